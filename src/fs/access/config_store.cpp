@@ -1,0 +1,85 @@
+#include "fs/access/config_store.h"
+
+#include "fs/access/android_manifest.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/pubspec_yaml.h"
+#include "fs/access/text_file.h"
+
+namespace lockstep {
+
+namespace {
+
+template <typename Record, typename Factory>
+std::shared_ptr<const Record> load(const std::filesystem::path& projectDir, Factory factory)
+{
+    return factory(std::make_shared<const std::string>(readTextFile(projectDir, Record::filePath)));
+}
+
+template <typename Record>
+void save(const std::filesystem::path& projectDir, const Record& record)
+{
+    if (!record.isModified())
+        return;
+    writeFileAtomically(projectDir, Record::filePath, record.updatedContent());
+}
+
+}  // namespace
+
+ConfigStore::ConfigStore(std::filesystem::path projectDir)
+    : _projectDir(std::move(projectDir))
+{
+}
+
+std::shared_ptr<const PubspecYaml> ConfigStore::loadPubspecYaml() const
+{
+    return load<PubspecYaml>(_projectDir, &PubspecYaml::fromYaml);
+}
+
+std::shared_ptr<const AppBuildGradle> ConfigStore::loadAppBuildGradle() const
+{
+    return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromKts);
+}
+
+std::shared_ptr<const IosInfoPlist> ConfigStore::loadIosInfoPlist() const
+{
+    return load<IosInfoPlist>(_projectDir, &IosInfoPlist::fromXml);
+}
+
+std::shared_ptr<const IosXcodeProject> ConfigStore::loadIosXcodeProject() const
+{
+    return load<IosXcodeProject>(_projectDir, &IosXcodeProject::fromPbxproj);
+}
+
+std::shared_ptr<const AndroidManifest> ConfigStore::loadAndroidManifest() const
+{
+    return load<AndroidManifest>(_projectDir, &AndroidManifest::fromXml);
+}
+
+void ConfigStore::savePubspecYaml(const PubspecYaml& record) const
+{
+    save(_projectDir, record);
+}
+
+void ConfigStore::saveAppBuildGradle(const AppBuildGradle& record) const
+{
+    save(_projectDir, record);
+}
+
+void ConfigStore::saveIosInfoPlist(const IosInfoPlist& record) const
+{
+    save(_projectDir, record);
+}
+
+void ConfigStore::saveIosXcodeProject(const IosXcodeProject& record) const
+{
+    save(_projectDir, record);
+}
+
+void ConfigStore::saveAndroidManifest(const AndroidManifest& record) const
+{
+    save(_projectDir, record);
+}
+
+}  // namespace lockstep

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "fs/access/value_problem.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lockstep {
+
+// The iOS app's Xcode project file: PRODUCT_BUNDLE_IDENTIFIER, which stands on
+// several lines (the app's, the test target's with ".RunnerTests", app
+// extensions' with a further dotted suffix). Immutable; held by shared_ptr<const>.
+//
+// The identifier read is the first matching line's, shortened to the shortest
+// identifier on another matching line of which it is a dotted extension. A
+// save writes the new identifier on every matching line; a line whose
+// identifier is the one read followed by "." and a suffix keeps that suffix.
+class IosXcodeProject final : public std::enable_shared_from_this<IosXcodeProject> {
+    struct Passkey {};
+
+public:
+    static constexpr std::string_view filePath = "ios/Runner.xcodeproj/project.pbxproj";
+
+    // Throws lockstep::Error "PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj".
+    static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content);
+    // The very same record when bundleId equals the shown one.
+    std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const;
+
+    const std::string& loadedBundleId() const { return _loadedBundleId; }
+    const std::optional<std::string>& newBundleId() const { return _newBundleId; }
+    const std::string& bundleId() const { return _newBundleId ? *_newBundleId : _loadedBundleId; }
+    bool isModified() const { return _newBundleId && *_newBundleId != _loadedBundleId; }
+
+    const std::string& content() const { return *_content; }
+    const std::shared_ptr<const std::string>& sharedContent() const { return _content; }
+    // The text a save writes: every matching line rewritten, every other byte as read.
+    std::string updatedContent() const;
+    // A pending identifier that would not read back; cheap: looks at one or two lines.
+    std::vector<ValueProblem> problems() const;
+    // The full check: `updated` parsed again must show the identifier this record does.
+    std::vector<ValueProblem> readBackProblems(std::string_view updated) const;
+
+    IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, std::string loadedBundleId,
+                    size_t firstLine, std::string firstSuffix, size_t baseLine);
+
+private:
+    std::shared_ptr<const std::string> _content;
+    std::string _loadedBundleId;
+    std::optional<std::string> _newBundleId;
+    // Byte offset of the first matching line, the suffix its identifier has
+    // beyond the one read ("" or ".ShareExtension"), and the offset of the line
+    // that carries the identifier read itself (the first line when the suffix is empty).
+    size_t _firstLine = 0;
+    std::string _firstSuffix;
+    size_t _baseLine = 0;
+};
+
+}  // namespace lockstep
