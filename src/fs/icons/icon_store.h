@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform.h"
+
+#include <filesystem>
+#include <future>
+#include <optional>
+#include <set>
+#include <string_view>
+
+namespace lockstep {
+
+class EcmaRegex;
+
+// The one place where Lockstep touches a project's launcher icons: which
+// image files are the current icons, and their replacement from one image.
+// Holds only the project folder; keeps no cache; immutable.
+class IconStore {
+public:
+    explicit IconStore(std::filesystem::path projectDir);
+
+    const std::filesystem::path& projectDir() const { return _projectDir; }
+
+    // The current Android launcher icon at the highest density: the mipmap
+    // that the manifest's first android:icon="@mipmap/NAME" names, as
+    // projectDir/android/app/src/main/res/mipmap-xxxhdpi/NAME.png, if that
+    // file exists. None when the manifest is missing, names no mipmap icon, or
+    // the file is missing. Throws lockstep::Error when the manifest exists but
+    // cannot be read or is not UTF-8.
+    std::optional<std::filesystem::path> androidIconImage() const;
+
+    // projectDir/ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-1024x1024@1x.png
+    // if that file exists, else none. Contents.json is not read.
+    std::optional<std::filesystem::path> iosIconImage() const;
+
+    // Starts generateLauncherIconSet(projectDir, sourcePath, platforms) on a
+    // worker thread of its own and returns at once. The caller waits on the
+    // future: get() returns once the set is written, or rethrows the
+    // generation's lockstep::Error unchanged (files written before the
+    // failure stay written). The future must be waited on or kept until the
+    // generation ends: destroying it waits. Needs no Qt application object.
+    std::future<void> replaceIcon(std::filesystem::path sourcePath,
+                                  std::set<SupportedPlatform> platforms = {SupportedPlatform::ios,
+                                                                           SupportedPlatform::android}) const;
+
+private:
+    static constexpr std::string_view _androidManifestPath = "android/app/src/main/AndroidManifest.xml";
+    static constexpr std::string_view _androidIconFolder = "android/app/src/main/res/mipmap-xxxhdpi";
+    static constexpr std::string_view _iosIconFolder = "ios/Runner/Assets.xcassets/AppIcon.appiconset";
+    static constexpr std::string_view _iosIconFileName = "Icon-App-1024x1024@1x.png";
+
+    // android:icon="@mipmap/([a-zA-Z0-9_]+)", compiled at its first use and
+    // shared by every icon store.
+    static const EcmaRegex& _androidLauncherPattern();
+
+    // projectDir/folder/fileName if that is an existing file (links followed);
+    // the file is neither opened nor decoded.
+    std::optional<std::filesystem::path> _imageFileAtPath(std::string_view folder, std::string_view fileName) const;
+
+    std::filesystem::path _projectDir;
+};
+
+}  // namespace lockstep
