@@ -1,0 +1,162 @@
+#include "cli/commands.h"
+#include "cli/unified_diff.h"
+#include "error.h"
+#include "fs/icons/launcher_icon_set.h"
+#include "projects/project_edit.h"
+#include "projects/save.h"
+
+#include <functional>
+#include <map>
+#include <ostream>
+
+namespace lockstep::cli {
+
+namespace {
+
+constexpr const char* help =
+    "Usage: lockstep set FOLDER [options] [--dry-run]\n"
+    "Changes settings of the project in FOLDER and saves them in one go. Only the\n"
+    "values change: every other byte of each file stays as it was.\n"
+    "\n"
+    "  --name NAME                  app name, Android and iOS\n"
+    "  --android-name NAME          android:label only\n"
+    "  --ios-name NAME              CFBundleDisplayName only\n"
+    "  --id ID                      application id, Android and iOS\n"
+    "  --android-id ID              applicationId only\n"
+    "  --ios-id ID                  PRODUCT_BUNDLE_IDENTIFIER only\n"
+    "  --version-name X.Y.Z         visible version in pubspec.yaml\n"
+    "  --build-number N             build number in pubspec.yaml\n"
+    "  --android-version-name TEXT  Gradle versionName\n"
+    "  --android-version-code TEXT  Gradle versionCode\n"
+    "  --ios-version-name TEXT      CFBundleShortVersionString\n"
+    "  --ios-version-number TEXT    CFBundleVersion\n"
+    "  --icon IMAGE                 make every launcher icon from IMAGE (bmp, gif, jpeg, png)\n"
+    "  --dry-run                    print what would change and write nothing\n"
+    "\n"
+    "Values that could not be read back from their files are refused before\n"
+    "anything is written. Exit status: 0 saved (or nothing to change), 1 refused\n"
+    "or failed, 2 wrong usage.\n";
+
+using MakeEdit = std::function<ProjectEdit(const std::string&)>;
+
+const std::map<std::string, MakeEdit>& editOptions()
+{
+    static const std::map<std::string, MakeEdit> options{
+        {"--name", [](const std::string& v) { return AppNameEdit{v, EditTarget::both}; }},
+        {"--android-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::android}; }},
+        {"--ios-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::ios}; }},
+        {"--id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::both}; }},
+        {"--android-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::android}; }},
+        {"--ios-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::ios}; }},
+        {"--version-name", [](const std::string& v) { return PubspecEdit{.versionName = v}; }},
+        {"--build-number", [](const std::string& v) { return PubspecEdit{.versionNumber = v}; }},
+        {"--android-version-name", [](const std::string& v) { return AppBuildGradleEdit{.versionName = v}; }},
+        {"--android-version-code", [](const std::string& v) { return AppBuildGradleEdit{.versionCode = v}; }},
+        {"--ios-version-name", [](const std::string& v) { return IosInfoPlistEdit{.versionName = v}; }},
+        {"--ios-version-number", [](const std::string& v) { return IosInfoPlistEdit{.versionNumber = v}; }},
+        {"--icon", [](const std::string& v) { return AppIconEdit{v}; }},
+    };
+    return options;
+}
+
+// Options for both platforms go first, so that a platform's own option given
+// beside them wins whatever the order on the command line.
+bool isForBoth(const std::string& option)
+{
+    return option == "--name" || option == "--id";
+}
+
+}  // namespace
+
+int setCommand(const std::vector<std::string>& args, Streams io)
+{
+    std::optional<std::string> folder;
+    bool dryRun = false;
+    std::vector<ProjectEdit> bothEdits;
+    std::vector<ProjectEdit> edits;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            io.out << help;
+            return exitOk;
+        }
+        if (arg == "--dry-run") {
+            dryRun = true;
+            continue;
+        }
+        if (!arg.starts_with("--")) {
+            if (folder)
+                return usageError(io, "set", "more than one folder given ('" + *folder + "' and '" + arg + "')");
+            folder = arg;
+            continue;
+        }
+        std::optional<std::string> value;
+        if (const size_t equals = arg.find('='); equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        const auto option = editOptions().find(arg);
+        if (option == editOptions().end())
+            return usageError(io, "set", "unknown option '" + arg + "'");
+        if (!value) {
+            if (i + 1 >= args.size())
+                return usageError(io, "set", "option '" + arg + "' needs a value");
+            value = args[++i];
+        }
+        (isForBoth(arg) ? bothEdits : edits).push_back(option->second(*value));
+    }
+    if (!folder)
+        return usageError(io, "set", "no folder given");
+    edits.insert(edits.begin(), bothEdits.begin(), bothEdits.end());
+    if (edits.empty())
+        return usageError(io, "set", "nothing to set: give at least one option");
+
+    std::shared_ptr<const ValidProject> project;
+    try {
+        project = ValidProject::_fromDir(*folder);
+    } catch (const std::exception& error) {
+        io.err << "Error loading " << *folder << "\n  " << error.what() << "\n";
+        return exitFailed;
+    }
+    for (const ProjectEdit& edit : edits)
+        project = applyEdit(*project, edit);
+
+    const std::vector<ValueProblem> problems = project->problems();
+    if (!problems.empty()) {
+        for (const ValueProblem& problem : problems)
+            io.err << "lockstep set: " << problem.message() << "\n";
+        io.err << "Nothing was written.\n";
+        return exitFailed;
+    }
+    if (!project->hasEdits()) {
+        io.out << "Nothing to change in " << project->name() << ".\n";
+        return exitOk;
+    }
+
+    try {
+        const SavePlan plan = planSave(*project);
+        if (dryRun) {
+            for (const PlannedWrite& write : plan.writes)
+                io.out << unifiedDiff(write.file, *write.before, write.after);
+            if (plan.replacementIconPath) {
+                io.out << "Launcher icons would be made from " << *plan.replacementIconPath << ", writing:\n";
+                const auto& found = project->supportedPlatforms();
+                for (const std::string& file : launcherIconSetFiles({found.begin(), found.end()}))
+                    io.out << "  " << file << "\n";
+            }
+            io.out << "Dry run: nothing was written.\n";
+            return exitOk;
+        }
+        savePlanned(*project, plan);
+        for (const PlannedWrite& write : plan.writes)
+            io.out << "Wrote " << write.file << "\n";
+        if (plan.replacementIconPath)
+            io.out << "Made the launcher icons from " << *plan.replacementIconPath << "\n";
+    } catch (const std::exception& error) {
+        io.err << "lockstep set: " << error.what() << "\n";
+        return exitFailed;
+    }
+    return exitOk;
+}
+
+}  // namespace lockstep::cli

@@ -1,0 +1,155 @@
+#include "cli/commands.h"
+#include "cli/json.h"
+#include "projects/project.h"
+#include "projects/shown_values.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace lockstep::cli {
+
+namespace {
+
+constexpr const char* help =
+    "Usage: lockstep show [--json] FOLDER...\n"
+    "Shows each project's app name, application id, visible version and internal\n"
+    "version for pubspec.yaml, Android and iOS, and the launcher icon files found.\n"
+    "\n"
+    "  --json   print one JSON array with an object per folder, in the order given\n"
+    "\n"
+    "Exit status: 0, or 1 when any folder failed to open.\n";
+
+std::string orDash(const std::optional<std::string>& value)
+{
+    return value ? *value : "-";
+}
+
+std::string platformsJson(const ValidProject& project)
+{
+    std::string out = "[";
+    for (SupportedPlatform platform : {SupportedPlatform::ios, SupportedPlatform::android}) {
+        if (!project.supports(platform))
+            continue;
+        if (out.size() > 1)
+            out += ", ";
+        out += jsonString(platformName(platform));
+    }
+    return out + "]";
+}
+
+std::string perPlatformJson(const ShownValues::PerPlatform& values)
+{
+    return "{\"android\": " + jsonString(values.android) + ", \"ios\": " + jsonString(values.ios) + "}";
+}
+
+std::string versionJson(const ShownValues::Version& version)
+{
+    return "{\"pubspec\": " + jsonString(version.pubspec) + ", \"android\": " + jsonString(version.android) +
+           ", \"ios\": " + jsonString(version.ios) + ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
+           "}";
+}
+
+std::string projectJson(const Project& project)
+{
+    if (const auto* invalid = dynamic_cast<const InvalidProject*>(&project)) {
+        return "{\"path\": " + jsonString(invalid->path()) + ", \"valid\": false, \"name\": " +
+               jsonString(invalid->name()) + ", \"error\": " + jsonString(invalid->reason()) + "}";
+    }
+    const auto& valid = static_cast<const ValidProject&>(project);
+    const ShownValues values = shownValues(valid);
+    return "{\"path\": " + jsonString(valid.directory()) + ", \"valid\": true, \"name\": " + jsonString(valid.name()) +
+           ", \"platforms\": " + platformsJson(valid) + ", \"appName\": " + perPlatformJson(values.appName) +
+           ", \"applicationId\": " + perPlatformJson(values.applicationId) +
+           ", \"visibleVersion\": " + versionJson(values.visibleVersion) +
+           ", \"internalVersion\": " + versionJson(values.internalVersion) + ", \"icons\": {\"android\": " +
+           jsonString(values.androidIcon) + ", \"ios\": " + jsonString(values.iosIcon) + "}}";
+}
+
+void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
+{
+    std::vector<size_t> widths;
+    for (const auto& row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (size_t i = 0; i < row.size(); ++i)
+            widths[i] = std::max(widths[i], row[i].size());
+    }
+    for (const auto& row : rows) {
+        std::string line = "  ";
+        for (size_t i = 0; i < row.size(); ++i) {
+            line += row[i];
+            if (i + 1 < row.size())
+                line += std::string(widths[i] - row[i].size() + 2, ' ');
+        }
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        out << line << "\n";
+    }
+}
+
+void printProject(std::ostream& out, const Project& project)
+{
+    if (const auto* invalid = dynamic_cast<const InvalidProject*>(&project)) {
+        out << "Error loading " << invalid->path() << "\n  " << invalid->reason() << "\n";
+        return;
+    }
+    const auto& valid = static_cast<const ValidProject&>(project);
+    const ShownValues v = shownValues(valid);
+    out << valid.name() << "  (" << valid.directory() << ")\n";
+    auto fromPubspec = [](bool yes) { return yes ? std::string("from pubspec") : std::string(); };
+    printTable(out, {
+                        {"", "pubspec", "android", "ios", ""},
+                        {"App Name", "", orDash(v.appName.android), orDash(v.appName.ios), ""},
+                        {"App ID", "", orDash(v.applicationId.android), orDash(v.applicationId.ios), ""},
+                        {"Visible version", v.visibleVersion.pubspec, orDash(v.visibleVersion.android),
+                         orDash(v.visibleVersion.ios), fromPubspec(v.visibleVersion.fromPubspec)},
+                        {"Internal version", v.internalVersion.pubspec, orDash(v.internalVersion.android),
+                         orDash(v.internalVersion.ios), fromPubspec(v.internalVersion.fromPubspec)},
+                        {"Icon", "", orDash(v.androidIcon), orDash(v.iosIcon), ""},
+                    });
+}
+
+}  // namespace
+
+int showCommand(const std::vector<std::string>& args, Streams io)
+{
+    bool json = false;
+    std::vector<std::string> folders;
+    bool optionsEnded = false;
+    for (const std::string& arg : args) {
+        if (!optionsEnded && (arg == "--help" || arg == "-h")) {
+            io.out << help;
+            return exitOk;
+        }
+        if (!optionsEnded && arg == "--json")
+            json = true;
+        else if (!optionsEnded && arg == "--")
+            optionsEnded = true;
+        else if (!optionsEnded && arg.starts_with("-"))
+            return usageError(io, "show", "unknown option '" + arg + "'");
+        else
+            folders.push_back(arg);
+    }
+    if (folders.empty())
+        return usageError(io, "show", "no folder given");
+
+    int status = exitOk;
+    if (json)
+        io.out << "[";
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const ProjectPtr project = projectFromDir(folders[i]);
+        if (dynamic_cast<const InvalidProject*>(project.get()))
+            status = exitFailed;
+        if (json) {
+            io.out << (i ? ",\n " : "") << projectJson(*project);
+        } else {
+            if (i)
+                io.out << "\n";
+            printProject(io.out, *project);
+        }
+    }
+    if (json)
+        io.out << "]\n";
+    return status;
+}
+
+}  // namespace lockstep::cli

@@ -1,0 +1,196 @@
+#include "projects/project.h"
+
+#include "error.h"
+#include "fs/access/android_manifest.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/config_store.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/pubspec_yaml.h"
+#include "fs/icons/icon_store.h"
+
+#include <algorithm>
+
+namespace lockstep {
+
+namespace {
+
+// The elements of a path split at "/": empty elements are dropped, and an
+// absolute path yields "/" as its first element.
+std::vector<std::string> pathElements(const std::string& path)
+{
+    std::vector<std::string> elements;
+    if (path.starts_with('/'))
+        elements.emplace_back("/");
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end > start)
+            elements.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return elements;
+}
+
+bool isBlank(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
+}
+
+std::string validName(const std::string& directory)
+{
+    const std::vector<std::string> elements = pathElements(directory);
+    return elements.empty() ? directory : elements.back();
+}
+
+std::string invalidName(const std::string& path)
+{
+    const std::vector<std::string> elements = pathElements(path);
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (!isBlank(*it))
+            return *it;
+    }
+    // A relative path with nothing but blanks still gets an entry: its name
+    // is the path as given.
+    return path;
+}
+
+std::optional<ImageReference> reference(const std::optional<std::filesystem::path>& file)
+{
+    if (!file)
+        return std::nullopt;
+    return ImageReference{*file};
+}
+
+}  // namespace
+
+InvalidProject::InvalidProject(std::string path, std::string reason)
+    : _path(std::move(path))
+    , _name(invalidName(_path))
+    , _reason(std::move(reason))
+{
+}
+
+ValidProject::ValidProject(Fields fields)
+    : _fields(std::move(fields))
+    , _name(validName(_fields.directory))
+{
+}
+
+std::vector<SupportedPlatform> ValidProject::_resolveSupportedPlatforms(const std::string& directory)
+{
+    namespace fs = std::filesystem;
+    std::vector<SupportedPlatform> platforms;
+    auto add = [&](SupportedPlatform platform) {
+        if (std::find(platforms.begin(), platforms.end(), platform) == platforms.end())
+            platforms.push_back(platform);
+    };
+    std::error_code ec;
+    fs::directory_iterator it(fs::path(directory), ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code statError;
+        // is_directory follows links; a broken link is not a folder.
+        if (!it->is_directory(statError))
+            continue;
+        const std::string element = it->path().filename().string();
+        if (element == "ios")
+            add(SupportedPlatform::ios);
+        else if (element == "android")
+            add(SupportedPlatform::android);
+    }
+    if (ec)
+        throw Error("cannot open " + directory + ": " + ec.message());
+    return platforms;
+}
+
+std::shared_ptr<const ValidProject> ValidProject::_fromDir(const std::string& directory)
+{
+    const std::vector<SupportedPlatform> platforms = _resolveSupportedPlatforms(directory);
+    if (platforms.empty())
+        throw Error("No supported platforms");
+    const auto has = [&](SupportedPlatform p) { return std::find(platforms.begin(), platforms.end(), p) != platforms.end(); };
+
+    const ConfigStore store{std::filesystem::path(directory)};
+    Fields fields;
+    fields.directory = directory;
+    fields.supportedPlatforms = platforms;
+    if (has(SupportedPlatform::android))
+        fields.androidManifest = store.loadAndroidManifest();
+    if (has(SupportedPlatform::ios))
+        fields.iosInfoPlist = store.loadIosInfoPlist();
+    if (has(SupportedPlatform::android))
+        fields.appBuildGradle = store.loadAppBuildGradle();
+    if (has(SupportedPlatform::ios))
+        fields.iosXcodeProject = store.loadIosXcodeProject();
+    fields.pubspecYaml = store.loadPubspecYaml();
+
+    const IconStore icons{std::filesystem::path(directory)};
+    fields.iosIconImage = reference(icons.iosIconImage());
+    fields.androidIconImage = reference(icons.androidIconImage());
+    return std::make_shared<const ValidProject>(std::move(fields));
+}
+
+ProjectPtr projectFromDir(const std::string& directory)
+{
+    try {
+        return ValidProject::_fromDir(directory);
+    } catch (const std::exception& error) {
+        return std::make_shared<const InvalidProject>(directory, error.what());
+    } catch (...) {
+        return std::make_shared<const InvalidProject>(directory, "unknown error");
+    }
+}
+
+bool ValidProject::supports(SupportedPlatform platform) const
+{
+    const auto& platforms = _fields.supportedPlatforms;
+    return std::find(platforms.begin(), platforms.end(), platform) != platforms.end();
+}
+
+bool ValidProject::hasEdits() const
+{
+    return (androidManifest() && androidManifest()->isModified()) || (iosInfoPlist() && iosInfoPlist()->isModified()) ||
+           (appBuildGradle() && appBuildGradle()->isModified()) ||
+           (iosXcodeProject() && iosXcodeProject()->isModified()) || replacementIconPath().has_value() ||
+           pubspecYaml()->isModified();
+}
+
+bool ValidProject::isVisibleVersionFromPubspec() const
+{
+    return appBuildGradle() && appBuildGradle()->isVersionNameFromPubspec() && iosInfoPlist() &&
+           iosInfoPlist()->isVersionNameFromPubspec();
+}
+
+bool ValidProject::isInternalVersionFromPubspec() const
+{
+    return appBuildGradle() && appBuildGradle()->isVersionCodeFromPubspec() && iosInfoPlist() &&
+           iosInfoPlist()->isVersionNumberFromPubspec();
+}
+
+std::optional<ImageReference> ValidProject::replacementPreviewImage() const
+{
+    if (!replacementIconPath())
+        return std::nullopt;
+    return ImageReference{*replacementIconPath()};
+}
+
+std::vector<ValueProblem> ValidProject::problems() const
+{
+    std::vector<ValueProblem> all;
+    auto append = [&](const auto& record) {
+        if (!record)
+            return;
+        std::vector<ValueProblem> found = record->problems();
+        all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    };
+    append(androidManifest());
+    append(iosInfoPlist());
+    append(appBuildGradle());
+    append(iosXcodeProject());
+    append(pubspecYaml());
+    return all;
+}
+
+}  // namespace lockstep

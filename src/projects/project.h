@@ -1,0 +1,112 @@
+#pragma once
+
+#include "fs/access/value_problem.h"
+#include "platform.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lockstep {
+
+class AndroidManifest;
+class AppBuildGradle;
+class IosInfoPlist;
+class IosXcodeProject;
+class PubspecYaml;
+
+// Names an image file on disk. Nothing is decoded while a project loads: a
+// view decodes the file when it first shows it.
+struct ImageReference {
+    std::filesystem::path file;
+    double scale = 1.0;
+};
+
+// One entry of the project list: a ValidProject or an InvalidProject.
+// Immutable; held by shared_ptr<const Project>.
+class Project {
+public:
+    virtual ~Project() = default;
+    // The sidebar label.
+    virtual const std::string& name() const = 0;
+};
+
+using ProjectPtr = std::shared_ptr<const Project>;
+
+// A folder that could not be opened as a project, with the reason why.
+class InvalidProject final : public Project {
+public:
+    InvalidProject(std::string path, std::string reason);
+
+    // The folder's path exactly as it was passed in.
+    const std::string& path() const { return _path; }
+    // The last element of the path that is not blank.
+    const std::string& name() const override { return _name; }
+    // What went wrong first, e.g. "No supported platforms".
+    const std::string& reason() const { return _reason; }
+
+private:
+    std::string _path;
+    std::string _name;
+    std::string _reason;
+};
+
+class ValidProject final : public Project {
+public:
+    // The fields a project is built from; `name` is derived from `directory`.
+    struct Fields {
+        std::string directory;
+        std::vector<SupportedPlatform> supportedPlatforms;  // in the order they were found; never empty
+        std::shared_ptr<const AndroidManifest> androidManifest;  // present exactly when android was found
+        std::shared_ptr<const IosInfoPlist> iosInfoPlist;        // present exactly when ios was found
+        std::shared_ptr<const AppBuildGradle> appBuildGradle;    // present exactly when android was found
+        std::shared_ptr<const IosXcodeProject> iosXcodeProject;  // present exactly when ios was found
+        std::shared_ptr<const PubspecYaml> pubspecYaml;          // always present
+        std::optional<ImageReference> iosIconImage;
+        std::optional<ImageReference> androidIconImage;
+        std::optional<std::string> replacementIconPath;
+    };
+
+    explicit ValidProject(Fields fields);
+
+    // Loads the folder; throws lockstep::Error with the first failure met.
+    static std::shared_ptr<const ValidProject> _fromDir(const std::string& directory);
+    // The platforms whose folders are direct entries of `directory` (links followed).
+    static std::vector<SupportedPlatform> _resolveSupportedPlatforms(const std::string& directory);
+
+    const std::string& directory() const { return _fields.directory; }
+    const std::string& name() const override { return _name; }
+    const std::vector<SupportedPlatform>& supportedPlatforms() const { return _fields.supportedPlatforms; }
+    bool supports(SupportedPlatform platform) const;
+    const std::shared_ptr<const AndroidManifest>& androidManifest() const { return _fields.androidManifest; }
+    const std::shared_ptr<const IosInfoPlist>& iosInfoPlist() const { return _fields.iosInfoPlist; }
+    const std::shared_ptr<const AppBuildGradle>& appBuildGradle() const { return _fields.appBuildGradle; }
+    const std::shared_ptr<const IosXcodeProject>& iosXcodeProject() const { return _fields.iosXcodeProject; }
+    const std::shared_ptr<const PubspecYaml>& pubspecYaml() const { return _fields.pubspecYaml; }
+    const std::optional<ImageReference>& iosIconImage() const { return _fields.iosIconImage; }
+    const std::optional<ImageReference>& androidIconImage() const { return _fields.androidIconImage; }
+    const std::optional<std::string>& replacementIconPath() const { return _fields.replacementIconPath; }
+    const Fields& fields() const { return _fields; }
+
+    // The project has something to save.
+    bool hasEdits() const;
+    // Both platforms take the visible (internal) version from the pubspec, as read from disk.
+    bool isVisibleVersionFromPubspec() const;
+    bool isInternalVersionFromPubspec() const;
+    std::optional<ImageReference> replacementPreviewImage() const;
+    // Pending values that cannot be written, in the order of the form. Cheap
+    // enough to ask on every keystroke.
+    std::vector<ValueProblem> problems() const;
+
+private:
+    Fields _fields;
+    std::string _name;
+};
+
+// Opens a folder as a project. Never fails: whatever goes wrong gives an
+// InvalidProject that keeps the reason.
+ProjectPtr projectFromDir(const std::string& directory);
+
+}  // namespace lockstep

@@ -1,0 +1,86 @@
+#include "projects/project_edit.h"
+
+#include "fs/access/android_manifest.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/pubspec_yaml.h"
+
+namespace lockstep {
+
+namespace {
+
+bool onAndroid(EditTarget target) { return target != EditTarget::ios; }
+bool onIos(EditTarget target) { return target != EditTarget::android; }
+
+// The derivations: each copies the old project's fields (records are shared,
+// not copied) and changes only the ones it names.
+ValidProject::Fields withNewAppName(ValidProject::Fields fields, const AppNameEdit& edit)
+{
+    if (onAndroid(edit.target) && fields.androidManifest)
+        fields.androidManifest = fields.androidManifest->edit(edit.appName);
+    if (onIos(edit.target) && fields.iosInfoPlist)
+        fields.iosInfoPlist = fields.iosInfoPlist->edit({.displayName = edit.appName});
+    return fields;
+}
+
+ValidProject::Fields withNewApplicationId(ValidProject::Fields fields, const ApplicationIdEdit& edit)
+{
+    if (onAndroid(edit.target) && fields.appBuildGradle)
+        fields.appBuildGradle = fields.appBuildGradle->edit({.appId = edit.applicationId});
+    if (onIos(edit.target) && fields.iosXcodeProject)
+        fields.iosXcodeProject = fields.iosXcodeProject->edit(edit.applicationId);
+    return fields;
+}
+
+ValidProject::Fields withNewPubspecValues(ValidProject::Fields fields, const PubspecEdit& edit)
+{
+    const PubspecYaml& pubspec = *fields.pubspecYaml;
+    fields.pubspecYaml = pubspec.edit(edit.versionNumber.value_or(pubspec.versionNumber()),
+                                      edit.versionName.value_or(pubspec.versionName()));
+    return fields;
+}
+
+ValidProject::Fields withNewAndroidVersionValues(ValidProject::Fields fields, const AppBuildGradleEdit& edit)
+{
+    if (fields.appBuildGradle)
+        fields.appBuildGradle =
+            fields.appBuildGradle->edit({.versionCode = edit.versionCode, .versionName = edit.versionName});
+    return fields;
+}
+
+ValidProject::Fields withNewIosVersionValues(ValidProject::Fields fields, const IosInfoPlistEdit& edit)
+{
+    if (fields.iosInfoPlist)
+        fields.iosInfoPlist =
+            fields.iosInfoPlist->edit({.versionName = edit.versionName, .versionNumber = edit.versionNumber});
+    return fields;
+}
+
+ValidProject::Fields withReplacementIconPath(ValidProject::Fields fields, const AppIconEdit& edit)
+{
+    fields.replacementIconPath = edit.iconPath;
+    return fields;
+}
+
+struct Derive {
+    const ValidProject::Fields& fields;
+    ValidProject::Fields operator()(const AppNameEdit& e) const { return withNewAppName(fields, e); }
+    ValidProject::Fields operator()(const ApplicationIdEdit& e) const { return withNewApplicationId(fields, e); }
+    ValidProject::Fields operator()(const AppIconEdit& e) const { return withReplacementIconPath(fields, e); }
+    ValidProject::Fields operator()(const PubspecEdit& e) const { return withNewPubspecValues(fields, e); }
+    ValidProject::Fields operator()(const AppBuildGradleEdit& e) const
+    {
+        return withNewAndroidVersionValues(fields, e);
+    }
+    ValidProject::Fields operator()(const IosInfoPlistEdit& e) const { return withNewIosVersionValues(fields, e); }
+};
+
+}  // namespace
+
+std::shared_ptr<const ValidProject> applyEdit(const ValidProject& project, const ProjectEdit& edit)
+{
+    return std::make_shared<const ValidProject>(std::visit(Derive{project.fields()}, edit));
+}
+
+}  // namespace lockstep

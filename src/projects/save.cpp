@@ -1,0 +1,75 @@
+#include "projects/save.h"
+
+#include "error.h"
+#include "fs/access/android_manifest.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/config_store.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/pubspec_yaml.h"
+#include "fs/access/text_file.h"
+#include "fs/icons/icon_store.h"
+
+#include <set>
+
+namespace lockstep {
+
+namespace {
+
+template <typename Record>
+void plan(const ValidProject& project, const std::shared_ptr<const Record>& record, SavePlan& out)
+{
+    if (!record || !record->isModified())
+        return;
+    PlannedWrite write{std::string(Record::filePath), record->sharedContent(), record->updatedContent()};
+    const std::vector<ValueProblem> problems = record->readBackProblems(write.after);
+    if (!problems.empty())
+        throw Error(problems.front().message());
+    // A file edited elsewhere since it was read is not overwritten with a
+    // text rebuilt from the old one. One that already holds the new text was
+    // written by an earlier save that failed further on: applying again
+    // leaves it as it is.
+    const std::string onDisk = readFile(project.directory(), write.file);
+    if (onDisk == write.after)
+        return;
+    if (onDisk != *write.before)
+        throw Error(write.file + " changed on disk since the project was opened");
+    out.writes.push_back(std::move(write));
+}
+
+}  // namespace
+
+SavePlan planSave(const ValidProject& project)
+{
+    SavePlan out;
+    plan(project, project.androidManifest(), out);
+    plan(project, project.iosInfoPlist(), out);
+    plan(project, project.appBuildGradle(), out);
+    plan(project, project.iosXcodeProject(), out);
+    plan(project, project.pubspecYaml(), out);
+    out.replacementIconPath = project.replacementIconPath();
+    return out;
+}
+
+std::shared_ptr<const ValidProject> saveProject(const ValidProject& project)
+{
+    if (!project.hasEdits())
+        return nullptr;
+    return savePlanned(project, planSave(project));
+}
+
+std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan)
+{
+    for (const PlannedWrite& write : plan.writes)
+        writeFileAtomically(project.directory(), write.file, write.after);
+    if (plan.replacementIconPath) {
+        // The icon files are overwritten at the same paths; views that cache
+        // decoded images notice by the files' modification times.
+        const std::set<SupportedPlatform> platforms(project.supportedPlatforms().begin(),
+                                                    project.supportedPlatforms().end());
+        IconStore(project.directory()).replaceIcon(*plan.replacementIconPath, platforms).get();
+    }
+    return ValidProject::_fromDir(project.directory());
+}
+
+}  // namespace lockstep

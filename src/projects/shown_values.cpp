@@ -1,0 +1,51 @@
+#include "projects/shown_values.h"
+
+#include "fs/access/android_manifest.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/pubspec_yaml.h"
+
+namespace lockstep {
+
+namespace {
+
+std::optional<std::string> relativeIcon(const ValidProject& project, const std::optional<ImageReference>& image)
+{
+    if (!image)
+        return std::nullopt;
+    return image->file.lexically_relative(std::filesystem::path(project.directory())).generic_string();
+}
+
+// A record's shown value, or nothing when the project lacks the record.
+template <typename Record, typename Getter>
+std::optional<std::string> valueOf(const std::shared_ptr<const Record>& record, Getter getter)
+{
+    if (!record)
+        return std::nullopt;
+    return std::string(((*record).*getter)());
+}
+
+}  // namespace
+
+ShownValues shownValues(const ValidProject& project)
+{
+    ShownValues values;
+    values.appName = {valueOf(project.androidManifest(), &AndroidManifest::label),
+                      valueOf(project.iosInfoPlist(), &IosInfoPlist::displayName)};
+    values.applicationId = {valueOf(project.appBuildGradle(), &AppBuildGradle::appId),
+                            valueOf(project.iosXcodeProject(), &IosXcodeProject::bundleId)};
+    values.visibleVersion = {project.pubspecYaml()->versionName(),
+                             valueOf(project.appBuildGradle(), &AppBuildGradle::versionName),
+                             valueOf(project.iosInfoPlist(), &IosInfoPlist::versionName),
+                             project.isVisibleVersionFromPubspec()};
+    values.internalVersion = {project.pubspecYaml()->versionNumber(),
+                              valueOf(project.appBuildGradle(), &AppBuildGradle::versionCode),
+                              valueOf(project.iosInfoPlist(), &IosInfoPlist::versionNumber),
+                              project.isInternalVersionFromPubspec()};
+    values.androidIcon = relativeIcon(project, project.androidIconImage());
+    values.iosIcon = relativeIcon(project, project.iosIconImage());
+    return values;
+}
+
+}  // namespace lockstep

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "projects/project.h"
+
+#include <optional>
+#include <string>
+
+namespace lockstep {
+
+// What a project shows for each setting, read through the records' shown
+// values (a pending value when there is one, else the value read). The form
+// and the command line both draw from this. A platform the project lacks
+// gives no value.
+struct ShownValues {
+    struct PerPlatform {
+        std::optional<std::string> android;
+        std::optional<std::string> ios;
+    };
+    struct Version {
+        std::string pubspec;
+        std::optional<std::string> android;
+        std::optional<std::string> ios;
+        bool fromPubspec = false;  // both platforms take it from the pubspec, as read from disk
+    };
+
+    PerPlatform appName;        // android:label, CFBundleDisplayName
+    PerPlatform applicationId;  // applicationId, PRODUCT_BUNDLE_IDENTIFIER
+    Version visibleVersion;     // version name; Gradle versionName in its shown form; CFBundleShortVersionString
+    Version internalVersion;    // build number; versionCode; CFBundleVersion
+    // The current icon files, relative to the project folder.
+    std::optional<std::string> androidIcon;
+    std::optional<std::string> iosIcon;
+};
+
+ShownValues shownValues(const ValidProject& project);
+
+}  // namespace lockstep

@@ -1,0 +1,177 @@
+#include "../support/temp_project.h"
+#include "error.h"
+#include "fs/access/android_manifest.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/pubspec_yaml.h"
+#include "projects/project_edit.h"
+#include "projects/save.h"
+
+#include <gtest/gtest.h>
+
+using namespace lockstep;
+using lockstep::testing::TempProject;
+
+namespace {
+
+std::shared_ptr<const ValidProject> open(const TempProject& p)
+{
+    return ValidProject::_fromDir(p.path());
+}
+
+std::string saveError(const ValidProject& project)
+{
+    try {
+        saveProject(project);
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "(saved)";
+}
+
+}  // namespace
+
+TEST(ProjectEdits, ShareEveryRecordTheyDoNotChange)
+{
+    TempProject shop("shop");
+    const auto project = open(shop);
+    const auto edited = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::android});
+    EXPECT_NE(edited, project);
+    EXPECT_EQ(edited->appBuildGradle()->appId(), "com.example.store");
+    EXPECT_EQ(edited->iosXcodeProject(), project->iosXcodeProject());
+    EXPECT_EQ(edited->androidManifest(), project->androidManifest());
+    EXPECT_EQ(edited->pubspecYaml(), project->pubspecYaml());
+    EXPECT_EQ(edited->name(), "shop");
+    EXPECT_TRUE(edited->hasEdits());
+
+    // A change to nothing is still a new project, with the very same records.
+    const auto same = applyEdit(*project, AppNameEdit{"Shop", EditTarget::both});
+    EXPECT_NE(same, project);
+    EXPECT_EQ(same->androidManifest(), project->androidManifest());
+    EXPECT_EQ(same->iosInfoPlist(), project->iosInfoPlist());
+    EXPECT_FALSE(same->hasEdits());
+}
+
+TEST(ProjectEdits, VersionEditsKeepTheOtherPendingValues)
+{
+    TempProject shop("shop");
+    auto project = open(shop);
+    project = applyEdit(*project, PubspecEdit{.versionName = "2.0.0"});
+    project = applyEdit(*project, PubspecEdit{.versionNumber = "9"});
+    EXPECT_EQ(project->pubspecYaml()->versionName(), "2.0.0");
+    EXPECT_EQ(project->pubspecYaml()->versionNumber(), "9");
+
+    project = applyEdit(*project, AppNameEdit{"Store", EditTarget::ios});
+    project = applyEdit(*project, IosInfoPlistEdit{.versionName = "2.0.0"});
+    EXPECT_EQ(project->iosInfoPlist()->displayName(), "Store");
+    EXPECT_EQ(project->iosInfoPlist()->versionName(), "2.0.0");
+    EXPECT_EQ(project->androidManifest()->label(), "Shop");
+}
+
+TEST(ProjectEdits, TypingBackTheValueReadLeavesNothingToSave)
+{
+    TempProject shop("shop");
+    auto project = open(shop);
+    project = applyEdit(*project, AppNameEdit{"Sho", EditTarget::both});
+    EXPECT_TRUE(project->hasEdits());
+    project = applyEdit(*project, AppNameEdit{"Shop", EditTarget::both});
+    EXPECT_FALSE(project->hasEdits());
+    EXPECT_EQ(saveProject(*project), nullptr);
+
+    project = applyEdit(*project, AppIconEdit{"/tmp/icon.png"});
+    EXPECT_TRUE(project->hasEdits());
+    EXPECT_EQ(project->replacementPreviewImage()->file, "/tmp/icon.png");
+}
+
+TEST(ProjectEdits, AChangeForAMissingPlatformChangesNothing)
+{
+    TempProject shop("shop");
+    shop.remove("android");
+    auto project = open(shop);
+    project = applyEdit(*project, AppNameEdit{"Store", EditTarget::both});
+    EXPECT_EQ(project->iosInfoPlist()->displayName(), "Store");
+    project = applyEdit(*project, AppBuildGradleEdit{.versionCode = "5"});
+    EXPECT_FALSE(project->appBuildGradle());
+}
+
+TEST(Save, WritesExactlyTheChangedValuesAndReloads)
+{
+    TempProject shop("shop");
+    const std::string gradleBefore = shop.read("android/app/build.gradle.kts");
+    auto project = open(shop);
+    project = applyEdit(*project, AppNameEdit{"Tom & Jerry", EditTarget::both});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::ios});
+    project = applyEdit(*project, PubspecEdit{.versionNumber = "5"});
+
+    const auto reloaded = saveProject(*project);
+    ASSERT_TRUE(reloaded);
+    EXPECT_FALSE(reloaded->hasEdits());
+    EXPECT_EQ(reloaded->androidManifest()->label(), "Tom & Jerry");
+    EXPECT_EQ(reloaded->pubspecYaml()->loadedVersionNumber(), "5");
+
+    EXPECT_EQ(shop.read("pubspec.yaml"), "name: shop\ndescription: A small shop for testing.\npublish_to: none\n\n"
+                                         "version: 1.2.3+5 # bumped by the release job\n\nenvironment:\n"
+                                         "  sdk: \">=3.0.0 <4.0.0\"\n");
+    EXPECT_EQ(shop.read("android/app/build.gradle.kts"), gradleBefore);
+    const std::string manifest = shop.read("android/app/src/main/AndroidManifest.xml");
+    EXPECT_NE(manifest.find("        android:label=\"Tom &amp; Jerry\"\n"), std::string::npos);
+    // The intent filter's own label stays its own.
+    EXPECT_NE(manifest.find("<intent-filter android:label=\"Share to Shop\">"), std::string::npos);
+    const std::string plist = shop.read("ios/Runner/Info.plist");
+    EXPECT_NE(plist.find("\t<key>CFBundleDisplayName</key>\r\n\t<string>Tom &amp; Jerry</string>\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(plist.ends_with("</dict>\r\n</plist>"));
+    const std::string pbxproj = shop.read("ios/Runner.xcodeproj/project.pbxproj");
+    EXPECT_NE(pbxproj.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.store;"), std::string::npos);
+    EXPECT_NE(pbxproj.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.store.RunnerTests;"), std::string::npos);
+    EXPECT_NE(pbxproj.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.store.ShareExtension;"), std::string::npos);
+}
+
+TEST(Save, RefusesBeforeTheFirstWrite)
+{
+    struct Case {
+        const char* name;
+        ProjectEdit edit;
+        std::function<void(const TempProject&)> meanwhile;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a version name that would not read back", PubspecEdit{.versionName = "1.2"}, nullptr,
+         "cannot write version \"1.2\" to pubspec.yaml"},
+        {"a file changed on disk", PubspecEdit{.versionNumber = "5"},
+         [](const TempProject& p) { p.replace("pubspec.yaml", "name: shop", "name: store"); },
+         "pubspec.yaml changed on disk since the project was opened"},
+    };
+    for (const Case& c : cases) {
+        TempProject shop("shop");
+        auto project = applyEdit(*open(shop), AppNameEdit{"Store", EditTarget::both});
+        project = applyEdit(*project, c.edit);
+        if (c.meanwhile)
+            c.meanwhile(shop);
+        const std::string manifestBefore = shop.read("android/app/src/main/AndroidManifest.xml");
+        EXPECT_TRUE(saveError(*project).starts_with(c.message)) << c.name << ": " << saveError(*project);
+        // The manifest comes first in a save, and was not written.
+        EXPECT_EQ(shop.read("android/app/src/main/AndroidManifest.xml"), manifestBefore) << c.name;
+    }
+}
+
+TEST(Save, ApplyingAgainAfterAFailureFinishesTheJob)
+{
+    TempProject shop("shop");
+    auto project = applyEdit(*open(shop), AppNameEdit{"Store", EditTarget::both});
+    project = applyEdit(*project, PubspecEdit{.versionNumber = "5"});
+    // pubspec.yaml, written last, cannot be replaced: a folder stands in its way.
+    const std::string pubspec = shop.read("pubspec.yaml");
+    shop.remove("pubspec.yaml");
+    std::filesystem::create_directories(shop.dir() / "pubspec.yaml");
+    EXPECT_EQ(saveError(*project), "cannot read pubspec.yaml: Is a directory");
+    shop.remove("pubspec.yaml");
+    shop.write("pubspec.yaml", pubspec);
+    // The manifest was not written either: every check runs before the first write.
+    EXPECT_NE(shop.read("android/app/src/main/AndroidManifest.xml").find("\"Shop\""), std::string::npos);
+    const auto reloaded = saveProject(*project);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(reloaded->androidManifest()->label(), "Store");
+    EXPECT_EQ(reloaded->pubspecYaml()->versionNumber(), "5");
+}
