@@ -1,0 +1,129 @@
+#include "../support/temp_project.h"
+#include "cli/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace lockstep;
+using lockstep::testing::TempProject;
+
+namespace {
+
+struct Run {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Run lockstepCommand(std::vector<std::string> args)
+{
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::runCommandLine(args, {out, err});
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace
+
+TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
+{
+    TempProject shop("shop");
+    shop.remove("android");
+    const Run run = lockstepCommand({"show", "--json", shop.path(), "/nowhere/shop"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "[{\"path\": \"" + shop.path() +
+                  "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"ios\"], "
+                  "\"appName\": {\"android\": null, \"ios\": \"Shop\"}, "
+                  "\"applicationId\": {\"android\": null, \"ios\": \"com.example.shop\"}, "
+                  "\"visibleVersion\": {\"pubspec\": \"1.2.3\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NAME)\", "
+                  "\"fromPubspec\": false}, "
+                  "\"internalVersion\": {\"pubspec\": \"4\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NUMBER)\", "
+                  "\"fromPubspec\": false}, "
+                  "\"icons\": {\"android\": null, \"ios\": null}},\n"
+                  " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
+                  "\"cannot open /nowhere/shop: No such file or directory\"}]\n");
+}
+
+TEST(ShowCommand, TextSaysWhatFailedToOpen)
+{
+    const Run run = lockstepCommand({"show", "/nowhere/shop"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "Error loading /nowhere/shop\n  cannot open /nowhere/shop: No such file or directory\n");
+}
+
+TEST(SetCommand, DryRunPrintsTheDiffAndWritesNothing)
+{
+    TempProject shop("shop");
+    const std::string before = shop.read("pubspec.yaml");
+    const Run run = lockstepCommand({"set", shop.path(), "--build-number", "5", "--dry-run"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "--- a/pubspec.yaml\n+++ b/pubspec.yaml\n@@ -2,7 +2,7 @@\n"
+                       " description: A small shop for testing.\n publish_to: none\n \n"
+                       "-version: 1.2.3+4 # bumped by the release job\n"
+                       "+version: 1.2.3+5 # bumped by the release job\n"
+                       " \n environment:\n   sdk: \">=3.0.0 <4.0.0\"\n"
+                       "Dry run: nothing was written.\n");
+    EXPECT_EQ(shop.read("pubspec.yaml"), before);
+}
+
+TEST(SetCommand, SavesEveryOptionInOneGo)
+{
+    TempProject shop("shop");
+    const Run run = lockstepCommand({"set", shop.path(), "--name=Store", "--ios-name", "Store for iOS", "--id",
+                                     "com.example.store", "--version-name", "2.0.0"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "Wrote android/app/src/main/AndroidManifest.xml\nWrote ios/Runner/Info.plist\n"
+                       "Wrote android/app/build.gradle.kts\nWrote ios/Runner.xcodeproj/project.pbxproj\n"
+                       "Wrote pubspec.yaml\n");
+    const Run check = lockstepCommand({"check", shop.path()});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, shop.path() + ": app name differs: android \"Store\", ios \"Store for iOS\"\n");
+}
+
+TEST(SetCommand, RefusesValuesThatWouldNotReadBack)
+{
+    TempProject shop("shop");
+    const std::string before = shop.read("android/app/src/main/AndroidManifest.xml");
+    const Run run = lockstepCommand({"set", shop.path(), "--name", "Store", "--version-name", "1.2"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with("lockstep set: cannot write version \"1.2\" to pubspec.yaml")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("Nothing was written.\n"));
+    EXPECT_EQ(shop.read("android/app/src/main/AndroidManifest.xml"), before);
+}
+
+TEST(CheckCommand, LiteralPlatformVersionsAreComparedWithThePubspec)
+{
+    TempProject shop("shop");
+    EXPECT_EQ(lockstepCommand({"check", shop.path()}).out, shop.path() + ": in step\n");
+    shop.replace("android/app/build.gradle.kts", "flutter.versionCode", "7");
+    shop.replace("ios/Runner/Info.plist", "$(FLUTTER_BUILD_NAME)", "1.2.3");
+    const Run run = lockstepCommand({"check", shop.path()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, shop.path() + ": android versionCode \"7\" differs from the pubspec's build number \"4\"\n");
+}
+
+TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{}, "lockstep: no command given (see 'lockstep --help')\n"},
+        {{"open"}, "lockstep: unknown command 'open' (see 'lockstep --help')\n"},
+        {{"show"}, "lockstep show: no folder given (see 'lockstep show --help')\n"},
+        {{"set", "/x", "--colour", "red"}, "lockstep set: unknown option '--colour' (see 'lockstep set --help')\n"},
+        {{"set", "/x", "--name"}, "lockstep set: option '--name' needs a value (see 'lockstep set --help')\n"},
+        {{"set", "/x"}, "lockstep set: nothing to set: give at least one option (see 'lockstep set --help')\n"},
+        {{"check", "--all"}, "lockstep check: unknown option '--all' (see 'lockstep check --help')\n"},
+    };
+    for (const Case& c : cases) {
+        const Run run = lockstepCommand(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(lockstepCommand({"set", "--help"}).status, 0);
+}
