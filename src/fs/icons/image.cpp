@@ -1,0 +1,362 @@
+#include "fs/icons/image.h"
+
+#include "error.h"
+#include "fs/access/text_file.h"
+
+#include <QtCore/QBuffer>
+#include <QtCore/QByteArray>
+#include <QtGui/QImage>
+#include <QtGui/QImageReader>
+
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace lockstep {
+
+namespace {
+
+[[noreturn]] void failDecoding(std::string_view sourceName, std::string_view reason)
+{
+    std::string message = "cannot decode ";
+    message.append(sourceName).append(": ").append(reason);
+    throw Error(message);
+}
+
+std::string sizeText(qint64 width, qint64 height)
+{
+    return std::to_string(width) + " x " + std::to_string(height) + " pixels";
+}
+
+// Refuses sizes that would make decoding a danger to the process, whatever
+// the file claims to hold.
+void checkDecodableSize(qint64 width, qint64 height, std::string_view sourceName)
+{
+    if (width > Image::maximumSide || height > Image::maximumSide) {
+        failDecoding(sourceName, "the image is " + sizeText(width, height) + ", more than "
+                                     + std::to_string(Image::maximumSide) + " on a side");
+    }
+    // Every decoded image is held with four bytes a pixel at most, and once
+    // more as QImage's own buffer; the reader's allocation limit is in MiB.
+    const qint64 limitMiB = QImageReader::allocationLimit();
+    if (limitMiB > 0 && width * height * 4 > limitMiB * 1024 * 1024) {
+        failDecoding(sourceName, "the image is " + sizeText(width, height) + ", more than the "
+                                     + std::to_string(limitMiB) + " MiB that may be decoded");
+    }
+}
+
+// The PNG colour type of an image of 8-bit samples with `channels` channels.
+uint8_t pngColourType(int channels)
+{
+    switch (channels) {
+    case 1:
+        return 0;  // grey
+    case 2:
+        return 4;  // grey and alpha
+    case 3:
+        return 2;  // RGB
+    default:
+        return 6;  // RGBA
+    }
+}
+
+void appendBigEndian(std::string& out, uint32_t value)
+{
+    out.push_back(static_cast<char>(value >> 24));
+    out.push_back(static_cast<char>(value >> 16));
+    out.push_back(static_cast<char>(value >> 8));
+    out.push_back(static_cast<char>(value));
+}
+
+void appendChunk(std::string& out, const char type[4], const uint8_t* data, size_t size)
+{
+    appendBigEndian(out, static_cast<uint32_t>(size));
+    const size_t typeAt = out.size();
+    out.append(type, 4);
+    if (size > 0)
+        out.append(reinterpret_cast<const char*>(data), size);
+    const uint32_t crc = libdeflate_crc32(0, out.data() + typeAt, 4 + size);
+    appendBigEndian(out, crc);
+}
+
+uint8_t paethPredictor(int left, int up, int upLeft)
+{
+    const int estimate = left + up - upLeft;
+    const int toLeft = std::abs(estimate - left);
+    const int toUp = std::abs(estimate - up);
+    const int toUpLeft = std::abs(estimate - upLeft);
+    if (toLeft <= toUp && toLeft <= toUpLeft)
+        return static_cast<uint8_t>(left);
+    if (toUp <= toUpLeft)
+        return static_cast<uint8_t>(up);
+    return static_cast<uint8_t>(upLeft);
+}
+
+struct CompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
+
+// One compressor per thread: it is large to set up and not safe to share.
+libdeflate_compressor& levelSixCompressor()
+{
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{
+        libdeflate_alloc_compressor(6)};
+    if (!compressor)
+        throw std::bad_alloc();
+    return *compressor;
+}
+
+// The span of source indices [first, last) that target index i covers when
+// `sourceSize` source pixels are spread over `targetSize` target pixels; at
+// least one source pixel.
+struct Span {
+    int first = 0;
+    int last = 0;
+};
+
+std::vector<Span> boxSpans(int sourceSize, int targetSize)
+{
+    std::vector<Span> spans(static_cast<size_t>(targetSize));
+    for (int i = 0; i < targetSize; ++i) {
+        const int first = static_cast<int>(static_cast<int64_t>(i) * sourceSize / targetSize);
+        const int last = static_cast<int>(static_cast<int64_t>(i + 1) * sourceSize / targetSize);
+        spans[static_cast<size_t>(i)] = {first, std::max(last, first + 1)};
+    }
+    return spans;
+}
+
+// A bilinear sample position: the two source indices and the weight of the
+// second, in 1/256.
+struct Tap {
+    int first = 0;
+    int second = 0;
+    uint32_t weight = 0;
+};
+
+std::vector<Tap> bilinearTaps(int sourceSize, int targetSize)
+{
+    std::vector<Tap> taps(static_cast<size_t>(targetSize));
+    for (int i = 0; i < targetSize; ++i) {
+        // Pixel centres are aligned: (i + 0.5) * source / target - 0.5, in 1/256.
+        int64_t position = ((2 * static_cast<int64_t>(i) + 1) * sourceSize * 256) / (2 * targetSize) - 128;
+        position = std::max<int64_t>(position, 0);
+        Tap tap;
+        tap.first = static_cast<int>(position >> 8);
+        tap.weight = static_cast<uint32_t>(position & 0xFF);
+        if (tap.first >= sourceSize - 1) {
+            tap.first = sourceSize - 1;
+            tap.weight = 0;
+        }
+        tap.second = std::min(tap.first + 1, sourceSize - 1);
+        taps[static_cast<size_t>(i)] = tap;
+    }
+    return taps;
+}
+
+}  // namespace
+
+Image::Image(int width, int height, int channels, std::vector<uint8_t> samples)
+    : _width(width), _height(height), _channels(channels), _samples(std::move(samples))
+{
+    if (width <= 0 || height <= 0 || channels < 1 || channels > 4
+        || _samples.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels))
+        throw Error("an image needs width x height x channels samples");
+}
+
+const uint8_t* Image::pixel(int x, int y) const
+{
+    return _samples.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x))
+                                 * static_cast<size_t>(_channels);
+}
+
+Image Image::decodeFile(const std::filesystem::path& path)
+{
+    const std::string name = path.string();
+    const std::string bytes = readFile({}, name);
+    return decode(bytes, name);
+}
+
+Image Image::decode(std::string_view bytes, std::string_view sourceName)
+{
+    // The reader sees the caller's bytes in place: no copy.
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    reader.setAutoTransform(true);
+    if (!reader.canRead())
+        failDecoding(sourceName, "not an image in a known format");
+
+    const QSize announced = reader.size();
+    if (announced.isValid())
+        checkDecodableSize(announced.width(), announced.height(), sourceName);
+
+    QImage decoded;
+    if (!reader.read(&decoded) || decoded.isNull())
+        failDecoding(sourceName, reader.errorString().toStdString());
+    checkDecodableSize(decoded.width(), decoded.height(), sourceName);
+
+    int channels = 3;
+    QImage::Format format = QImage::Format_RGB888;
+    const QImage::Format source = decoded.format();
+    if (decoded.hasAlphaChannel()) {
+        channels = 4;
+        format = QImage::Format_RGBA8888;
+    } else if (source == QImage::Format_Grayscale8 || source == QImage::Format_Grayscale16
+               || ((source == QImage::Format_Indexed8 || source == QImage::Format_Mono
+                    || source == QImage::Format_MonoLSB)
+                   && decoded.isGrayscale())) {
+        channels = 1;
+        format = QImage::Format_Grayscale8;
+    }
+    const QImage converted = decoded.format() == format ? decoded : decoded.convertToFormat(format);
+    decoded = QImage();
+    if (converted.isNull())
+        failDecoding(sourceName, "not enough memory to decode the image");
+
+    const int width = converted.width();
+    const int height = converted.height();
+    const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
+    std::vector<uint8_t> samples(rowBytes * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        std::memcpy(samples.data() + rowBytes * static_cast<size_t>(y), converted.constScanLine(y), rowBytes);
+    return Image(width, height, channels, std::move(samples));
+}
+
+Image Image::resized(int width, int height) const
+{
+    if (width <= 0 || height <= 0)
+        throw Error("an image cannot be resized to " + sizeText(width, height));
+    if (width == _width && height == _height)
+        return *this;
+
+    const size_t channels = static_cast<size_t>(_channels);
+    const size_t sourceRow = static_cast<size_t>(_width) * channels;
+    const size_t targetRow = static_cast<size_t>(width) * channels;
+    std::vector<uint8_t> out(targetRow * static_cast<size_t>(height));
+
+    if (_width >= width) {
+        // Box averaging: rows of the box are summed first, then columns.
+        const std::vector<Span> columns = boxSpans(_width, width);
+        const std::vector<Span> rows = boxSpans(_height, height);
+        std::vector<uint32_t> rowSums(sourceRow);
+        for (int y = 0; y < height; ++y) {
+            const Span rowSpan = rows[static_cast<size_t>(y)];
+            std::fill(rowSums.begin(), rowSums.end(), 0);
+            for (int sy = rowSpan.first; sy < rowSpan.last; ++sy) {
+                const uint8_t* line = _samples.data() + sourceRow * static_cast<size_t>(sy);
+                for (size_t i = 0; i < sourceRow; ++i)
+                    rowSums[i] += line[i];
+            }
+            uint8_t* target = out.data() + targetRow * static_cast<size_t>(y);
+            const uint64_t spanRows = static_cast<uint64_t>(rowSpan.last - rowSpan.first);
+            for (int x = 0; x < width; ++x) {
+                const Span columnSpan = columns[static_cast<size_t>(x)];
+                const uint64_t count = spanRows * static_cast<uint64_t>(columnSpan.last - columnSpan.first);
+                for (size_t c = 0; c < channels; ++c) {
+                    uint64_t sum = 0;
+                    for (int sx = columnSpan.first; sx < columnSpan.last; ++sx)
+                        sum += rowSums[static_cast<size_t>(sx) * channels + c];
+                    target[static_cast<size_t>(x) * channels + c] = static_cast<uint8_t>((sum + count / 2) / count);
+                }
+            }
+        }
+    } else {
+        const std::vector<Tap> columns = bilinearTaps(_width, width);
+        const std::vector<Tap> rows = bilinearTaps(_height, height);
+        for (int y = 0; y < height; ++y) {
+            const Tap rowTap = rows[static_cast<size_t>(y)];
+            const uint8_t* upper = _samples.data() + sourceRow * static_cast<size_t>(rowTap.first);
+            const uint8_t* lower = _samples.data() + sourceRow * static_cast<size_t>(rowTap.second);
+            const uint32_t wy = rowTap.weight;
+            uint8_t* target = out.data() + targetRow * static_cast<size_t>(y);
+            for (int x = 0; x < width; ++x) {
+                const Tap columnTap = columns[static_cast<size_t>(x)];
+                const size_t left = static_cast<size_t>(columnTap.first) * channels;
+                const size_t right = static_cast<size_t>(columnTap.second) * channels;
+                const uint32_t wx = columnTap.weight;
+                for (size_t c = 0; c < channels; ++c) {
+                    const uint32_t top = upper[left + c] * (256 - wx) + upper[right + c] * wx;
+                    const uint32_t bottom = lower[left + c] * (256 - wx) + lower[right + c] * wx;
+                    const uint32_t value = top * (256 - wy) + bottom * wy;
+                    target[static_cast<size_t>(x) * channels + c] = static_cast<uint8_t>((value + 32768) >> 16);
+                }
+            }
+        }
+    }
+    return Image(width, height, _channels, std::move(out));
+}
+
+Image Image::withoutAlpha(Rgb background) const
+{
+    if (!hasAlpha())
+        return *this;
+    const bool greyBackground = background.red == background.green && background.green == background.blue;
+    const int colours = _channels == 4 || !greyBackground ? 3 : 1;
+    const uint32_t backdrop[3] = {background.red, background.green, background.blue};
+
+    const size_t pixels = static_cast<size_t>(_width) * static_cast<size_t>(_height);
+    const size_t inChannels = static_cast<size_t>(_channels);
+    const size_t outChannels = static_cast<size_t>(colours);
+    std::vector<uint8_t> out(pixels * outChannels);
+    for (size_t p = 0; p < pixels; ++p) {
+        const uint8_t* in = _samples.data() + p * inChannels;
+        const uint32_t alpha = in[inChannels - 1];
+        for (size_t c = 0; c < outChannels; ++c) {
+            const uint32_t colour = in[inChannels == 4 ? c : 0];
+            out[p * outChannels + c] = alpha == 0
+                ? static_cast<uint8_t>(backdrop[c])
+                : static_cast<uint8_t>((alpha * colour + (255 - alpha) * backdrop[c]) / 255);
+        }
+    }
+    return Image(_width, _height, colours, std::move(out));
+}
+
+std::string Image::encodePng() const
+{
+    // Filtered data: each row is its filter type (4, Paeth) and the
+    // differences to the Paeth prediction from left, up and upper left.
+    const size_t bytesPerPixel = static_cast<size_t>(_channels);
+    const size_t rowBytes = static_cast<size_t>(_width) * bytesPerPixel;
+    const size_t height = static_cast<size_t>(_height);
+    std::vector<uint8_t> filtered((rowBytes + 1) * height);
+    const std::vector<uint8_t> zeros(rowBytes, 0);
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* row = _samples.data() + rowBytes * y;
+        const uint8_t* up = y == 0 ? zeros.data() : row - rowBytes;
+        uint8_t* out = filtered.data() + (rowBytes + 1) * y;
+        *out++ = 4;
+        for (size_t i = 0; i < bytesPerPixel; ++i)
+            out[i] = static_cast<uint8_t>(row[i] - paethPredictor(0, up[i], 0));
+        for (size_t i = bytesPerPixel; i < rowBytes; ++i)
+            out[i] = static_cast<uint8_t>(row[i] - paethPredictor(row[i - bytesPerPixel], up[i], up[i - bytesPerPixel]));
+    }
+
+    libdeflate_compressor& compressor = levelSixCompressor();
+    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(&compressor, filtered.size()));
+    const size_t compressedSize =
+        libdeflate_zlib_compress(&compressor, filtered.data(), filtered.size(), compressed.data(), compressed.size());
+    if (compressedSize == 0)
+        throw Error("cannot compress an image of " + sizeText(_width, _height));
+
+    uint8_t header[13] = {};
+    for (int i = 0; i < 4; ++i) {
+        header[i] = static_cast<uint8_t>(static_cast<uint32_t>(_width) >> (24 - 8 * i));
+        header[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(_height) >> (24 - 8 * i));
+    }
+    header[8] = 8;  // bits per sample
+    header[9] = pngColourType(_channels);
+    // compression 0 (deflate), filter method 0, interlace 0 (none)
+
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(8 + 25 + 12 + compressedSize + 12);
+    appendChunk(png, "IHDR", header, sizeof header);
+    appendChunk(png, "IDAT", compressed.data(), compressedSize);
+    appendChunk(png, "IEND", nullptr, 0);
+    return png;
+}
+
+}  // namespace lockstep
