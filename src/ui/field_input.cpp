@@ -1,0 +1,94 @@
+#include "ui/field_input.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include "ui/appearance.h"
+
+namespace lockstep {
+namespace {
+
+// Room between the frame and the label, and between the label and the text.
+constexpr int labelInset = 2;
+constexpr int labelTextGap = 8;
+
+}  // namespace
+
+FieldInput::FieldInput(QWidget* parent) : QLineEdit(parent)
+{
+    setFont(textFont(font()));
+    setClearButtonEnabled(false);
+    setPlaceholderText({});
+}
+
+FieldInput::~FieldInput() = default;
+
+void FieldInput::setValue(const QString& value)
+{
+    if (text() == value)
+        return;
+    const int caret = cursorPosition();
+    setText(value);
+    setCursorPosition(qMin(caret, int(value.size())));
+}
+
+void FieldInput::setLabel(const std::optional<PlatformLabel>& label)
+{
+    if (_label == label)
+        return;
+    _label = label;
+    updateTextMargins();
+    update();
+}
+
+void FieldInput::setMarked(bool marked)
+{
+    if (_marked == marked)
+        return;
+    _marked = marked;
+    update();
+}
+
+void FieldInput::updateTextMargins()
+{
+    const int lead = _label ? labelInset + _label->width(font()) + labelTextGap : 0;
+    if (layoutDirection() == Qt::RightToLeft)
+        setTextMargins(0, 0, lead, 0);
+    else
+        setTextMargins(lead, 0, 0, 0);
+}
+
+void FieldInput::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
+        updateTextMargins();
+}
+
+void FieldInput::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    if (!_label && !_marked)
+        return;
+
+    QPainter painter(this);
+    if (_label) {
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        // The contents rectangle without the text margins: the label sits in the margin.
+        QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &option, this);
+        contents.adjust(labelInset, 0, -labelInset, 0);
+        painter.setFont(font());
+        _label->paint(painter, contents, palette(), layoutDirection());
+    }
+    if (_marked) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(problemColor(palette()), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.75, 0.75, -0.75, -0.75), 3, 3);
+    }
+}
+
+}  // namespace lockstep

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QLineEdit>
+#include <optional>
+
+#include "ui/platform_label.h"
+
+namespace lockstep {
+
+// The one-line input that every field of the settings form is made of. It
+// shows a value given by its owner and reports only what the user does
+// (QLineEdit::textEdited: typing, deleting, cutting, pasting, undoing): text set
+// through setValue is never reported. 11-point text, no placeholder, no clear
+// button, always editable. An optional PlatformLabel is drawn inside the frame at
+// the leading edge, before the text.
+class FieldInput final : public QLineEdit {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FieldInput)
+
+public:
+    explicit FieldInput(QWidget* parent = nullptr);
+    ~FieldInput() override;
+
+    // Replaces the text only when `value` differs from it, so that caret,
+    // selection and undo history survive a rebuild with the text the user has
+    // just typed. A replaced text keeps the caret at its place (or at the end
+    // when the text got shorter) and drops the selection.
+    void setValue(const QString& value);
+
+    void setLabel(const std::optional<PlatformLabel>& label);
+    const std::optional<PlatformLabel>& label() const { return _label; }
+
+    // Draws the frame in the problem colour while `marked`.
+    void setMarked(bool marked);
+    bool isMarked() const { return _marked; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void updateTextMargins();
+
+    std::optional<PlatformLabel> _label;
+    bool _marked = false;
+};
+
+}  // namespace lockstep

@@ -1,0 +1,59 @@
+#include "ui/muted_icon_button.h"
+
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+
+namespace lockstep {
+namespace {
+
+constexpr int margin = 8;
+
+}  // namespace
+
+MutedIconButton::MutedIconButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), _glyph(glyph)
+{
+    setMinimumSize(20, 20);
+    setMaximumSize(30, 30);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+MutedIconButton::~MutedIconButton() = default;
+
+void MutedIconButton::setGlyph(Glyph glyph)
+{
+    if (_glyph == glyph)
+        return;
+    _glyph = glyph;
+    update();
+}
+
+QSize MutedIconButton::sizeHint() const
+{
+    return {30, 30};
+}
+
+QSize MutedIconButton::minimumSizeHint() const
+{
+    return {20, 20};
+}
+
+void MutedIconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (isDown())
+        painter.setOpacity(pressedOpacity);
+    paintGlyph(painter, _glyph, QRectF(rect()).adjusted(margin, margin, -margin, -margin), QColor::fromRgb(color));
+    if (hasFocus()) {
+        painter.setOpacity(1);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QColor ring = palette().color(QPalette::Highlight);
+        ring.setAlpha(160);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 4, 4);
+    }
+}
+
+}  // namespace lockstep

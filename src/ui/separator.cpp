@@ -1,0 +1,26 @@
+#include "ui/separator.h"
+
+#include <QPainter>
+
+namespace lockstep {
+
+Separator::Separator(QWidget* parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Separator::~Separator() = default;
+
+QSize Separator::sizeHint() const
+{
+    return {1, 1};
+}
+
+void Separator::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(rect(), QColor::fromRgb(color));
+}
+
+}  // namespace lockstep

@@ -1,0 +1,88 @@
+#include "ui/single_text_field.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/appearance.h"
+#include "ui/field_input.h"
+
+namespace lockstep {
+
+SingleTextField::SingleTextField(QWidget* parent)
+    : QWidget(parent), _input(new FieldInput(this)), _problem(new QLabel(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(_input);
+    layout->addWidget(_problem);
+
+    _input->setObjectName(QStringLiteral("input"));
+    _problem->setObjectName(QStringLiteral("problem"));
+    _problem->setFont(captionFont(font()));
+    _problem->setWordWrap(true);
+    _problem->setTextFormat(Qt::PlainText);
+    _problem->hide();
+    updateProblemColor();
+    setFocusProxy(_input);
+
+    connect(_input, &QLineEdit::textEdited, this, &SingleTextField::changed);
+}
+
+SingleTextField::~SingleTextField() = default;
+
+void SingleTextField::setProps(const Props& props)
+{
+    setValue(props.value);
+    setLabel(props.label);
+    setProblem(props.problem);
+}
+
+void SingleTextField::setValue(const QString& value)
+{
+    _input->setValue(value);
+}
+
+void SingleTextField::setLabel(const std::optional<PlatformLabel>& label)
+{
+    _input->setLabel(label);
+}
+
+void SingleTextField::setProblem(const QString& reason)
+{
+    if (reason == _problem->text())
+        return;
+    _problem->setText(reason);
+    _problem->setVisible(!reason.isEmpty());
+    _input->setMarked(!reason.isEmpty());
+    _input->setAccessibleDescription(reason);
+}
+
+QString SingleTextField::text() const
+{
+    return _input->text();
+}
+
+QString SingleTextField::problem() const
+{
+    return _problem->text();
+}
+
+void SingleTextField::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        updateProblemColor();
+}
+
+void SingleTextField::updateProblemColor()
+{
+    // Only the text role is set on the reason, so it keeps following the
+    // rest of the palette; this widget's own palette change sets it again.
+    QPalette palette = _problem->palette();
+    palette.setColor(QPalette::WindowText, problemColor(this->palette()));
+    _problem->setPalette(palette);
+}
+
+}  // namespace lockstep

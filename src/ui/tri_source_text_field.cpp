@@ -1,0 +1,145 @@
+#include "ui/tri_source_text_field.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "ui/appearance.h"
+#include "ui/field_input.h"
+#include "ui/muted_icon_button.h"
+#include "ui/single_text_field.h"
+#include "ui/warning_mark.h"
+
+namespace lockstep {
+
+TriSourceTextField::TriSourceTextField(QWidget* parent)
+    : QWidget(parent),
+      _title(new QLabel(this)),
+      _inputs(nullptr),
+      _pubspec(new SingleTextField(this)),
+      _toggle(new MutedIconButton(Glyph::chevronDown, this)),
+      _warning(new WarningMark(this))
+{
+    _title->setObjectName(QStringLiteral("title"));
+    _pubspec->setObjectName(QStringLiteral("pubspecField"));
+    _pubspec->input()->setObjectName(QStringLiteral("pubspecInput"));
+    _toggle->setObjectName(QStringLiteral("toggle"));
+    _warning->setObjectName(QStringLiteral("warning"));
+
+    _title->setFont(textFont(font()));
+    _title->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    _title->setTextFormat(Qt::PlainText);
+    _title->setContentsMargins(0, 6, 0, 0);
+    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+
+    auto* inputs = new QWidget(this);
+    inputs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _inputs = new QVBoxLayout(inputs);
+    _inputs->setContentsMargins(0, 0, 0, 0);
+    _inputs->setSpacing(8);
+    _inputs->addWidget(_pubspec);
+
+    auto* buttons = new QWidget(this);
+    buttons->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* buttonsLayout = new QHBoxLayout(buttons);
+    buttonsLayout->setContentsMargins(0, 0, 0, 0);
+    buttonsLayout->setSpacing(0);
+    buttonsLayout->addWidget(_toggle, 0, Qt::AlignVCenter);
+    buttonsLayout->addWidget(_warning, 0, Qt::AlignVCenter);
+    buttonsLayout->addStretch(1);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(_title, 1, Qt::AlignTop);
+    row->addWidget(inputs, 4, Qt::AlignTop);
+    row->addWidget(buttons, 1, Qt::AlignTop);
+
+    _warning->hide();
+    connect(_toggle, &QAbstractButton::clicked, this, &TriSourceTextField::toggle);
+    connect(_pubspec, &SingleTextField::changed, this, &TriSourceTextField::pubspecChanged);
+    showState();
+}
+
+TriSourceTextField::~TriSourceTextField() = default;
+
+void TriSourceTextField::setProps(const Props& props)
+{
+    const bool first = !_props;
+    _props = props;
+    if (first) {
+        _expanded = props.notFromPubspec;
+        if (_expanded)
+            createPlatformInputs();
+    }
+    pushValues();
+    showState();
+}
+
+void TriSourceTextField::toggle()
+{
+    _expanded = !_expanded;
+    if (_expanded)
+        createPlatformInputs();
+    else
+        destroyPlatformInputs();
+    pushValues();
+    showState();
+}
+
+void TriSourceTextField::createPlatformInputs()
+{
+    _android = new SingleTextField(this);
+    _android->setObjectName(QStringLiteral("androidField"));
+    _android->input()->setObjectName(QStringLiteral("androidInput"));
+    _ios = new SingleTextField(this);
+    _ios->setObjectName(QStringLiteral("iosField"));
+    _ios->input()->setObjectName(QStringLiteral("iosInput"));
+    _inputs->addWidget(_android);
+    _inputs->addWidget(_ios);
+    connect(_android, &SingleTextField::changed, this, &TriSourceTextField::androidChanged);
+    connect(_ios, &SingleTextField::changed, this, &TriSourceTextField::iosChanged);
+    // Keyboard order follows reading order: pubspec, Android, iOS, then the toggle.
+    setTabOrder(_pubspec->input(), _android->input());
+    setTabOrder(_android->input(), _ios->input());
+    setTabOrder(_ios->input(), _toggle);
+}
+
+void TriSourceTextField::destroyPlatformInputs()
+{
+    delete _android;
+    delete _ios;
+    _android = nullptr;
+    _ios = nullptr;
+}
+
+void TriSourceTextField::pushValues()
+{
+    if (!_props)
+        return;
+    const Props& props = *_props;
+    _pubspec->setProps({props.pubspecValue, std::nullopt, props.pubspecProblem});
+    _pubspec->input()->setAccessibleName(props.title);
+    if (_android) {
+        _android->setProps({props.androidValue.value_or(QString()),
+                            PlatformLabel::forPlatform(SupportedPlatform::android, props.androidKey),
+                            props.androidProblem});
+        _android->input()->setAccessibleName(props.title + QStringLiteral(" (Android)"));
+    }
+    if (_ios) {
+        _ios->setProps({props.iosValue.value_or(QString()),
+                        PlatformLabel::forPlatform(SupportedPlatform::ios, props.iosKey), props.iosProblem});
+        _ios->input()->setAccessibleName(props.title + QStringLiteral(" (iOS)"));
+    }
+}
+
+void TriSourceTextField::showState()
+{
+    const QString title = _props ? _props->title : QString();
+    _title->setText(title);
+    _toggle->setGlyph(_expanded ? Glyph::chevronUp : Glyph::chevronDown);
+    _toggle->setAccessibleName((_expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + title);
+    _warning->setVisible(_props && _props->notFromPubspec);
+}
+
+}  // namespace lockstep

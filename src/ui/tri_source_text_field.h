@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace lockstep {
+
+class MutedIconButton;
+class SingleTextField;
+class WarningMark;
+
+// A version setting with three sources: the pubspec input, always shown, and an
+// Android and an iOS input shown while the field is expanded. It starts expanded
+// exactly when notFromPubspec is true at the first setProps; after that only the
+// toggle changes it. The warning mark follows notFromPubspec on every setProps.
+// The platform inputs are created on expanding, from the values last given, and
+// destroyed on collapsing, so their editing buffers do not outlive them.
+//
+// Row: title (1 share, right-aligned, 6 points below the top), 2-point gap, inputs
+// 8 points apart (4 shares), toggle and warning mark (1 share).
+//
+// Accessible names: the pubspec input is the title, the platform inputs the
+// title followed by " (Android)" or " (iOS)", the toggle "Expand " or "Collapse "
+// followed by the title, as its chevron shows.
+class TriSourceTextField final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TriSourceTextField)
+
+public:
+    struct Props {
+        bool notFromPubspec = false;
+        QString title;
+        QString pubspecValue;
+        QString androidKey;
+        std::optional<QString> androidValue;  // absent: shown as the empty text
+        QString iosKey;
+        std::optional<QString> iosValue;  // absent: shown as the empty text
+        QString pubspecProblem = {};      // why a value cannot be written; empty: it can
+        QString androidProblem = {};
+        QString iosProblem = {};
+    };
+
+    explicit TriSourceTextField(QWidget* parent = nullptr);
+    ~TriSourceTextField() override;
+
+    // Pushes new values in; replaces an input's text only where it differs, and reports nothing.
+    void setProps(const Props& props);
+
+    bool isExpanded() const { return _expanded; }
+
+signals:
+    // Every change the user makes in that input, once, with the whole text.
+    void pubspecChanged(const QString& text);
+    void androidChanged(const QString& text);
+    void iosChanged(const QString& text);
+
+private:
+    void toggle();
+    void showState();
+    void createPlatformInputs();
+    void destroyPlatformInputs();
+    void pushValues();
+
+    QLabel* _title;
+    QVBoxLayout* _inputs;
+    SingleTextField* _pubspec;
+    SingleTextField* _android = nullptr;
+    SingleTextField* _ios = nullptr;
+    MutedIconButton* _toggle;
+    WarningMark* _warning;
+    std::optional<Props> _props;
+    bool _expanded = false;
+};
+
+}  // namespace lockstep
