@@ -1,0 +1,28 @@
+// The desktop app: one window, one project list, driven by user events.
+#include "projects/available_projects.h"
+#include "ui/main_window.h"
+#include "ui/window_chrome.h"
+
+#include <QApplication>
+#include <QLocale>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lockstep"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    lockstep::AvailableProjects projects;
+    lockstep::MainWindow window(projects);
+    window.setWindowTitle(QStringLiteral("Lockstep"));
+    window.resize(920, 680);
+    lockstep::applyWindowChrome(&window);
+    window.show();
+
+    // Folders named on the command line open as if picked one after the other.
+    std::vector<std::string> folders;
+    for (const QString& argument : QApplication::arguments().mid(1))
+        folders.push_back(argument.toStdString());
+    window.openFolders(std::move(folders));
+    return QApplication::exec();
+}
