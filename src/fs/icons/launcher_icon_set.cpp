@@ -97,9 +97,9 @@ struct ImageWrite {
 };
 
 // Resizes `source` to each write's size, encodes it and writes it, spread
-// over the machine's cores, the largest images first. Waits until every
-// write that began has ended; after a failure no further write begins. Then
-// rethrows the failure of the first write in `writes` order that failed.
+// over the machine's cores, the largest images first. Every write is tried,
+// so what a failure leaves behind does not depend on timing; once all have
+// ended, the failure of the first write in `writes` order is rethrown.
 void writeImages(const std::filesystem::path& projectDir, const Image& source, const std::vector<ImageWrite>& writes,
                  bool createParentFolders)
 {
@@ -111,11 +111,8 @@ void writeImages(const std::filesystem::path& projectDir, const Image& source, c
 
     std::vector<std::exception_ptr> failures(writes.size());
     std::atomic<size_t> next{0};
-    std::atomic<bool> failed{false};
     auto work = [&] {
         for (;;) {
-            if (failed.load())
-                return;
             const size_t taken = next.fetch_add(1);
             if (taken >= order.size())
                 return;
@@ -125,7 +122,6 @@ void writeImages(const std::filesystem::path& projectDir, const Image& source, c
                 writeFileAtomically(projectDir, write.path, png, {.createParentFolders = createParentFolders});
             } catch (...) {
                 failures[order[taken]] = std::current_exception();
-                failed.store(true);
             }
         }
     };

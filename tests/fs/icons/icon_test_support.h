@@ -2,6 +2,7 @@
 
 #include <QtGui/QImage>
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -51,5 +52,9 @@ private:
 void writeImage(const QImage& image, const std::filesystem::path& path, const char* format, int quality = -1);
 
 std::string readBytes(const std::filesystem::path& path);
+
+// A one-bit grey PNG of width x height whose rows are all zero, written by
+// hand: tiny on disk, however large it decodes.
+std::string blankPng(uint32_t width, uint32_t height);
 
 }  // namespace lockstep::test

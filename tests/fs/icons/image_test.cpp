@@ -10,7 +10,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <libdeflate.h>
 
 // No Qt application object is made here, on purpose: decoding must work
 // without one, as it does in the command line and on worker threads.
@@ -42,41 +41,6 @@ std::string decodeFailure(std::string_view bytes, std::string_view name)
         return error.what();
     }
     return "(decoded)";
-}
-
-void appendBigEndian(std::string& out, uint32_t value)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<char>(value >> shift));
-}
-
-void appendChunk(std::string& out, const char* type, const std::string& data)
-{
-    appendBigEndian(out, static_cast<uint32_t>(data.size()));
-    const std::string typed = std::string(type, 4) + data;
-    out += typed;
-    appendBigEndian(out, libdeflate_crc32(0, typed.data(), typed.size()));
-}
-
-// A one-bit grey PNG of width x height whose rows are all zero, written by
-// hand: tiny on disk, however large it decodes.
-std::string zeroPng(uint32_t width, uint32_t height)
-{
-    std::string header;
-    appendBigEndian(header, width);
-    appendBigEndian(header, height);
-    header += std::string("\x01\x00\x00\x00\x00", 5);  // depth 1, grey, deflate, filter 0, no interlace
-    const std::vector<uint8_t> rows(static_cast<size_t>(height) * ((width + 7) / 8 + 1), 0);
-    libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-    std::string data(libdeflate_zlib_compress_bound(compressor, rows.size()), '\0');
-    data.resize(libdeflate_zlib_compress(compressor, rows.data(), rows.size(), data.data(), data.size()));
-    libdeflate_free_compressor(compressor);
-
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    appendChunk(png, "IHDR", header);
-    appendChunk(png, "IDAT", data);
-    appendChunk(png, "IEND", "");
-    return png;
 }
 
 // A GIF of two 1 x 1 frames, red then blue.
@@ -169,10 +133,10 @@ TEST(ImageDecode, RefusesWhatItCannotOrShouldNotDecodeNamingTheSource)
 {
     EXPECT_EQ(decodeFailure("just some notes\n", "/home/me/notes.txt"),
               "cannot decode /home/me/notes.txt: not an image in a known format");
-    EXPECT_EQ(decodeFailure(zeroPng(20000, 1), "/home/me/wide.png"),
+    EXPECT_EQ(decodeFailure(test::blankPng(20000, 1), "/home/me/wide.png"),
               "cannot decode /home/me/wide.png: the image is 20000 x 1 pixels, more than 16384 on a side");
     // 16000 x 16000 fits the side limit, but as RGBA needs a gigabyte.
-    EXPECT_THAT(decodeFailure(zeroPng(16000, 16000), "/home/me/bomb.png"),
+    EXPECT_THAT(decodeFailure(test::blankPng(16000, 16000), "/home/me/bomb.png"),
                 StartsWith("cannot decode /home/me/bomb.png: the image is 16000 x 16000 pixels, more than the "));
     const std::string png = encodeWithQt(filled(64, 64, QImage::Format_RGB32, QColor(1, 2, 3)), "png");
     EXPECT_THAT(decodeFailure(png.substr(0, 60), "/home/me/cut.png"), StartsWith("cannot decode /home/me/cut.png: "));
