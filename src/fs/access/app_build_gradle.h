@@ -27,9 +27,9 @@ public:
 
     // The values an edit sets; an absent one keeps what the record holds.
     struct Changes {
-        std::optional<std::string> appId;
-        std::optional<std::string> versionCode;
-        std::optional<std::string> versionName;  // semantic form
+        std::optional<std::string> appId = std::nullopt;
+        std::optional<std::string> versionCode = std::nullopt;
+        std::optional<std::string> versionName = std::nullopt;  // semantic form
     };
 
     // Throws lockstep::Error "android/app/build.gradle.kts: <key> not found",

@@ -1,33 +1,258 @@
 #include "fs/access/ios_info_plist.h"
 
 #include "error.h"
+#include "fs/access/ecma_regex.h"
+#include "fs/access/line_match.h"
+#include "fs/access/line_text.h"
+#include "fs/access/text_file.h"
+#include "fs/access/value_escaping.h"
 
-// Placeholder so that the headers build; the implementation follows.
+#include <array>
+
 namespace lockstep {
 
-std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const std::string>)
+namespace {
+
+const EcmaRegex& _displayNameKeyPattern()
 {
-    throw Error("not implemented yet");
+    static const EcmaRegex pattern("<key>CFBundleDisplayName</key>");
+    return pattern;
 }
 
-std::shared_ptr<const IosInfoPlist> IosInfoPlist::edit(const Changes&) const
+const EcmaRegex& _versionStringKeyPattern()
 {
-    throw Error("not implemented yet");
+    static const EcmaRegex pattern("<key>CFBundleShortVersionString</key>");
+    return pattern;
+}
+
+const EcmaRegex& _versionNumberKeyPattern()
+{
+    static const EcmaRegex pattern("<key>CFBundleVersion</key>");
+    return pattern;
+}
+
+const EcmaRegex& _valuePattern()
+{
+    static const EcmaRegex pattern(R"((<string>)([^<]+)(</string>.*))");
+    return pattern;
+}
+
+enum Slot { displayNameSlot, versionNameSlot, versionNumberSlot, slotCount };
+
+const EcmaRegex& keyPattern(size_t slot)
+{
+    switch (slot) {
+    case displayNameSlot: return _displayNameKeyPattern();
+    case versionNameSlot: return _versionStringKeyPattern();
+    default: return _versionNumberKeyPattern();
+    }
+}
+
+constexpr std::array<std::string_view, slotCount> slotKeys = {"CFBundleDisplayName", "CFBundleShortVersionString",
+                                                              "CFBundleVersion"};
+constexpr std::array<Setting, slotCount> slotSettings = {Setting::appName, Setting::visibleVersion,
+                                                         Setting::internalVersion};
+
+// One setting's rewrite during a save: the value on the first line after the
+// key's line that carries a string value.
+class PlistFieldUpdate {
+public:
+    PlistFieldUpdate(const EcmaRegex& keyPattern, const EcmaRegex& valuePattern, std::string value)
+        : _keyPattern(&keyPattern)
+        , _valuePattern(&valuePattern)
+        , _value(std::move(value))
+    {
+    }
+
+    std::optional<std::string> updateLine(std::string_view line)
+    {
+        if (_keyFound) {
+            if (const std::optional<EcmaRegex::Match> match = _valuePattern->search(line)) {
+                _done = true;
+                return replaceValue(line, *match, _value);
+            }
+        }
+        if (_keyPattern->isFoundIn(line))
+            _keyFound = true;
+        return std::nullopt;
+    }
+
+    bool done() const { return _done; }
+
+private:
+    const EcmaRegex* _keyPattern;
+    const EcmaRegex* _valuePattern;
+    std::string _value;
+    bool _keyFound = false;
+    bool _done = false;
+};
+
+// The plain reason a value breaks, if any; a value that breaks none may
+// still not read back, for reasons of its line.
+std::optional<std::string> slotRule(std::string_view value)
+{
+    if (value.empty())
+        return "cannot be empty";
+    if (value.find('\n') != std::string_view::npos)
+        return "cannot contain a line break";
+    return std::nullopt;
+}
+
+std::string slotReason(std::string_view value, const std::string* readBack)
+{
+    return slotRule(value).value_or(readBackReason(readBack));
+}
+
+ValueProblem problem(size_t slot, const std::string& value, std::string reason)
+{
+    return ValueProblem{slotSettings[slot], SettingSource::ios, std::string(IosInfoPlist::filePath),
+                        std::string(slotKeys[slot]), value, std::move(reason)};
+}
+
+}  // namespace
+
+std::string IosInfoPlist::Field::written() const
+{
+    return isModified() ? escapeXmlText(*pending, false) : raw;
+}
+
+IosInfoPlist::IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, Field displayName,
+                           Field versionName, Field versionNumber)
+    : _content(std::move(content))
+    , _displayName(std::move(displayName))
+    , _versionName(std::move(versionName))
+    , _versionNumber(std::move(versionNumber))
+{
+}
+
+std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const std::string> content)
+{
+    std::array<bool, slotCount> keySeen{};
+    std::array<std::optional<Field>, slotCount> fields;
+    for (const std::string_view line : splitLines(*content)) {
+        for (size_t slot = 0; slot < slotCount; ++slot) {
+            if (keySeen[slot] && !fields[slot]) {
+                if (const std::optional<EcmaRegex::Match> match = _valuePattern().search(line)) {
+                    Field field;
+                    field.raw = match->group(line, 2);
+                    field.loaded = decodeXmlText(field.raw);
+                    field.line = static_cast<size_t>(line.data() - content->data());
+                    fields[slot] = std::move(field);
+                    continue;
+                }
+            }
+            if (!fields[slot] && keyPattern(slot).isFoundIn(line)) {
+                keySeen[slot] = true;
+                // The display name's key line is not looked at for the others.
+                if (slot == displayNameSlot)
+                    break;
+            }
+        }
+    }
+    if (!fields[displayNameSlot] || !fields[versionNameSlot] || !fields[versionNumberSlot])
+        throw Error("values missing in xml");
+    return std::make_shared<const IosInfoPlist>(Passkey{}, content, std::move(*fields[displayNameSlot]),
+                                                std::move(*fields[versionNameSlot]),
+                                                std::move(*fields[versionNumberSlot]));
+}
+
+std::shared_ptr<const IosInfoPlist> IosInfoPlist::edit(const Changes& changes) const
+{
+    const bool same = (!changes.displayName || *changes.displayName == displayName()) &&
+                      (!changes.versionName || *changes.versionName == versionName()) &&
+                      (!changes.versionNumber || *changes.versionNumber == versionNumber());
+    if (same)
+        return shared_from_this();
+    auto edited = std::make_shared<IosInfoPlist>(*this);
+    if (changes.displayName)
+        edited->_displayName.pending = changes.displayName;
+    if (changes.versionName)
+        edited->_versionName.pending = changes.versionName;
+    if (changes.versionNumber)
+        edited->_versionNumber.pending = changes.versionNumber;
+    return edited;
+}
+
+bool IosInfoPlist::isModified() const
+{
+    return _displayName.isModified() || _versionName.isModified() || _versionNumber.isModified();
 }
 
 std::string IosInfoPlist::updatedContent() const
 {
-    throw Error("not implemented yet");
+    if (!isModified())
+        return *_content;
+    std::array<PlistFieldUpdate, slotCount> updates = {
+        PlistFieldUpdate(_displayNameKeyPattern(), _valuePattern(), _displayName.written()),
+        PlistFieldUpdate(_versionStringKeyPattern(), _valuePattern(), _versionName.written()),
+        PlistFieldUpdate(_versionNumberKeyPattern(), _valuePattern(), _versionNumber.written())};
+    return rewriteLines(*_content, [&](std::string_view line) -> std::optional<std::string> {
+        for (PlistFieldUpdate& update : updates) {
+            if (update.done())
+                continue;
+            if (std::optional<std::string> rewritten = update.updateLine(line))
+                return rewritten;
+        }
+        return std::nullopt;
+    });
 }
 
 std::vector<ValueProblem> IosInfoPlist::problems() const
 {
-    throw Error("not implemented yet");
+    // A changed value is written with <, > and & escaped, so its line keeps
+    // its string tags and gains no key; the line it came from decides alone.
+    const std::array<const Field*, slotCount> fields = {&_displayName, &_versionName, &_versionNumber};
+    std::vector<ValueProblem> problems;
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        const Field& field = *fields[slot];
+        if (!field.isModified())
+            continue;
+        const std::string_view line = lineAt(*_content, field.line);
+        const std::optional<EcmaRegex::Match> match = _valuePattern().search(line);
+        if (!match)
+            continue;  // not the record's own content; cannot happen
+        const std::string rewritten = replaceValue(line, *match, field.written());
+        // A line break in a value would end the line there.
+        const std::string_view lineRead = lineAt(rewritten, 0);
+        std::optional<std::string> read;
+        if (const std::optional<EcmaRegex::Match> again = _valuePattern().search(lineRead))
+            read = decodeXmlText(again->group(lineRead, 2));
+        if (read != field.shown())
+            problems.push_back(problem(slot, field.shown(), slotReason(field.shown(), read ? &*read : nullptr)));
+    }
+    return problems;
 }
 
-std::vector<ValueProblem> IosInfoPlist::readBackProblems(std::string_view) const
+std::vector<ValueProblem> IosInfoPlist::readBackProblems(std::string_view updated) const
 {
-    throw Error("not implemented yet");
+    std::shared_ptr<const IosInfoPlist> again;
+    try {
+        again = fromXml(std::make_shared<const std::string>(updated));
+    } catch (const Error&) {
+    }
+    const std::array<const Field*, slotCount> fields = {&_displayName, &_versionName, &_versionNumber};
+    const std::array<const std::string*, slotCount> read = {again ? &again->displayName() : nullptr,
+                                                            again ? &again->versionName() : nullptr,
+                                                            again ? &again->versionNumber() : nullptr};
+    std::array<bool, slotCount> failed{};
+    if (again) {
+        for (size_t slot = 0; slot < slotCount; ++slot)
+            failed[slot] = *read[slot] != fields[slot]->shown();
+    } else {
+        std::array<bool, slotCount> changed{};
+        std::array<bool, slotCount> breaksRule{};
+        for (size_t slot = 0; slot < slotCount; ++slot) {
+            changed[slot] = fields[slot]->isModified();
+            breaksRule[slot] = slotRule(fields[slot]->shown()).has_value();
+        }
+        failed = settingsToBlame(changed, breaksRule);
+    }
+    std::vector<ValueProblem> problems;
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        if (failed[slot])
+            problems.push_back(problem(slot, fields[slot]->shown(), slotReason(fields[slot]->shown(), read[slot])));
+    }
+    return problems;
 }
 
 }  // namespace lockstep

@@ -25,9 +25,9 @@ public:
 
     // The values an edit sets; an absent one keeps what the record holds.
     struct Changes {
-        std::optional<std::string> displayName;
-        std::optional<std::string> versionName;
-        std::optional<std::string> versionNumber;
+        std::optional<std::string> displayName = std::nullopt;
+        std::optional<std::string> versionName = std::nullopt;
+        std::optional<std::string> versionNumber = std::nullopt;
     };
 
     // Throws lockstep::Error "values missing in xml".

@@ -44,6 +44,10 @@ public:
                 std::string loadedVersionNumber, size_t versionLine);
 
 private:
+    // The problems of the values shown, given what a later load would read
+    // (nothing when it would find no version line).
+    std::vector<ValueProblem> problemsOf(const std::string* nameRead, const std::string* numberRead) const;
+
     std::shared_ptr<const std::string> _content;
     std::string _loadedVersionName;
     std::string _loadedVersionNumber;

@@ -1,0 +1,179 @@
+#include "fs/access/value_escaping.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+
+namespace lockstep {
+
+namespace {
+
+void appendUtf8(std::string& out, uint32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    }
+}
+
+bool isXmlChar(uint32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+std::optional<uint32_t> parseNumber(std::string_view digits, int base)
+{
+    if (digits.empty() || digits.size() > 8)
+        return std::nullopt;
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, base);
+    if (error != std::errc() || end != digits.data() + digits.size())
+        return std::nullopt;
+    return value;
+}
+
+// The character a reference body (between & and ;) stands for.
+std::optional<uint32_t> xmlReference(std::string_view body)
+{
+    if (body == "amp")
+        return '&';
+    if (body == "lt")
+        return '<';
+    if (body == "gt")
+        return '>';
+    if (body == "quot")
+        return '"';
+    if (body == "apos")
+        return '\'';
+    if (body.size() < 2 || body[0] != '#')
+        return std::nullopt;
+    std::optional<uint32_t> value = body[1] == 'x' ? parseNumber(body.substr(2), 16) : parseNumber(body.substr(1), 10);
+    if (value && !isXmlChar(*value))
+        return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
+std::string decodeXmlText(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    size_t i = 0;
+    while (i < raw.size()) {
+        if (raw[i] == '&') {
+            const size_t semicolon = raw.find(';', i + 1);
+            if (semicolon != std::string_view::npos) {
+                if (const std::optional<uint32_t> c = xmlReference(raw.substr(i + 1, semicolon - i - 1))) {
+                    appendUtf8(out, *c);
+                    i = semicolon + 1;
+                    continue;
+                }
+            }
+        }
+        out.push_back(raw[i++]);
+    }
+    return out;
+}
+
+std::string escapeXmlText(std::string_view text, bool escapeQuote)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&': out.append("&amp;"); break;
+        case '<': out.append("&lt;"); break;
+        case '>': out.append("&gt;"); break;
+        case '"':
+            if (escapeQuote)
+                out.append("&quot;");
+            else
+                out.push_back(c);
+            break;
+        default: out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string decodeKotlinString(std::string_view body)
+{
+    std::string out;
+    out.reserve(body.size());
+    size_t i = 0;
+    while (i < body.size()) {
+        if (body[i] != '\\' || i + 1 == body.size()) {
+            out.push_back(body[i++]);
+            continue;
+        }
+        const char e = body[i + 1];
+        char decoded = 0;
+        switch (e) {
+        case '\\': decoded = '\\'; break;
+        case '"': decoded = '"'; break;
+        case '$': decoded = '$'; break;
+        case '\'': decoded = '\''; break;
+        case 't': decoded = '\t'; break;
+        case 'b': decoded = '\b'; break;
+        case 'n': decoded = '\n'; break;
+        case 'r': decoded = '\r'; break;
+        case 'u': {
+            const std::optional<uint32_t> unit =
+                body.size() >= i + 6 ? parseNumber(body.substr(i + 2, 4), 16) : std::nullopt;
+            if (unit) {
+                uint32_t codePoint = *unit;
+                size_t length = 6;
+                if (codePoint >= 0xD800 && codePoint <= 0xDBFF && body.size() >= i + 12 &&
+                    body.substr(i + 6, 2) == "\\u") {
+                    const std::optional<uint32_t> low = parseNumber(body.substr(i + 8, 4), 16);
+                    if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                        codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
+                        length = 12;
+                    }
+                }
+                if (codePoint < 0xD800 || codePoint > 0xDFFF) {
+                    appendUtf8(out, codePoint);
+                    i += length;
+                    continue;
+                }
+            }
+            break;
+        }
+        default: break;
+        }
+        if (decoded != 0) {
+            out.push_back(decoded);
+            i += 2;
+        } else {
+            out.push_back(body[i++]);
+        }
+    }
+    return out;
+}
+
+std::string escapeKotlinString(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '"' || c == '$')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace lockstep

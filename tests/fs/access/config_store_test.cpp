@@ -1,0 +1,115 @@
+#include "error.h"
+#include "fs/access/android_manifest.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/config_store.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/pubspec_yaml.h"
+#include "fs/access/text_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <unistd.h>
+
+using namespace lockstep;
+namespace fs = std::filesystem;
+
+namespace {
+
+// A project folder with the five settings files, made fresh for each test.
+class ConfigStoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (fs::temp_directory_path() / "lockstep-config-store-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        _dir = pattern;
+        write("pubspec.yaml", "name: shop\nversion: 1.2.3+4\n");
+        write("android/app/build.gradle.kts",
+              "applicationId = \"com.example.shop\"\nversionCode = flutter.versionCode\n"
+              "versionName = flutter.versionName\n");
+        write("android/app/src/main/AndroidManifest.xml", "<application android:label=\"Shop\">\n");
+        write("ios/Runner/Info.plist", "<key>CFBundleDisplayName</key>\n<string>Shop</string>\n"
+                                       "<key>CFBundleShortVersionString</key>\n<string>$(FLUTTER_BUILD_NAME)</string>\n"
+                                       "<key>CFBundleVersion</key>\n<string>$(FLUTTER_BUILD_NUMBER)</string>\n");
+        write("ios/Runner.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n");
+    }
+
+    void TearDown() override { fs::remove_all(_dir); }
+
+    void write(const std::string& relative, const std::string& text)
+    {
+        fs::create_directories((_dir / relative).parent_path());
+        std::ofstream(_dir / relative, std::ios::binary) << text;
+    }
+
+    std::string read(const std::string& relative) { return readFile(_dir, relative); }
+
+    fs::path _dir;
+};
+
+}  // namespace
+
+TEST_F(ConfigStoreTest, LoadsTheFiveRecords)
+{
+    const ConfigStore store(_dir);
+    EXPECT_EQ(store.loadPubspecYaml()->versionName(), "1.2.3");
+    EXPECT_EQ(store.loadAppBuildGradle()->appId(), "com.example.shop");
+    EXPECT_EQ(store.loadAndroidManifest()->label(), "Shop");
+    EXPECT_EQ(store.loadIosInfoPlist()->displayName(), "Shop");
+    EXPECT_EQ(store.loadIosXcodeProject()->bundleId(), "com.example.shop");
+}
+
+TEST_F(ConfigStoreTest, SavesModifiedRecordsOnly)
+{
+    const ConfigStore store(_dir);
+    const auto pubspec = store.loadPubspecYaml();
+    const auto manifest = store.loadAndroidManifest()->edit("Store");
+    const auto gradle = store.loadAppBuildGradle()->edit({.appId = "com.example.store"})->edit(
+        {.appId = "com.example.shop"});
+    const auto plist = store.loadIosInfoPlist();
+    const auto xcode = store.loadIosXcodeProject()->edit("com.example.store");
+
+    // Unmodified records write nothing: their files, removed here, stay away.
+    fs::remove(_dir / "pubspec.yaml");
+    fs::remove(_dir / "android/app/build.gradle.kts");
+    fs::remove(_dir / "ios/Runner/Info.plist");
+    store.savePubspecYaml(*pubspec);
+    store.saveAppBuildGradle(*gradle);
+    store.saveIosInfoPlist(*plist);
+    EXPECT_FALSE(fs::exists(_dir / "pubspec.yaml"));
+    EXPECT_FALSE(fs::exists(_dir / "android/app/build.gradle.kts"));
+    EXPECT_FALSE(fs::exists(_dir / "ios/Runner/Info.plist"));
+
+    store.saveAndroidManifest(*manifest);
+    store.saveIosXcodeProject(*xcode);
+    EXPECT_EQ(read("android/app/src/main/AndroidManifest.xml"), "<application android:label=\"Store\">\n");
+    EXPECT_EQ(read("ios/Runner.xcodeproj/project.pbxproj"), "PRODUCT_BUNDLE_IDENTIFIER = com.example.store;\n");
+}
+
+TEST_F(ConfigStoreTest, LoadFailuresNameTheFile)
+{
+    const ConfigStore store(_dir);
+    fs::remove(_dir / "ios/Runner/Info.plist");
+    write("pubspec.yaml", "name: caf\xe9\nversion: 1.2.3+4\n");
+    write("android/app/src/main/AndroidManifest.xml", "<application/>\n");
+    try {
+        store.loadIosInfoPlist();
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "cannot read ios/Runner/Info.plist: No such file or directory");
+    }
+    try {
+        store.loadPubspecYaml();
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "cannot read pubspec.yaml: not valid UTF-8 text");
+    }
+    try {
+        store.loadAndroidManifest();
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "android:label not found in xml");
+    }
+}

@@ -1,0 +1,122 @@
+#include "error.h"
+#include "fs/access/ios_info_plist.h"
+
+#include <gtest/gtest.h>
+
+using namespace lockstep;
+
+namespace {
+
+std::shared_ptr<const IosInfoPlist> load(std::string text)
+{
+    return IosInfoPlist::fromXml(std::make_shared<const std::string>(std::move(text)));
+}
+
+// Tabs, CRLF line ends, a blank line between a key and its value, versions
+// taken from the pubspec, no final newline.
+const std::string shop = "<plist version=\"1.0\">\r\n"
+                         "<dict>\r\n"
+                         "\t<key>CFBundleDisplayName</key>\r\n"
+                         "\r\n"
+                         "\t<string>Tom &amp; Jerry</string>\r\n"
+                         "\t<key>CFBundleShortVersionString</key>\r\n"
+                         "\t<string>$(FLUTTER_BUILD_NAME)</string>\r\n"
+                         "\t<key>CFBundleVersion</key>\r\n"
+                         "\t<string>$(FLUTTER_BUILD_NUMBER)</string> <!-- build -->\r\n"
+                         "</dict>\r\n"
+                         "</plist>";
+
+}  // namespace
+
+TEST(IosInfoPlist, ReadsEachValueFromTheFirstStringAfterItsKey)
+{
+    const auto record = load(shop);
+    EXPECT_EQ(record->displayName(), "Tom & Jerry");
+    EXPECT_EQ(record->versionName(), "$(FLUTTER_BUILD_NAME)");
+    EXPECT_EQ(record->versionNumber(), "$(FLUTTER_BUILD_NUMBER)");
+    EXPECT_TRUE(record->isVersionNameFromPubspec());
+    EXPECT_TRUE(record->isVersionNumberFromPubspec());
+}
+
+TEST(IosInfoPlist, FailsWhenAKeyOrItsValueIsMissing)
+{
+    for (const char* text : {
+             "",
+             "<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n<key>CFBundleVersion</key>\n<string>1</string>",
+             "<key>CFBundleDisplayName</key>\n<string>Shop</string>\n<key>CFBundleShortVersionString</key>\n"
+             "<string>1.0</string>\n<key>CFBundleVersion</key>\n<string></string>",
+         }) {
+        SCOPED_TRACE(text);
+        try {
+            load(text);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), "values missing in xml");
+        }
+    }
+}
+
+TEST(IosInfoPlist, SaveRewritesTheValuesInPlaceAndEscapesNewOnes)
+{
+    const auto record = load(shop)->edit({.versionName = "2.0.0"})->edit({.versionNumber = "7"});
+    EXPECT_EQ(record->newVersionName(), "2.0.0");
+    EXPECT_FALSE(record->newDisplayName());
+    EXPECT_TRUE(record->isVersionNameFromPubspec()) << "judged on the values as read";
+    // The display name was not edited: it comes back exactly as it stood.
+    EXPECT_EQ(record->updatedContent(), "<plist version=\"1.0\">\r\n"
+                                        "<dict>\r\n"
+                                        "\t<key>CFBundleDisplayName</key>\r\n"
+                                        "\r\n"
+                                        "\t<string>Tom &amp; Jerry</string>\r\n"
+                                        "\t<key>CFBundleShortVersionString</key>\r\n"
+                                        "\t<string>2.0.0</string>\r\n"
+                                        "\t<key>CFBundleVersion</key>\r\n"
+                                        "\t<string>7</string> <!-- build -->\r\n"
+                                        "</dict>\r\n"
+                                        "</plist>");
+
+    const auto renamed = record->edit({.displayName = "A<B> & \"C\""});
+    EXPECT_EQ(renamed->newVersionName(), "2.0.0") << "earlier pending values stay";
+    const std::string updated = renamed->updatedContent();
+    EXPECT_NE(updated.find("\t<string>A&lt;B&gt; &amp; \"C\"</string>\r\n"), std::string::npos);
+    EXPECT_TRUE(renamed->problems().empty());
+    EXPECT_TRUE(renamed->readBackProblems(updated).empty());
+    EXPECT_EQ(load(updated)->displayName(), "A<B> & \"C\"");
+}
+
+TEST(IosInfoPlist, EditReturnsTheSameRecordWhenNothingChangesAndSharesTheContent)
+{
+    const auto loaded = load(shop);
+    EXPECT_EQ(loaded->edit({.displayName = "Tom & Jerry", .versionName = "$(FLUTTER_BUILD_NAME)"}), loaded);
+    const auto edited = loaded->edit({.displayName = "Shop"});
+    EXPECT_EQ(edited->sharedContent(), loaded->sharedContent());
+    const auto back = edited->edit({.displayName = "Tom & Jerry"});
+    EXPECT_FALSE(back->isModified());
+    EXPECT_EQ(back->updatedContent(), shop);
+}
+
+TEST(IosInfoPlist, AnEmptyValueIsAProblem)
+{
+    const auto loaded = load(shop);
+    struct Case {
+        IosInfoPlist::Changes changes;
+        Setting setting;
+        const char* key;
+    };
+    for (const Case& c : {
+             Case{{.displayName = ""}, Setting::appName, "CFBundleDisplayName"},
+             Case{{.versionName = ""}, Setting::visibleVersion, "CFBundleShortVersionString"},
+             Case{{.versionNumber = ""}, Setting::internalVersion, "CFBundleVersion"},
+         }) {
+        SCOPED_TRACE(c.key);
+        const auto edited = loaded->edit(c.changes);
+        for (const auto& problems : {edited->problems(), edited->readBackProblems(edited->updatedContent())}) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].setting, c.setting);
+            EXPECT_EQ(problems[0].source, SettingSource::ios);
+            EXPECT_EQ(problems[0].file, "ios/Runner/Info.plist");
+            EXPECT_EQ(problems[0].key, c.key);
+            EXPECT_EQ(problems[0].reason, "cannot be empty");
+        }
+    }
+}

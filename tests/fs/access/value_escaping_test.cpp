@@ -1,0 +1,30 @@
+#include "fs/access/value_escaping.h"
+
+#include <gtest/gtest.h>
+
+using namespace lockstep;
+
+TEST(ValueEscaping, DecodesXmlReferencesAndLeavesAnythingElse)
+{
+    EXPECT_EQ(decodeXmlText("&amp;&lt;&gt;&quot;&apos;"), "&<>\"'");
+    EXPECT_EQ(decodeXmlText("&#38;&#x26;&#x1F600;"), "&&\U0001F600");
+    // Not references: kept as they stand.
+    EXPECT_EQ(decodeXmlText("a & b &amp c &nbsp; &#0; &#xD800; &#; &#x; &#12a;"),
+              "a & b &amp c &nbsp; &#0; &#xD800; &#; &#x; &#12a;");
+    EXPECT_EQ(decodeXmlText("&amp;amp;"), "&amp;");
+}
+
+TEST(ValueEscaping, EscapedXmlDecodesToTheSameText)
+{
+    EXPECT_EQ(escapeXmlText("a&b<c>\"d\"", true), "a&amp;b&lt;c&gt;&quot;d&quot;");
+    EXPECT_EQ(escapeXmlText("a&b<c>\"d\"", false), "a&amp;b&lt;c&gt;\"d\"");
+    EXPECT_EQ(decodeXmlText(escapeXmlText("&amp; & &#38;", true)), "&amp; & &#38;");
+}
+
+TEST(ValueEscaping, DecodesKotlinEscapesAndLeavesUnknownOnes)
+{
+    EXPECT_EQ(decodeKotlinString(R"(\\ \" \$ \' \t \n \u0041 \uD83D\uDE00)"), "\\ \" $ ' \t \n A \U0001F600");
+    EXPECT_EQ(decodeKotlinString(R"(\q \u12 \uD800 end\)"), R"(\q \u12 \uD800 end\)");
+    EXPECT_EQ(escapeKotlinString("a\\b\"c$d"), R"(a\\b\"c\$d)");
+    EXPECT_EQ(decodeKotlinString(escapeKotlinString(R"(\$x "\n")")), R"(\$x "\n")");
+}
