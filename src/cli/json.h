@@ -31,9 +31,10 @@ inline std::string jsonString(std::string_view text)
     return out + "\"";
 }
 
-inline std::string jsonString(const std::optional<std::string>& text)
+// A JSON string literal, or null for no value.
+inline std::string jsonValue(const std::optional<std::string>& text)
 {
-    return text ? jsonString(*text) : "null";
+    return text ? jsonString(std::string_view(*text)) : "null";
 }
 
 }  // namespace lockstep::cli

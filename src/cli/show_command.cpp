@@ -39,13 +39,13 @@ std::string platformsJson(const ValidProject& project)
 
 std::string perPlatformJson(const ShownValues::PerPlatform& values)
 {
-    return "{\"android\": " + jsonString(values.android) + ", \"ios\": " + jsonString(values.ios) + "}";
+    return "{\"android\": " + jsonValue(values.android) + ", \"ios\": " + jsonValue(values.ios) + "}";
 }
 
 std::string versionJson(const ShownValues::Version& version)
 {
-    return "{\"pubspec\": " + jsonString(version.pubspec) + ", \"android\": " + jsonString(version.android) +
-           ", \"ios\": " + jsonString(version.ios) + ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
+    return "{\"pubspec\": " + jsonString(version.pubspec) + ", \"android\": " + jsonValue(version.android) +
+           ", \"ios\": " + jsonValue(version.ios) + ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
            "}";
 }
 
@@ -62,7 +62,7 @@ std::string projectJson(const Project& project)
            ", \"applicationId\": " + perPlatformJson(values.applicationId) +
            ", \"visibleVersion\": " + versionJson(values.visibleVersion) +
            ", \"internalVersion\": " + versionJson(values.internalVersion) + ", \"icons\": {\"android\": " +
-           jsonString(values.androidIcon) + ", \"ios\": " + jsonString(values.iosIcon) + "}}";
+           jsonValue(values.androidIcon) + ", \"ios\": " + jsonValue(values.iosIcon) + "}}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)

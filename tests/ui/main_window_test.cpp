@@ -1,0 +1,235 @@
+// The desktop app end to end: the main window on the one project list, driven
+// with real key and mouse events, on hand-written projects in a temporary folder.
+#include "../support/temp_project.h"
+#include "fs/access/android_manifest.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/pubspec_yaml.h"
+#include "projects/available_projects.h"
+#include "ui/app_icons_section.h"
+#include "ui/main_window.h"
+#include "ui/project_settings_form.h"
+#include "ui/tri_source_text_field.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace lockstep;
+using lockstep::testing::TempProject;
+
+namespace {
+
+// The visible input with this accessible name in the selected pane.
+QLineEdit* input(QWidget* window, const QString& name)
+{
+    auto* panes = window->findChild<QStackedWidget*>();
+    for (QLineEdit* edit : panes->currentWidget()->findChildren<QLineEdit*>()) {
+        if (edit->accessibleName() == name && edit->isVisibleTo(window))
+            return edit;
+    }
+    return nullptr;
+}
+
+QPushButton* applyButton(QWidget* window)
+{
+    return window->findChild<QStackedWidget*>()->currentWidget()->findChild<QPushButton*>(QStringLiteral("apply"));
+}
+
+const ValidProject& firstProject(const AvailableProjects& projects)
+{
+    return dynamic_cast<const ValidProject&>(*projects.projects().at(0));
+}
+
+std::string shownName(const AvailableProjects& projects, SupportedPlatform platform)
+{
+    const ValidProject& project = firstProject(projects);
+    return platform == SupportedPlatform::android ? project.androidManifest()->label()
+                                                  : project.iosInfoPlist()->displayName();
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, text);
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        AvailableProjects projects;
+        MainWindow window{projects};
+        QListWidget* sidebar = window.findChild<QListWidget*>(QStringLiteral("sidebar"));
+
+        Fixture()
+        {
+            window.resize(900, 700);
+            window.show();
+        }
+        // Opens `path` through "Open Project", with the folder picker answered.
+        void open(const std::string& path)
+        {
+            window.setFolderPicker([path](QWidget*) { return std::optional(QString::fromStdString(path)); });
+            const int before = sidebar->count();
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("openProject")), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(sidebar->count(), before + 1, 10000);
+            QTRY_COMPARE(window.selectedIndex(), before);
+        }
+    };
+
+private slots:
+    void startsWithHomeAlone()
+    {
+        Fixture f;
+        QCOMPARE(f.sidebar->count(), 1);
+        QCOMPARE(f.sidebar->item(0)->text(), QStringLiteral("Home"));
+        QCOMPARE(f.window.selectedIndex(), 0);
+        // Cancelling the picker changes nothing.
+        f.window.setFolderPicker([](QWidget*) { return std::nullopt; });
+        QTest::mouseClick(f.window.findChild<QPushButton*>(QStringLiteral("openProject")), Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(f.sidebar->count(), 1);
+    }
+
+    void anInvalidFolderSaysWhy()
+    {
+        Fixture f;
+        f.open("/nowhere/shop");
+        QCOMPARE(f.sidebar->item(1)->text(), QStringLiteral("shop"));
+        auto* pane = f.window.findChild<QStackedWidget*>()->currentWidget();
+        QCOMPARE(pane->findChild<QLabel*>(QStringLiteral("errorLine"))->text(),
+                 QStringLiteral("Error loading /nowhere/shop"));
+        QCOMPARE(pane->findChild<QLabel*>(QStringLiteral("errorReason"))->text(),
+                 QStringLiteral("cannot open /nowhere/shop: No such file or directory"));
+    }
+
+    void typingEditsBothPlatformsAndApplyWritesThem()
+    {
+        TempProject shop("shop");
+        Fixture f;
+        f.open(shop.path());
+        QVERIFY(qobject_cast<ProjectSettingsForm*>(f.window.findChild<QStackedWidget*>()->currentWidget()));
+        QVERIFY(!applyButton(&f.window)->isEnabled());
+
+        typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral(" & Co"));
+        QTRY_VERIFY(applyButton(&f.window)->isEnabled());
+        QTRY_COMPARE(QString::fromStdString(shownName(f.projects, SupportedPlatform::android)),
+                     QStringLiteral("Shop & Co"));
+        QCOMPARE(QString::fromStdString(shownName(f.projects, SupportedPlatform::ios)), QStringLiteral("Shop & Co"));
+
+        // Away to "Home" and back: the typed value is still pending.
+        f.window.select(0);
+        f.window.select(1);
+        QCOMPARE(input(&f.window, QStringLiteral("App Name"))->text(), QStringLiteral("Shop & Co"));
+
+        QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!firstProject(f.projects).hasEdits(), 10000);
+        QTRY_VERIFY(!applyButton(&f.window)->isEnabled());
+        QCOMPARE(applyButton(&f.window)->text(), QStringLiteral("Apply"));
+        QVERIFY(shop.read("android/app/src/main/AndroidManifest.xml").find("android:label=\"Shop &amp; Co\"") !=
+                std::string::npos);
+        QVERIFY(shop.read("ios/Runner/Info.plist").find("<string>Shop &amp; Co</string>") != std::string::npos);
+        QCOMPARE(input(&f.window, QStringLiteral("App Name"))->text(), QStringLiteral("Shop & Co"));
+    }
+
+    void separateModeEditsOnePlatform()
+    {
+        TempProject shop("shop");
+        shop.replace("ios/Runner.xcodeproj/project.pbxproj", "= com.example.shop;", "= com.example.shop.ios;");
+        Fixture f;
+        f.open(shop.path());
+        typeInto(input(&f.window, QStringLiteral("App ID (iOS)")), QStringLiteral("x"));
+        QTRY_COMPARE(QString::fromStdString(firstProject(f.projects).iosXcodeProject()->bundleId()),
+                     QStringLiteral("com.example.shop.iosx"));
+        QVERIFY(!firstProject(f.projects).appBuildGradle()->isModified());
+    }
+
+    void aFailedSaveShowsItsReason()
+    {
+        TempProject shop("shop");
+        Fixture f;
+        f.open(shop.path());
+        typeInto(input(&f.window, QStringLiteral("Internal version")), QStringLiteral("0"));
+        QTRY_VERIFY(applyButton(&f.window)->isEnabled());
+        shop.replace("pubspec.yaml", "name: shop", "name: store");
+        QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
+        auto* status = f.window.findChild<QStackedWidget*>()->currentWidget()->findChild<QLabel*>(
+            QStringLiteral("saveStatus"));
+        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), 10000);
+        QCOMPARE(status->text(),
+                 QStringLiteral("Apply failed: pubspec.yaml changed on disk since the project was opened"));
+        QVERIFY(applyButton(&f.window)->isEnabled());
+    }
+
+    void aValueThatCannotBeWrittenKeepsApplyDisabled()
+    {
+        TempProject shop("shop");
+        Fixture f;
+        f.open(shop.path());
+        QLineEdit* version = input(&f.window, QStringLiteral("Visible version"));
+        typeInto(version, QStringLiteral("."));
+        QTRY_COMPARE(QString::fromStdString(firstProject(f.projects).pubspecYaml()->versionName()),
+                     QStringLiteral("1.2.3."));
+        QTest::qWait(20);
+        QVERIFY(!applyButton(&f.window)->isEnabled());
+        QTest::keyClick(version, Qt::Key_Backspace);
+        QTRY_COMPARE(QString::fromStdString(firstProject(f.projects).pubspecYaml()->versionName()),
+                     QStringLiteral("1.2.3"));
+        typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
+        QTRY_VERIFY(applyButton(&f.window)->isEnabled());
+    }
+
+    void onePlatformShowsEmptyInputsAndExpandedVersions()
+    {
+        TempProject shop("shop");
+        shop.remove("ios");
+        Fixture f;
+        f.open(shop.path());
+        // Linked fields start separate: the iOS side is empty.
+        QVERIFY(input(&f.window, QStringLiteral("App Name (iOS)")));
+        QCOMPARE(input(&f.window, QStringLiteral("App Name (iOS)"))->text(), QString());
+        QCOMPARE(input(&f.window, QStringLiteral("Visible version (iOS)"))->text(), QString());
+        QCOMPARE(input(&f.window, QStringLiteral("Visible version (Android)"))->text(),
+                 QStringLiteral("flutter.versionName"));
+        for (auto* field : f.window.findChildren<TriSourceTextField*>())
+            QVERIFY(field->isExpanded());
+    }
+
+    void choosingAnIconAndApplyingMakesTheIconSet()
+    {
+        TempProject shop("shop");
+        shop.write("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json", "{}");
+        QImage source(64, 64, QImage::Format_ARGB32);
+        source.fill(QColor(200, 40, 40, 255));
+        const std::string image = (shop.dir() / "new-icon.png").string();
+        QVERIFY(source.save(QString::fromStdString(image)));
+
+        Fixture f;
+        f.open(shop.path());
+        auto* icons = f.window.findChild<QStackedWidget*>()->currentWidget()->findChild<AppIconsSection*>();
+        icons->setFilePicker([image](QWidget*, const QString&) { return std::optional<std::filesystem::path>(image); });
+        QTest::mouseClick(icons->findChild<QPushButton*>(), Qt::LeftButton);
+        QTRY_VERIFY(applyButton(&f.window)->isEnabled());
+        QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!firstProject(f.projects).hasEdits(), 20000);
+        QVERIFY(firstProject(f.projects).androidIconImage());
+        QVERIFY(firstProject(f.projects).iosIconImage());
+        QCOMPARE(QImage(QString::fromStdString(firstProject(f.projects).androidIconImage()->file.string())).size(),
+                 QSize(192, 192));
+    }
+
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
