@@ -53,8 +53,9 @@ QWidget* invalidPane(const InvalidProject& project)
     for (QLabel* label : {line, reason})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addStretch();
-    layout->addWidget(line, 0, Qt::AlignHCenter);
-    layout->addWidget(reason, 0, Qt::AlignHCenter);
+    line->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(line);
+    layout->addWidget(reason);
     layout->addStretch();
     return pane;
 }

@@ -1,0 +1,199 @@
+// Prints the desktop app's figures: a keystroke in the form of a project whose
+// project.pbxproj is 5 MB (the edit, the notification and the redraw), the
+// time from process start to the first window shown, and the resident memory
+// with three projects open. Runs on the offscreen platform.
+#include "projects/available_projects.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace lockstep;
+
+namespace {
+
+long long monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+void write(const fs::path& file, const std::string& text)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void makeProject(const fs::path& dir, size_t pbxprojBytes)
+{
+    write(dir / "pubspec.yaml", "name: shop\nversion: 1.2.3+4\n");
+    write(dir / "android/app/build.gradle.kts",
+          "android {\n    defaultConfig {\n        applicationId = \"com.example.shop\"\n        versionCode = "
+          "flutter.versionCode\n        versionName = flutter.versionName\n    }\n}\n");
+    write(dir / "android/app/src/main/AndroidManifest.xml",
+          "<manifest>\n    <application android:label=\"Shop\" android:icon=\"@mipmap/ic_launcher\">\n    "
+          "</application>\n</manifest>\n");
+    write(dir / "ios/Runner/Info.plist",
+          "<dict>\n\t<key>CFBundleDisplayName</key>\n\t<string>Shop</string>\n\t<key>CFBundleShortVersionString</key>\n\t"
+          "<string>$(FLUTTER_BUILD_NAME)</string>\n\t<key>CFBundleVersion</key>\n\t<string>$(FLUTTER_BUILD_NUMBER)</string>\n"
+          "</dict>\n");
+    std::string pbxproj = "{\n/* Begin XCBuildConfiguration section */\n";
+    const std::string block = "\t\tA100 /* Debug */ = {\n\t\t\tbuildSettings = {\n\t\t\t\tINFOPLIST_FILE = Runner/Info.plist;\n"
+                              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n\t\t\t};\n\t\t};\n";
+    do
+        pbxproj += block;
+    while (pbxproj.size() < pbxprojBytes);
+    write(dir / "ios/Runner.xcodeproj/project.pbxproj", pbxproj + "/* End XCBuildConfiguration section */\n}\n");
+}
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+void waitFor(const std::function<bool()>& done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+int keystrokes(const fs::path& root)
+{
+    makeProject(root / "large", 5 * 1024 * 1024);
+    AvailableProjects projects;
+    MainWindow window(projects);
+    window.resize(900, 700);
+    window.show();
+    window.openFolders({(root / "large").string()});
+    auto* sidebar = window.findChild<QListWidget*>();
+    waitFor([&] { return sidebar->count() == 2 && window.selectedIndex() == 1; });
+    QLineEdit* input = nullptr;
+    for (QLineEdit* edit : window.findChild<QStackedWidget*>()->currentWidget()->findChildren<QLineEdit*>()) {
+        if (edit->accessibleName() == QStringLiteral("App ID"))
+            input = edit;
+    }
+    input->setFocus();
+    input->end(false);
+
+    int notified = 0;
+    QObject counter;
+    projects.listen(&counter, [&](const ProjectList&) { ++notified; });
+    std::vector<double> ms;
+    for (int i = 0; i < 1000; ++i) {
+        const int before = notified;
+        const auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(input, static_cast<char>('a' + i % 26));
+        waitFor([&] { return notified > before; });
+        QCoreApplication::processEvents();
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    std::printf("keystroke, 5 MB project.pbxproj:  mean %.3f ms, 99th percentile %.3f ms (1000 keystrokes)\n",
+                std::accumulate(ms.begin(), ms.end(), 0.0) / ms.size(), ms[989]);
+    return 0;
+}
+
+// The child of the start-up measure: says when the first window is painted,
+// then opens three projects and says how much memory is resident.
+int startupChild(const QStringList& folders)
+{
+    AvailableProjects projects;
+    MainWindow window(projects);
+    window.resize(900, 700);
+    struct FirstPaint : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && !seen) {
+                seen = true;
+                std::printf("shown %lld\n", monotonicNs());
+                std::fflush(stdout);
+            }
+            return false;
+        }
+    } firstPaint;
+    window.installEventFilter(&firstPaint);
+    window.show();
+    std::vector<std::string> paths;
+    for (const QString& folder : folders)
+        paths.push_back(folder.toStdString());
+    window.openFolders(paths);
+    auto* sidebar = window.findChild<QListWidget*>();
+    waitFor([&] { return firstPaint.seen && sidebar->count() == 4 && window.selectedIndex() == 3; });
+    for (int i = 1; i <= 3; ++i) {
+        window.select(i);
+        QCoreApplication::processEvents();
+    }
+    std::printf("rss %ld\n", residentKb());
+    return 0;
+}
+
+int startup(const fs::path& root, const char* self)
+{
+    QStringList folders;
+    for (const char* name : {"a", "b", "c"}) {
+        makeProject(root / name, 20 * 1024);
+        folders << QString::fromStdString((root / name).string());
+    }
+    std::vector<double> shown;
+    std::vector<long> rss;
+    for (int run = 0; run < 9; ++run) {
+        QProcess child;
+        const long long start = monotonicNs();
+        child.start(QString::fromLocal8Bit(self), QStringList{QStringLiteral("--startup-child")} + folders);
+        child.waitForFinished(60000);
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("shown "))
+                shown.push_back((line.mid(6).toLongLong() - start) / 1e6);
+            else if (line.startsWith("rss "))
+                rss.push_back(line.mid(4).toLong());
+        }
+    }
+    std::sort(shown.begin(), shown.end());
+    std::sort(rss.begin(), rss.end());
+    if (shown.empty() || rss.empty()) {
+        std::printf("start-up: the child did not report\n");
+        return 1;
+    }
+    std::printf("process start to first window shown:  %.1f ms (median of %zu)\n", shown[shown.size() / 2],
+                shown.size());
+    std::printf("resident memory, three projects open: %.1f MB (median of %zu)\n", rss[rss.size() / 2] / 1024.0,
+                rss.size());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QApplication::arguments();
+    if (args.size() > 1 && args[1] == QStringLiteral("--startup-child"))
+        return startupChild(args.mid(2));
+
+    std::string pattern = (fs::temp_directory_path() / "lockstep-bench-XXXXXX").string();
+    const fs::path root = ::mkdtemp(pattern.data());
+    const int status = keystrokes(root) | startup(root, argv[0]);
+    fs::remove_all(root);
+    return status;
+}
