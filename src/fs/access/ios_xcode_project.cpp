@@ -67,6 +67,39 @@ std::optional<std::string> readAfterRewrite(std::string_view line, std::string_v
     return std::string(again->group(lineRead, 2));
 }
 
+// What a load reads: the first matching line's identifier and, when it is a
+// dotted extension of identifiers on other matching lines, the shortest of them.
+struct BundleIdScan {
+    size_t firstLine = 0;
+    std::string first;
+    std::optional<size_t> baseLine;
+    std::string base;
+
+    const std::string& bundleId() const { return baseLine ? base : first; }
+};
+
+// Takes a view, so that the full check of a large updated text needs no copy.
+std::optional<BundleIdScan> scanBundleIds(std::string_view text)
+{
+    std::optional<BundleIdScan> scan;
+    forEachLineContaining(text, bundleIdKey, [&](size_t lineStart, std::string_view line) {
+        const std::optional<EcmaRegex::Match> match = _bundleIdPattern().search(line);
+        if (!match)
+            return true;
+        const std::string_view id = match->group(line, 2);
+        if (!scan) {
+            scan.emplace();
+            scan->firstLine = lineStart;
+            scan->first = id;
+        } else if (isDottedExtension(scan->first, id) && (!scan->baseLine || id.size() < scan->base.size())) {
+            scan->baseLine = lineStart;
+            scan->base = id;
+        }
+        return true;
+    });
+    return scan;
+}
+
 }  // namespace
 
 IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, std::string loadedBundleId,
@@ -81,33 +114,15 @@ IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> con
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
 {
-    std::optional<size_t> firstLine;
-    std::string first;
-    // The shortest identifier on another line of which the first is a dotted
-    // extension: when an app extension's line comes first, the app's own.
-    std::optional<size_t> baseLine;
-    std::string base;
-    forEachLineContaining(*content, bundleIdKey, [&](size_t lineStart, std::string_view line) {
-        const std::optional<EcmaRegex::Match> match = _bundleIdPattern().search(line);
-        if (!match)
-            return true;
-        const std::string_view id = match->group(line, 2);
-        if (!firstLine) {
-            firstLine = lineStart;
-            first = id;
-        } else if (isDottedExtension(first, id) && (!baseLine || id.size() < base.size())) {
-            baseLine = lineStart;
-            base = id;
-        }
-        return true;
-    });
-    if (!firstLine)
+    std::optional<BundleIdScan> scan = scanBundleIds(*content);
+    if (!scan)
         throw Error("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj");
-    if (!baseLine)
-        return std::make_shared<const IosXcodeProject>(Passkey{}, content, first, *firstLine, "", *firstLine);
-    std::string suffix = first.substr(base.size());
-    return std::make_shared<const IosXcodeProject>(Passkey{}, content, std::move(base), *firstLine,
-                                                   std::move(suffix), *baseLine);
+    if (!scan->baseLine)
+        return std::make_shared<const IosXcodeProject>(Passkey{}, content, std::move(scan->first), scan->firstLine,
+                                                       "", scan->firstLine);
+    std::string suffix = scan->first.substr(scan->base.size());
+    return std::make_shared<const IosXcodeProject>(Passkey{}, content, std::move(scan->base), scan->firstLine,
+                                                   std::move(suffix), *scan->baseLine);
 }
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::edit(const std::string& bundleId) const
@@ -132,11 +147,9 @@ std::string IosXcodeProject::updatedContent() const
         if (!match)
             return true;
         const std::string_view id = match->group(line, 2);
-        if (isDottedExtension(id, _loadedBundleId))
-            rewritten.emplace_back(lineStart,
-                                   replaceValue(line, *match, bundleId() + std::string(id.substr(_loadedBundleId.size()))));
-        else
-            rewritten.emplace_back(lineStart, replaceValue(line, *match, bundleId()));
+        const std::string_view suffix =
+            isDottedExtension(id, _loadedBundleId) ? id.substr(_loadedBundleId.size()) : std::string_view();
+        rewritten.emplace_back(lineStart, replaceValue(line, *match, bundleId() + std::string(suffix)));
         return true;
     });
     return replaceLines(*_content, rewritten);
@@ -163,11 +176,7 @@ std::vector<ValueProblem> IosXcodeProject::problems() const
 
 std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view updated) const
 {
-    std::shared_ptr<const IosXcodeProject> again;
-    try {
-        again = fromPbxproj(std::make_shared<const std::string>(updated));
-    } catch (const Error&) {
-    }
+    const std::optional<BundleIdScan> again = scanBundleIds(updated);
     if (again && again->bundleId() == bundleId())
         return {};
     return {problem(bundleId(), bundleIdReason(bundleId(), again ? &again->bundleId() : nullptr))};

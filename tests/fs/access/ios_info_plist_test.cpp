@@ -42,7 +42,8 @@ TEST(IosInfoPlist, FailsWhenAKeyOrItsValueIsMissing)
 {
     for (const char* text : {
              "",
-             "<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n<key>CFBundleVersion</key>\n<string>1</string>",
+             "<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n"
+             "<key>CFBundleVersion</key>\n<string>1</string>",
              "<key>CFBundleDisplayName</key>\n<string>Shop</string>\n<key>CFBundleShortVersionString</key>\n"
              "<string>1.0</string>\n<key>CFBundleVersion</key>\n<string></string>",
          }) {
