@@ -212,9 +212,11 @@ Image Image::decode(std::string_view bytes, std::string_view sourceName)
         channels = 1;
         format = QImage::Format_Grayscale8;
     }
-    const QImage converted = decoded.format() == format ? decoded : decoded.convertToFormat(format);
-    decoded = QImage();
-    if (converted.isNull())
+    // In place where the depth allows it, which it does for the common
+    // 32-bit decodes.
+    decoded.convertTo(format);
+    const QImage& converted = decoded;
+    if (converted.isNull() || converted.format() != format)
         failDecoding(sourceName, "not enough memory to decode the image");
 
     const int width = converted.width();
@@ -295,24 +297,24 @@ Image Image::withoutAlpha(Rgb background) const
     if (!hasAlpha())
         return *this;
     const bool greyBackground = background.red == background.green && background.green == background.blue;
-    const int colours = _channels == 4 || !greyBackground ? 3 : 1;
+    const size_t inChannels = static_cast<size_t>(_channels);
+    const size_t outChannels = _channels == 4 || !greyBackground ? 3 : 1;
     const uint32_t backdrop[3] = {background.red, background.green, background.blue};
 
     const size_t pixels = static_cast<size_t>(_width) * static_cast<size_t>(_height);
-    const size_t inChannels = static_cast<size_t>(_channels);
-    const size_t outChannels = static_cast<size_t>(colours);
     std::vector<uint8_t> out(pixels * outChannels);
     for (size_t p = 0; p < pixels; ++p) {
         const uint8_t* in = _samples.data() + p * inChannels;
+        uint8_t* to = out.data() + p * outChannels;
         const uint32_t alpha = in[inChannels - 1];
         for (size_t c = 0; c < outChannels; ++c) {
             const uint32_t colour = in[inChannels == 4 ? c : 0];
-            out[p * outChannels + c] = alpha == 0
-                ? static_cast<uint8_t>(backdrop[c])
-                : static_cast<uint8_t>((alpha * colour + (255 - alpha) * backdrop[c]) / 255);
+            // x / 255 == (x * 0x8081) >> 23 for every x up to 255 * 255.
+            const uint32_t mixed = alpha * colour + (255 - alpha) * backdrop[c];
+            to[c] = static_cast<uint8_t>(alpha == 0 ? backdrop[c] : (mixed * 0x8081u) >> 23);
         }
     }
-    return Image(_width, _height, colours, std::move(out));
+    return Image(_width, _height, static_cast<int>(outChannels), std::move(out));
 }
 
 std::string Image::encodePng() const
@@ -322,12 +324,14 @@ std::string Image::encodePng() const
     const size_t bytesPerPixel = static_cast<size_t>(_channels);
     const size_t rowBytes = static_cast<size_t>(_width) * bytesPerPixel;
     const size_t height = static_cast<size_t>(_height);
-    std::vector<uint8_t> filtered((rowBytes + 1) * height);
+    // Every byte is written below: no need to clear the buffers first.
+    const size_t filteredSize = (rowBytes + 1) * height;
+    const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
     const std::vector<uint8_t> zeros(rowBytes, 0);
     for (size_t y = 0; y < height; ++y) {
         const uint8_t* row = _samples.data() + rowBytes * y;
         const uint8_t* up = y == 0 ? zeros.data() : row - rowBytes;
-        uint8_t* out = filtered.data() + (rowBytes + 1) * y;
+        uint8_t* out = filtered.get() + (rowBytes + 1) * y;
         *out++ = 4;
         for (size_t i = 0; i < bytesPerPixel; ++i)
             out[i] = static_cast<uint8_t>(row[i] - paethPredictor(0, up[i], 0));
@@ -336,9 +340,10 @@ std::string Image::encodePng() const
     }
 
     libdeflate_compressor& compressor = levelSixCompressor();
-    std::vector<uint8_t> compressed(libdeflate_zlib_compress_bound(&compressor, filtered.size()));
+    const size_t bound = libdeflate_zlib_compress_bound(&compressor, filteredSize);
+    const std::unique_ptr<uint8_t[]> compressed(new uint8_t[bound]);
     const size_t compressedSize =
-        libdeflate_zlib_compress(&compressor, filtered.data(), filtered.size(), compressed.data(), compressed.size());
+        libdeflate_zlib_compress(&compressor, filtered.get(), filteredSize, compressed.get(), bound);
     if (compressedSize == 0)
         throw Error("cannot compress an image of " + sizeText(_width, _height));
 
@@ -354,7 +359,7 @@ std::string Image::encodePng() const
     std::string png("\x89PNG\r\n\x1a\n", 8);
     png.reserve(8 + 25 + 12 + compressedSize + 12);
     appendChunk(png, "IHDR", header, sizeof header);
-    appendChunk(png, "IDAT", compressed.data(), compressedSize);
+    appendChunk(png, "IDAT", compressed.get(), compressedSize);
     appendChunk(png, "IEND", nullptr, 0);
     return png;
 }

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <future>
+#include <system_error>
 #include <thread>
 
 namespace lockstep {
@@ -96,32 +98,69 @@ struct ImageWrite {
     int size = 0;
 };
 
-// Resizes `source` to each write's size, encodes it and writes it, spread
-// over the machine's cores, the largest images first. Every write is tried,
-// so what a failure leaves behind does not depend on timing; once all have
-// ended, the failure of the first write in `writes` order is rethrown.
-void writeImages(const std::filesystem::path& projectDir, const Image& source, const std::vector<ImageWrite>& writes,
-                 bool createParentFolders)
+// Waits for every future and then rethrows the first failure among them, in
+// their order.
+void waitForAll(std::vector<std::future<void>>& futures)
 {
+    std::exception_ptr first;
+    for (std::future<void>& future : futures) {
+        try {
+            if (future.valid())
+                future.get();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+// One step's writes. `alongside` (the step's project file edit) runs on a
+// thread of its own from the start. Each image is resized and encoded on one
+// of the machine's cores, the largest first, and then written by a thread of
+// its own, so that waiting for the disk holds up no encoding. Every write is
+// tried, so what a failure leaves behind does not depend on timing; once all
+// have ended, the first failure in `writes` order, then that of `alongside`,
+// is rethrown.
+void runStep(const std::filesystem::path& projectDir, const Image& source, const std::vector<ImageWrite>& writes,
+             bool createParentFolders, const std::function<void()>& alongside)
+{
+    std::vector<std::future<void>> outcomes(writes.size() + 1);
+    outcomes.back() = std::async(std::launch::async, alongside);
+
     std::vector<size_t> order(writes.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return writes[a].size > writes[b].size; });
 
-    std::vector<std::exception_ptr> failures(writes.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (;;) {
             const size_t taken = next.fetch_add(1);
             if (taken >= order.size())
                 return;
-            const ImageWrite& write = writes[order[taken]];
-            try {
-                const std::string png = source.resized(write.size, write.size).encodePng();
+            const size_t index = order[taken];
+            const ImageWrite& write = writes[index];
+            auto writeFile = [&projectDir, &write, createParentFolders](const std::string& png) {
                 writeFileAtomically(projectDir, write.path, png, {.createParentFolders = createParentFolders});
+            };
+            std::promise<void> failed;
+            try {
+                // A source of the target size is its own copy: encode it as it is.
+                const bool sameSize = source.width() == write.size && source.height() == write.size;
+                std::string png = sameSize ? source.encodePng() : source.resized(write.size, write.size).encodePng();
+                try {
+                    outcomes[index] = std::async(std::launch::async,
+                                                 [writeFile, png = std::move(png)] { writeFile(png); });
+                } catch (const std::system_error&) {
+                    // No thread to be had: write here.
+                    writeFile(png);
+                }
             } catch (...) {
-                failures[order[taken]] = std::current_exception();
+                failed.set_exception(std::current_exception());
+                outcomes[index] = failed.get_future();
             }
         }
     };
@@ -133,16 +172,13 @@ void writeImages(const std::filesystem::path& projectDir, const Image& source, c
     try {
         for (size_t i = 0; i < helpers; ++i)
             threads.emplace_back(work);
-    } catch (...) {
+    } catch (const std::system_error&) {
         // No thread to be had: the calling thread does the rest alone.
     }
     work();
     for (std::thread& thread : threads)
         thread.join();
-    for (const std::exception_ptr& failure : failures) {
-        if (failure)
-            std::rethrow_exception(failure);
-    }
+    waitForAll(outcomes);
 }
 
 void rewriteFile(const std::filesystem::path& projectDir, std::string_view relativePath,
@@ -152,23 +188,27 @@ void rewriteFile(const std::filesystem::path& projectDir, std::string_view relat
     writeFileAtomically(projectDir, relativePath, rewrite(text));
 }
 
+// The five images, and the manifest edit alongside them.
 void generateAndroidIcons(const std::filesystem::path& projectDir, const Image& source)
 {
     std::vector<ImageWrite> writes;
     for (const AndroidIcon& icon : androidIcons)
         writes.push_back({androidIconPath(icon), icon.size});
-    writeImages(projectDir, source, writes, true);
-    rewriteFile(projectDir, androidManifestPath, rewriteManifestLauncherIcon);
+    runStep(projectDir, source, writes, true,
+            [&projectDir] { rewriteFile(projectDir, androidManifestPath, rewriteManifestLauncherIcon); });
 }
 
+// The twenty-one images and the Xcode project edit alongside them; then, once
+// all of them are written, Contents.json. (Written earlier, Contents.json
+// would create a missing icon set folder under the images' feet.)
 void generateIosIcons(const std::filesystem::path& projectDir, const Image& source)
 {
     const Image opaque = source.withoutAlpha(white);
     std::vector<ImageWrite> writes;
     for (const IosIcon& icon : iosIcons)
         writes.push_back({iosIconPath(icon), icon.size});
-    writeImages(projectDir, opaque, writes, false);
-    rewriteFile(projectDir, xcodeProjectPath, rewriteXcodeAppIconName);
+    runStep(projectDir, opaque, writes, false,
+            [&projectDir] { rewriteFile(projectDir, xcodeProjectPath, rewriteXcodeAppIconName); });
     writeFileAtomically(projectDir, contentsJsonPath(), appIconContentsJson(), {.createParentFolders = true});
 }
 
@@ -183,17 +223,26 @@ void generateLauncherIconSet(const std::filesystem::path& projectDir, const std:
         root = projectDir;
     const bool android = platforms.contains(SupportedPlatform::android);
     const bool ios = platforms.contains(SupportedPlatform::ios);
+    const std::string sourceName = sourceImagePath.string();
 
-    if (android)
-        generateAndroidIcons(root, Image::decodeFile(sourceImagePath));
+    std::string androidBytes;
+    Image androidSource;
+    if (android) {
+        androidBytes = readFile({}, sourceName);
+        androidSource = Image::decode(androidBytes, sourceName);
+        generateAndroidIcons(root, androidSource);
+    }
 
     if (ios) {
-        // Each step decodes the source itself. When the android step came
-        // first, a source that cannot be decoded any more ends the ios step
-        // quietly, having written nothing.
+        // Each step reads the source itself; bytes that have not changed
+        // since the android step decode to the same image, so that one is
+        // taken again. When the android step came first, a source that
+        // cannot be read or decoded any more ends the ios step quietly,
+        // having written nothing.
         Image source;
         try {
-            source = Image::decodeFile(sourceImagePath);
+            const std::string bytes = readFile({}, sourceName);
+            source = android && bytes == androidBytes ? std::move(androidSource) : Image::decode(bytes, sourceName);
         } catch (const Error&) {
             if (android)
                 return;

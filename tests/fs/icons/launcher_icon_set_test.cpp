@@ -340,44 +340,51 @@ TEST(LauncherIconSet, XcodeRewriteSetsTheAppIconOfBaseConfigurationsOnly)
 
 TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
 {
-    // How far the generation got before it failed.
-    enum class Reached { nothing, androidImages, androidStep, iosImages };
+    // What the generation had done when it failed. Each step's project
+    // file edit runs alongside its images; Contents.json comes last.
+    struct Left {
+        bool anything = true;
+        bool manifestRewritten = false;
+        bool iosImages = false;
+        bool xcodeProjectRewritten = false;
+    };
+    constexpr Left nothing{false};
     struct Case {
         const char* name;
         std::function<void(const TempProject&)> breakIt;
         std::string source;   // relative to the project
         std::string message;  // "<source>" stands for the source's path
-        Reached reached;
+        Left left;
     };
     const Case cases[] = {
         {"source missing", [](const TempProject&) {}, "missing.png", "cannot read <source>: No such file or directory",
-         Reached::nothing},
+         nothing},
         {"source not an image", [](const TempProject& p) { p.write("notes.png", "no pixels here\n"); }, "notes.png",
-         "cannot decode <source>: not an image in a known format", Reached::nothing},
+         "cannot decode <source>: not an image in a known format", nothing},
         {"source too wide", [](const TempProject& p) { p.write("wide.png", test::blankPng(16385, 1)); }, "wide.png",
-         "cannot decode <source>: the image is 16385 x 1 pixels, more than 16384 on a side", Reached::nothing},
+         "cannot decode <source>: the image is 16385 x 1 pixels, more than 16384 on a side", nothing},
         {"decompression bomb", [](const TempProject& p) { p.write("bomb.png", test::blankPng(16384, 16384)); },
          "bomb.png",
          "cannot decode <source>: the image is 16384 x 16384 pixels, more than the "
              + std::to_string(QImageReader::allocationLimit()) + " MiB that may be decoded",
-         Reached::nothing},
+         nothing},
         {"a folder where an image goes",
          [](const TempProject& p) {
              std::filesystem::create_directories(p.path("android/app/src/main/res/mipmap-hdpi/ic_launcher.png"));
          },
          "source.png", "cannot write android/app/src/main/res/mipmap-hdpi/ic_launcher.png: Is a directory",
-         Reached::androidImages},
+         {.manifestRewritten = true}},
         {"manifest missing", [](const TempProject& p) { std::filesystem::remove(p.path(manifestPath)); }, "source.png",
-         "cannot read android/app/src/main/AndroidManifest.xml: No such file or directory", Reached::androidImages},
+         "cannot read android/app/src/main/AndroidManifest.xml: No such file or directory", {}},
         {"manifest not UTF-8", [](const TempProject& p) { p.write(manifestPath, "<manifest \xff>\n"); }, "source.png",
-         "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text", Reached::androidImages},
+         "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text", {}},
         {"icon set folder missing", [](const TempProject& p) { std::filesystem::remove(p.path(iconSetFolder)); },
          "source.png",
          "cannot write ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-20x20@1x.png: No such file or directory",
-         Reached::androidStep},
+         {.manifestRewritten = true, .xcodeProjectRewritten = true}},
         {"xcode project missing", [](const TempProject& p) { std::filesystem::remove(p.path(xcodeProjectPath)); },
          "source.png", "cannot read ios/Runner.xcodeproj/project.pbxproj: No such file or directory",
-         Reached::iosImages},
+         {.manifestRewritten = true, .iosImages = true}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,7 +401,7 @@ TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
         EXPECT_EQ(errorOf([&] { generateLauncherIconSet(project.dir(), source); }), expected);
 
         std::map<std::string, std::string> after = project.files();
-        if (c.reached == Reached::nothing) {
+        if (!c.left.anything) {
             EXPECT_EQ(after, before);
             continue;
         }
@@ -409,25 +416,21 @@ TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
         }
         for (const OutputImage& image : iosImages) {
             const std::string path(image.path);
-            if (c.reached == Reached::iosImages) {
+            if (c.left.iosImages) {
                 EXPECT_EQ(readPng(after[path]).width, image.size) << path;
             } else {
                 EXPECT_FALSE(after.contains(path)) << path;
             }
         }
         const std::string manifest(manifestPath);
-        if (c.reached == Reached::androidImages) {
-            EXPECT_EQ(after.contains(manifest), before.contains(manifest));
-            if (before.contains(manifest)) {
-                EXPECT_EQ(after[manifest], before.at(manifest));
-            }
-        } else {
-            EXPECT_EQ(after[manifest], rewrittenManifest);
-        }
         const std::string xcodeProject(xcodeProjectPath);
+        EXPECT_EQ(after.contains(manifest), before.contains(manifest));
         EXPECT_EQ(after.contains(xcodeProject), before.contains(xcodeProject));
+        if (before.contains(manifest)) {
+            EXPECT_EQ(after[manifest], c.left.manifestRewritten ? rewrittenManifest : before.at(manifest));
+        }
         if (before.contains(xcodeProject)) {
-            EXPECT_EQ(after[xcodeProject], TempProject::xcodeProject);
+            EXPECT_EQ(after[xcodeProject], c.left.xcodeProjectRewritten ? rewrittenXcodeProject : before.at(xcodeProject));
         }
         EXPECT_FALSE(after.contains(std::string(contentsPath)));
         EXPECT_EQ(after.contains(std::string(iconSetFolder)), before.contains(std::string(iconSetFolder)));

@@ -1,0 +1,212 @@
+// Prints how long the launcher icon set takes from a 1024 x 1024 RGBA PNG
+// and from a 1024 x 1024 JPEG, written into a fixture project in a temporary
+// folder, beside a floor measured in the same run: decoding, the 26 resizes
+// and libpng encoding (Paeth rows, zlib level 6) into memory, on one thread.
+// Figures are medians of several runs.
+
+#include "fs/icons/image.h"
+#include "fs/icons/launcher_icon_set.h"
+
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+#include <QtGui/QImageWriter>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
+
+#include <png.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using lockstep::Image;
+namespace fs = std::filesystem;
+
+constexpr int runs = 7;
+constexpr int androidSizes[] = {48, 72, 96, 144, 192};
+constexpr int iosSizes[] = {20, 40, 60, 29, 58, 87, 40, 80, 120, 50, 100, 57, 114, 120, 180, 72, 144, 76, 152, 167, 1024};
+
+double medianSeconds(const std::function<void()>& work)
+{
+    std::vector<double> seconds;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+// An icon-like picture: a lit gradient, a few soft shapes and a rounded
+// square of opacity with soft edges; with `grain`, noise of up to that much
+// on every sample, as a photograph has, which makes deflate work harder.
+QImage iconPicture(int grain)
+{
+    QImage image(1024, 1024, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient background(0, 0, 1024, 1024);
+        background.setColorAt(0, QColor(32, 96, 200));
+        background.setColorAt(1, QColor(240, 120, 60));
+        QPainterPath rounded;
+        rounded.addRoundedRect(40, 40, 944, 944, 200, 200);
+        painter.fillPath(rounded, background);
+        QRadialGradient glow(400, 380, 360);
+        glow.setColorAt(0, QColor(255, 255, 230, 220));
+        glow.setColorAt(1, QColor(255, 255, 230, 0));
+        painter.setBrush(glow);
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPointF(400, 380), 360, 360);
+        painter.setBrush(QColor(20, 30, 60, 180));
+        painter.drawEllipse(QPointF(640, 660), 200, 140);
+        painter.setPen(QPen(QColor(255, 255, 255, 200), 24));
+        painter.drawLine(200, 800, 820, 240);
+    }
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> noise(-grain, grain);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = line[x];
+            if (qAlpha(p) == 0)
+                continue;
+            const int n = noise(random);
+            line[x] = qRgba(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
+                            std::clamp(qBlue(p) + n, 0, 255), qAlpha(p));
+        }
+    }
+    return image;
+}
+
+void writeFile(const fs::path& path, std::string_view bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void writeFixtureProject(const fs::path& dir)
+{
+    writeFile(dir / "pubspec.yaml", "name: bench\nversion: 1.0.0+1\n");
+    writeFile(dir / "android/app/src/main/AndroidManifest.xml",
+              "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+              "    <application android:label=\"bench\" android:icon=\"@mipmap/ic_launcher\">\n"
+              "    </application>\n"
+              "</manifest>\n");
+    writeFile(dir / "ios/Runner.xcodeproj/project.pbxproj",
+              "/* Begin XCBuildConfiguration section */\n"
+              "\t\t\tbaseConfigurationReference = 7AFA3C8E1D35360C0083082E /* Release.xcconfig */;\n"
+              "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon;\n"
+              "/* End XCBuildConfiguration section */\n");
+    fs::create_directories(dir / "ios/Runner/Assets.xcassets/AppIcon.appiconset");
+}
+
+void appendToString(png_structp png, png_bytep data, png_size_t size)
+{
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+}
+
+void flushNothing(png_structp) {}
+
+std::string libpngEncode(const Image& image)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        std::fprintf(stderr, "libpng failed\n");
+        std::exit(1);
+    }
+    png_set_write_fn(png, &out, appendToString, flushNothing);
+    const int colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                               PNG_COLOR_TYPE_RGB_ALPHA};
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 colourTypes[image.channels() - 1], PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(image.width()) * static_cast<size_t>(image.channels());
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(image.samples().data() + rowBytes * static_cast<size_t>(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The same work as the set's images, on one thread, with libpng.
+size_t floorRun(const fs::path& source)
+{
+    size_t bytes = 0;
+    const Image decoded = Image::decodeFile(source);
+    for (int size : androidSizes)
+        bytes += libpngEncode(decoded.resized(size, size)).size();
+    const Image opaque = decoded.withoutAlpha({255, 255, 255});
+    for (int size : iosSizes)
+        bytes += libpngEncode(opaque.resized(size, size)).size();
+    return bytes;
+}
+
+size_t setBytes(const fs::path& project)
+{
+    size_t bytes = 0;
+    for (const std::string& file : lockstep::launcherIconSetFiles())
+        bytes += fs::file_size(project / file);
+    return bytes;
+}
+
+void measure(const char* name, const fs::path& project, const fs::path& source)
+{
+    size_t floorBytes = 0;
+    const double floor = medianSeconds([&] { floorBytes = floorRun(source); });
+    const double set = medianSeconds([&] { lockstep::generateLauncherIconSet(project, source); });
+    std::printf("%-30s whole set %7.1f ms (%zu KB written)   floor %7.1f ms (%zu KB)   ratio %.2f\n", name,
+                set * 1000, setBytes(project) / 1024, floor * 1000, floorBytes / 1024, set / floor);
+}
+
+}  // namespace
+
+int main()
+{
+    std::string pattern = (fs::temp_directory_path() / "lockstep-icon-bench-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path dir = pattern;
+    writeFixtureProject(dir / "project");
+
+    std::printf("launcher icon set, median of %d runs; floor: decode, 26 resizes, libpng (Paeth, level 6), one thread\n",
+                runs);
+    for (const int grain : {0, 3}) {
+        const QImage picture = iconPicture(grain);
+        QImageWriter png(QString::fromStdString((dir / "source.png").string()), "png");
+        QImageWriter jpeg(QString::fromStdString((dir / "source.jpg").string()), "jpeg");
+        jpeg.setQuality(90);
+        if (!png.write(picture) || !jpeg.write(picture.convertToFormat(QImage::Format_RGB32))) {
+            std::fprintf(stderr, "cannot write the sources\n");
+            return 1;
+        }
+        const std::string kind = grain ? ", grain" : ", smooth";
+        measure(("1024 x 1024 RGBA PNG" + kind).c_str(), dir / "project", dir / "source.png");
+        measure(("1024 x 1024 JPEG" + kind).c_str(), dir / "project", dir / "source.jpg");
+    }
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return 0;
+}
