@@ -31,7 +31,10 @@ void FieldInput::setValue(const QString& value)
         return;
     const int caret = cursorPosition();
     setText(value);
-    setCursorPosition(qMin(caret, int(value.size())));
+    // The user is at work in this input: leave the caret where it was rather than
+    // at the end, where setText puts it.
+    if (hasFocus())
+        setCursorPosition(qMin(caret, int(value.size())));
 }
 
 void FieldInput::setLabel(const std::optional<PlatformLabel>& label)

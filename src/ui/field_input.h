@@ -23,8 +23,8 @@ public:
 
     // Replaces the text only when `value` differs from it, so that caret,
     // selection and undo history survive a rebuild with the text the user has
-    // just typed. A replaced text keeps the caret at its place (or at the end
-    // when the text got shorter) and drops the selection.
+    // just typed. A replaced text drops the selection; the caret goes to the end,
+    // or stays at its place (within the new text) while the input has focus.
     void setValue(const QString& value);
 
     void setLabel(const std::optional<PlatformLabel>& label);
