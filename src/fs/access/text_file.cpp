@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -80,9 +81,17 @@ bool isValidUtf8(std::string_view bytes)
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
     while (p < end) {
-        // Runs of ASCII are by far the common case.
+        // Runs of ASCII are by far the common case: take them eight bytes at a time.
         if (*p < 0x80) {
-            ++p;
+            while (end - p >= 8) {
+                uint64_t word;
+                std::memcpy(&word, p, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                p += 8;
+            }
+            while (p < end && *p < 0x80)
+                ++p;
             continue;
         }
         int extra = 0;
@@ -189,7 +198,9 @@ void writeFileAtomically(const std::filesystem::path& root, std::string_view rel
         keepMode = true;
     }
 
-    std::string temporary = (target.parent_path() / ("." + target.filename().string() + ".lockstep-XXXXXX")).string();
+    std::string hidden = ".";
+    hidden.append(target.filename().string()).append(".lockstep-XXXXXX");
+    std::string temporary = (target.parent_path() / hidden).string();
     FileDescriptor file{::mkstemp(temporary.data())};
     if (file.fd < 0)
         throw Error(failure("write", relativePath, std::strerror(errno)));
