@@ -18,8 +18,10 @@ const EcmaRegex& IconStore::_androidLauncherPattern()
 
 std::optional<std::filesystem::path> IconStore::androidIconImage() const
 {
+    // A manifest that is missing gives none; one that exists, or whose
+    // existence cannot be told, is read, and a failure to read it is thrown.
     std::error_code ec;
-    if (!std::filesystem::exists(_projectDir / _androidManifestPath, ec))
+    if (!std::filesystem::exists(_projectDir / _androidManifestPath, ec) && !ec)
         return std::nullopt;
     const std::string manifest = readTextFile(_projectDir, _androidManifestPath);
     const std::optional<EcmaRegex::Match> match = _androidLauncherPattern().search(manifest);

@@ -193,9 +193,11 @@ TEST(LauncherIconSet, FlattensTransparencyOntoWhiteForIosBeforeResizing)
     const test::PngFile same = readPng(project.read(iosImages[0].path));
     EXPECT_EQ(std::vector<uint8_t>(same.pixel(2, 5), same.pixel(2, 5) + 3), (std::vector<uint8_t>{255, 255, 255}));
     EXPECT_EQ(std::vector<uint8_t>(same.pixel(15, 5), same.pixel(15, 5) + 3), (std::vector<uint8_t>{127, 127, 127}));
-    // Widened from the flattened source: white stays white, not a red tint.
+    // Widened from the flattened source: where white meets grey the blend is
+    // grey too; the hidden red of the transparent pixels leaves no tint.
     const test::PngFile wide = readPng(project.read(iosImages[1].path));
     EXPECT_EQ(std::vector<uint8_t>(wide.pixel(3, 20), wide.pixel(3, 20) + 3), (std::vector<uint8_t>{255, 255, 255}));
+    EXPECT_EQ(std::vector<uint8_t>(wide.pixel(19, 20), wide.pixel(19, 20) + 3), (std::vector<uint8_t>{223, 223, 223}));
     // Android keeps the transparency.
     const test::PngFile android = readPng(project.read(androidImages[0].path));
     EXPECT_EQ(android.pixel(3, 20)[3], 0);
