@@ -33,20 +33,26 @@ namespace {
 using lockstep::Image;
 namespace fs = std::filesystem;
 
-constexpr int runs = 7;
+constexpr int runs = 11;
 constexpr int androidSizes[] = {48, 72, 96, 144, 192};
 constexpr int iosSizes[] = {20, 40, 60, 29, 58, 87, 40, 80, 120, 50, 100, 57, 114, 120, 180, 72, 144, 76, 152, 167, 1024};
 
-double medianSeconds(const std::function<void()>& work)
+struct Timing {
+    double median = 0;
+    double best = 0;
+};
+
+Timing timingOf(std::vector<double> seconds)
 {
-    std::vector<double> seconds;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
     std::sort(seconds.begin(), seconds.end());
-    return seconds[seconds.size() / 2];
+    return {seconds[seconds.size() / 2], seconds.front()};
+}
+
+double secondsFor(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // An icon-like picture: a lit gradient, a few soft shapes and a rounded
@@ -169,13 +175,23 @@ size_t setBytes(const fs::path& project)
     return bytes;
 }
 
+// The floor and the set take turns, so that both meet the same load from
+// whatever else the machine is doing.
 void measure(const char* name, const fs::path& project, const fs::path& source)
 {
     size_t floorBytes = 0;
-    const double floor = medianSeconds([&] { floorBytes = floorRun(source); });
-    const double set = medianSeconds([&] { lockstep::generateLauncherIconSet(project, source); });
-    std::printf("%-30s whole set %7.1f ms (%zu KB written)   floor %7.1f ms (%zu KB)   ratio %.2f\n", name,
-                set * 1000, setBytes(project) / 1024, floor * 1000, floorBytes / 1024, set / floor);
+    std::vector<double> floorSeconds;
+    std::vector<double> setSeconds;
+    for (int i = 0; i < runs; ++i) {
+        floorSeconds.push_back(secondsFor([&] { floorBytes = floorRun(source); }));
+        setSeconds.push_back(secondsFor([&] { lockstep::generateLauncherIconSet(project, source); }));
+    }
+    const Timing floor = timingOf(floorSeconds);
+    const Timing set = timingOf(setSeconds);
+    std::printf("%-30s whole set %6.1f ms (best %6.1f, %4zu KB written)   floor %6.1f ms (best %6.1f, %4zu KB)"
+                "   ratio %.2f (best to best %.2f)\n",
+                name, set.median * 1000, set.best * 1000, setBytes(project) / 1024, floor.median * 1000,
+                floor.best * 1000, floorBytes / 1024, set.median / floor.median, set.best / floor.best);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <future>
 #include <system_error>
 #include <thread>
@@ -98,6 +99,24 @@ struct ImageWrite {
     int size = 0;
 };
 
+// Runs `task` on a thread of its own, or here and now when no thread can be
+// had; either way its outcome is in the future.
+std::future<void> runOnItsOwnThread(const std::function<void()>& task)
+{
+    try {
+        return std::async(std::launch::async, task);
+    } catch (const std::system_error&) {
+        std::promise<void> outcome;
+        try {
+            task();
+            outcome.set_value();
+        } catch (...) {
+            outcome.set_exception(std::current_exception());
+        }
+        return outcome.get_future();
+    }
+}
+
 // Waits for every future and then rethrows the first failure among them, in
 // their order.
 void waitForAll(std::vector<std::future<void>>& futures)
@@ -127,7 +146,7 @@ void runStep(const std::filesystem::path& projectDir, const Image& source, const
              bool createParentFolders, const std::function<void()>& alongside)
 {
     std::vector<std::future<void>> outcomes(writes.size() + 1);
-    outcomes.back() = std::async(std::launch::async, alongside);
+    outcomes.back() = runOnItsOwnThread(alongside);
 
     std::vector<size_t> order(writes.size());
     for (size_t i = 0; i < order.size(); ++i)
@@ -135,6 +154,7 @@ void runStep(const std::filesystem::path& projectDir, const Image& source, const
     std::stable_sort(order.begin(), order.end(),
                      [&](size_t a, size_t b) { return writes[a].size > writes[b].size; });
 
+    // Each worker fills the outcomes of the images it takes, and no other.
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (;;) {
@@ -143,22 +163,16 @@ void runStep(const std::filesystem::path& projectDir, const Image& source, const
                 return;
             const size_t index = order[taken];
             const ImageWrite& write = writes[index];
-            auto writeFile = [&projectDir, &write, createParentFolders](const std::string& png) {
-                writeFileAtomically(projectDir, write.path, png, {.createParentFolders = createParentFolders});
-            };
-            std::promise<void> failed;
             try {
                 // A source of the target size is its own copy: encode it as it is.
                 const bool sameSize = source.width() == write.size && source.height() == write.size;
-                std::string png = sameSize ? source.encodePng() : source.resized(write.size, write.size).encodePng();
-                try {
-                    outcomes[index] = std::async(std::launch::async,
-                                                 [writeFile, png = std::move(png)] { writeFile(png); });
-                } catch (const std::system_error&) {
-                    // No thread to be had: write here.
-                    writeFile(png);
-                }
+                auto png = std::make_shared<const std::string>(
+                    sameSize ? source.encodePng() : source.resized(write.size, write.size).encodePng());
+                outcomes[index] = runOnItsOwnThread([&projectDir, &write, createParentFolders, png] {
+                    writeFileAtomically(projectDir, write.path, *png, {.createParentFolders = createParentFolders});
+                });
             } catch (...) {
+                std::promise<void> failed;
                 failed.set_exception(std::current_exception());
                 outcomes[index] = failed.get_future();
             }
@@ -237,16 +251,20 @@ void generateLauncherIconSet(const std::filesystem::path& projectDir, const std:
         // Each step reads the source itself; bytes that have not changed
         // since the android step decode to the same image, so that one is
         // taken again. When the android step came first, a source that
-        // cannot be read or decoded any more ends the ios step quietly,
-        // having written nothing.
+        // cannot be decoded any more ends the ios step quietly, having
+        // written nothing; one that cannot be read fails as ever.
+        const std::string bytes = readFile({}, sourceName);
         Image source;
-        try {
-            const std::string bytes = readFile({}, sourceName);
-            source = android && bytes == androidBytes ? std::move(androidSource) : Image::decode(bytes, sourceName);
-        } catch (const Error&) {
-            if (android)
-                return;
-            throw;
+        if (android && bytes == androidBytes) {
+            source = std::move(androidSource);
+        } else {
+            try {
+                source = Image::decode(bytes, sourceName);
+            } catch (const Error&) {
+                if (android)
+                    return;
+                throw;
+            }
         }
         generateIosIcons(root, source);
     }
