@@ -180,7 +180,7 @@ void runStep(const std::filesystem::path& projectDir, const Image& source, const
     };
 
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>(cores, writes.size()) - 1;
+    const size_t helpers = std::max<size_t>(1, std::min<size_t>(cores, writes.size())) - 1;
     std::vector<std::thread> threads;
     threads.reserve(helpers);
     try {
