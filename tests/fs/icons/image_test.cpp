@@ -88,24 +88,25 @@ TEST(ImageDecode, RecognisesFormatsByContentAndKeepsTheirChannels)
     struct Case {
         const char* name;
         std::string bytes;
+        int width;
         int channels;
         std::vector<uint8_t> firstPixel;
         int tolerance;
     };
     const Case cases[] = {
-        {"png rgb", encodeWithQt(opaque, "png"), 3, {200, 30, 90}, 0},
-        {"png rgba", encodeWithQt(translucent, "png"), 4, {200, 30, 90, 128}, 0},
-        {"png grey", encodeWithQt(grey, "png"), 1, {77}, 0},
-        {"bmp", encodeWithQt(opaque, "bmp"), 3, {200, 30, 90}, 0},
-        {"jpeg", encodeWithQt(opaque, "jpeg", 100), 3, {200, 30, 90}, 3},
-        {"gif, first frame", twoFrameGif, 3, {255, 0, 0}, 0},
+        {"png rgb", encodeWithQt(opaque, "png"), 3, 3, {200, 30, 90}, 0},
+        {"png rgba", encodeWithQt(translucent, "png"), 3, 4, {200, 30, 90, 128}, 0},
+        {"png grey", encodeWithQt(grey, "png"), 3, 1, {77}, 0},
+        {"bmp", encodeWithQt(opaque, "bmp"), 3, 3, {200, 30, 90}, 0},
+        {"jpeg", encodeWithQt(opaque, "jpeg", 100), 3, 3, {200, 30, 90}, 3},
+        {"gif, first frame", twoFrameGif, 1, 3, {255, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The name says nothing of the format: the content does.
         const Image image = Image::decode(c.bytes, "icon.dat");
         ASSERT_EQ(image.channels(), c.channels);
-        EXPECT_EQ(image.width(), c.name == std::string("gif, first frame") ? 1 : 3);
+        EXPECT_EQ(image.width(), c.width);
         for (size_t i = 0; i < c.firstPixel.size(); ++i)
             EXPECT_NEAR(image.pixel(0, 0)[i], c.firstPixel[i], c.tolerance) << "channel " << i;
     }
