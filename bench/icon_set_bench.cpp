@@ -14,6 +14,7 @@
 #include <QtGui/QPainterPath>
 
 #include <png.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -48,11 +49,23 @@ Timing timingOf(std::vector<double> seconds)
     return {seconds[seconds.size() / 2], seconds.front()};
 }
 
-double secondsFor(const std::function<void()>& work)
+double cpuSeconds()
 {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Wall time of one run of `work`; its processor time, on all threads, is added to `cpu`.
+double secondsFor(const std::function<void()>& work, double& cpu)
+{
+    const double cpuStart = cpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += cpuSeconds() - cpuStart;
+    return wall;
 }
 
 // An icon-like picture: a lit gradient, a few soft shapes and a rounded
@@ -182,16 +195,20 @@ void measure(const char* name, const fs::path& project, const fs::path& source)
     size_t floorBytes = 0;
     std::vector<double> floorSeconds;
     std::vector<double> setSeconds;
+    double floorCpu = 0;
+    double setCpu = 0;
     for (int i = 0; i < runs; ++i) {
-        floorSeconds.push_back(secondsFor([&] { floorBytes = floorRun(source); }));
-        setSeconds.push_back(secondsFor([&] { lockstep::generateLauncherIconSet(project, source); }));
+        floorSeconds.push_back(secondsFor([&] { floorBytes = floorRun(source); }, floorCpu));
+        setSeconds.push_back(secondsFor([&] { lockstep::generateLauncherIconSet(project, source); }, setCpu));
     }
     const Timing floor = timingOf(floorSeconds);
     const Timing set = timingOf(setSeconds);
-    std::printf("%-30s whole set %6.1f ms (best %6.1f, %4zu KB written)   floor %6.1f ms (best %6.1f, %4zu KB)"
-                "   ratio %.2f (best to best %.2f)\n",
-                name, set.median * 1000, set.best * 1000, setBytes(project) / 1024, floor.median * 1000,
-                floor.best * 1000, floorBytes / 1024, set.median / floor.median, set.best / floor.best);
+    std::printf("%s\n  whole set %6.1f ms (best %6.1f; processor %6.1f ms; %4zu KB written)\n"
+                "  floor     %6.1f ms (best %6.1f; processor %6.1f ms; %4zu KB)\n"
+                "  ratio %.2f (best to best %.2f)\n",
+                name, set.median * 1000, set.best * 1000, setCpu / runs * 1000, setBytes(project) / 1024,
+                floor.median * 1000, floor.best * 1000, floorCpu / runs * 1000, floorBytes / 1024,
+                set.median / floor.median, set.best / floor.best);
 }
 
 }  // namespace

@@ -222,9 +222,10 @@ Image Image::decode(std::string_view bytes, std::string_view sourceName)
     const int width = converted.width();
     const int height = converted.height();
     const size_t rowBytes = static_cast<size_t>(width) * static_cast<size_t>(channels);
-    std::vector<uint8_t> samples(rowBytes * static_cast<size_t>(height));
+    std::vector<uint8_t> samples;
+    samples.reserve(rowBytes * static_cast<size_t>(height));
     for (int y = 0; y < height; ++y)
-        std::memcpy(samples.data() + rowBytes * static_cast<size_t>(y), converted.constScanLine(y), rowBytes);
+        samples.insert(samples.end(), converted.constScanLine(y), converted.constScanLine(y) + rowBytes);
     return Image(width, height, channels, std::move(samples));
 }
 
@@ -302,16 +303,24 @@ Image Image::withoutAlpha(Rgb background) const
     const uint32_t backdrop[3] = {background.red, background.green, background.blue};
 
     const size_t pixels = static_cast<size_t>(_width) * static_cast<size_t>(_height);
+    // x / 255 == (x * 0x8081) >> 23 for every x up to 255 * 255.
+    auto over = [](uint32_t alpha, uint32_t colour, uint32_t behind) {
+        return static_cast<uint8_t>(alpha == 0 ? behind : ((alpha * colour + (255 - alpha) * behind) * 0x8081u) >> 23);
+    };
     std::vector<uint8_t> out(pixels * outChannels);
-    for (size_t p = 0; p < pixels; ++p) {
-        const uint8_t* in = _samples.data() + p * inChannels;
-        uint8_t* to = out.data() + p * outChannels;
-        const uint32_t alpha = in[inChannels - 1];
-        for (size_t c = 0; c < outChannels; ++c) {
-            const uint32_t colour = in[inChannels == 4 ? c : 0];
-            // x / 255 == (x * 0x8081) >> 23 for every x up to 255 * 255.
-            const uint32_t mixed = alpha * colour + (255 - alpha) * backdrop[c];
-            to[c] = static_cast<uint8_t>(alpha == 0 ? backdrop[c] : (mixed * 0x8081u) >> 23);
+    const uint8_t* in = _samples.data();
+    uint8_t* to = out.data();
+    if (inChannels == 4) {
+        // RGBA, by far the common case, on its own for speed.
+        for (size_t p = 0; p < pixels; ++p, in += 4, to += 3) {
+            to[0] = over(in[3], in[0], backdrop[0]);
+            to[1] = over(in[3], in[1], backdrop[1]);
+            to[2] = over(in[3], in[2], backdrop[2]);
+        }
+    } else {
+        for (size_t p = 0; p < pixels; ++p, in += 2, to += outChannels) {
+            for (size_t c = 0; c < outChannels; ++c)
+                to[c] = over(in[1], in[0], backdrop[c]);
         }
     }
     return Image(_width, _height, static_cast<int>(outChannels), std::move(out));
