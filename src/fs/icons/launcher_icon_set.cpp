@@ -313,8 +313,11 @@ std::string rewriteXcodeAppIconName(std::string_view projectFile)
         if (line.find("/* End XCBuildConfiguration section */") != std::string_view::npos)
             inSection = false;
         if (inSection) {
-            if (std::optional<EcmaRegex::Match> match = baseConfigurationPattern.search(line))
-                configuration = std::string(match->group(line, 1));
+            // The pattern cannot match a line without this text; most lines lack it.
+            if (line.find("xcconfig */;") != std::string_view::npos) {
+                if (std::optional<EcmaRegex::Match> match = baseConfigurationPattern.search(line))
+                    configuration = std::string(match->group(line, 1));
+            }
             if (configuration && line.find("ASSETCATALOG") != std::string_view::npos
                 && line.find("APPICON_NAME") != std::string_view::npos) {
                 out.append(appIconNamePattern.replaceAll(line, "= AppIcon;"));
