@@ -11,32 +11,35 @@
 namespace lockstep {
 
 // Writes the launcher icon set of `platforms` into the project at
-// `projectDir`, made from the image at `sourceImagePath`:
+// `projectDir`, made from the image at `sourceImagePath`, in two steps, the
+// second begun only once every write of the first has ended:
 //
-// android, first: the source is decoded; five "ic_launcher.png" images of
+// android: the source is read and decoded; five "ic_launcher.png" images of
 //   48 to 192 px, alpha kept, are written into
 //   android/app/src/main/res/mipmap-{mdpi,hdpi,xhdpi,xxhdpi,xxxhdpi}/
-//   (folders created); then every android:icon attribute of
+//   (folders created), and alongside them every android:icon attribute of
 //   android/app/src/main/AndroidManifest.xml is set to "@mipmap/ic_launcher".
-// ios, second: the source is decoded again (if it cannot be decoded now, and
-//   android came first, the ios part writes nothing and ends without error);
-//   transparency is flattened onto white; twenty-one "Icon-App-*.png" images
-//   are written into ios/Runner/Assets.xcassets/AppIcon.appiconset/, which
-//   must exist; the app icon name of every base configuration in
+// ios: the source is read again (and decoded again if its bytes changed; if
+//   it cannot be decoded now, and android came first, the ios step writes
+//   nothing and ends without error); transparency is flattened onto white;
+//   twenty-one "Icon-App-*.png" images are written into
+//   ios/Runner/Assets.xcassets/AppIcon.appiconset/, which must exist, and
+//   alongside them the app icon name of every base configuration in
 //   ios/Runner.xcodeproj/project.pbxproj is set to AppIcon; Contents.json is
-//   written last (folders created).
+//   written last (folders created), once all of those have succeeded.
 //
 // A project that lacks a platform is given only the platforms it has: nothing
 // of a platform missing from `platforms` is read, created or written.
 //
-// Every file is replaced atomically. The first failure ends the generation
-// with lockstep::Error, once the writes already begun have ended; files
-// written before it stay written. The source is read and checked before
-// anything is written, so a missing, unreadable or undecodable source, one
-// over 16384 px on a side or one too large to decode leaves the project as
-// it was. Runs on the calling thread, using the machine's other cores to
-// encode the images; independent of the working directory and of any
-// earlier run. Needs no Qt application object.
+// Every file is replaced atomically. Within a step every write is tried;
+// the first failure (images in table order, then the project file edit) ends
+// the generation with lockstep::Error once all of the step's writes have
+// ended. Files written before it stay written. The source is read and checked
+// before anything is written, so a missing, unreadable or undecodable source,
+// one over 16384 px on a side or one too large to decode leaves the project as
+// it was. Runs on the calling thread, with helper threads for encoding on the
+// machine's other cores and for waiting on the disk; independent of the
+// working directory and of any earlier run. Needs no Qt application object.
 void generateLauncherIconSet(const std::filesystem::path& projectDir,
                              const std::filesystem::path& sourceImagePath,
                              const std::set<SupportedPlatform>& platforms = {SupportedPlatform::ios,
