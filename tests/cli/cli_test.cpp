@@ -10,13 +10,13 @@ using lockstep::testing::TempProject;
 
 namespace {
 
-struct Run {
+struct Outcome {
     int status;
     std::string out;
     std::string err;
 };
 
-Run lockstepCommand(std::vector<std::string> args)
+Outcome lockstepCommand(std::vector<std::string> args)
 {
     std::ostringstream out;
     std::ostringstream err;
@@ -30,7 +30,7 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
 {
     TempProject shop("shop");
     shop.remove("android");
-    const Run run = lockstepCommand({"show", "--json", shop.path(), "/nowhere/shop"});
+    const Outcome run = lockstepCommand({"show", "--json", shop.path(), "/nowhere/shop"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
               "[{\"path\": \"" + shop.path() +
@@ -48,7 +48,7 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
 
 TEST(ShowCommand, TextSaysWhatFailedToOpen)
 {
-    const Run run = lockstepCommand({"show", "/nowhere/shop"});
+    const Outcome run = lockstepCommand({"show", "/nowhere/shop"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "Error loading /nowhere/shop\n  cannot open /nowhere/shop: No such file or directory\n");
 }
@@ -57,7 +57,7 @@ TEST(SetCommand, DryRunPrintsTheDiffAndWritesNothing)
 {
     TempProject shop("shop");
     const std::string before = shop.read("pubspec.yaml");
-    const Run run = lockstepCommand({"set", shop.path(), "--build-number", "5", "--dry-run"});
+    const Outcome run = lockstepCommand({"set", shop.path(), "--build-number", "5", "--dry-run"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "--- a/pubspec.yaml\n+++ b/pubspec.yaml\n@@ -2,7 +2,7 @@\n"
                        " description: A small shop for testing.\n publish_to: none\n \n"
@@ -71,13 +71,13 @@ TEST(SetCommand, DryRunPrintsTheDiffAndWritesNothing)
 TEST(SetCommand, SavesEveryOptionInOneGo)
 {
     TempProject shop("shop");
-    const Run run = lockstepCommand({"set", shop.path(), "--name=Store", "--ios-name", "Store for iOS", "--id",
+    const Outcome run = lockstepCommand({"set", shop.path(), "--name=Store", "--ios-name", "Store for iOS", "--id",
                                      "com.example.store", "--version-name", "2.0.0"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Wrote android/app/src/main/AndroidManifest.xml\nWrote ios/Runner/Info.plist\n"
                        "Wrote android/app/build.gradle.kts\nWrote ios/Runner.xcodeproj/project.pbxproj\n"
                        "Wrote pubspec.yaml\n");
-    const Run check = lockstepCommand({"check", shop.path()});
+    const Outcome check = lockstepCommand({"check", shop.path()});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out, shop.path() + ": app name differs: android \"Store\", ios \"Store for iOS\"\n");
 }
@@ -86,7 +86,7 @@ TEST(SetCommand, RefusesValuesThatWouldNotReadBack)
 {
     TempProject shop("shop");
     const std::string before = shop.read("android/app/src/main/AndroidManifest.xml");
-    const Run run = lockstepCommand({"set", shop.path(), "--name", "Store", "--version-name", "1.2"});
+    const Outcome run = lockstepCommand({"set", shop.path(), "--name", "Store", "--version-name", "1.2"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("lockstep set: cannot write version \"1.2\" to pubspec.yaml")) << run.err;
     EXPECT_TRUE(run.err.ends_with("Nothing was written.\n"));
@@ -99,7 +99,7 @@ TEST(CheckCommand, LiteralPlatformVersionsAreComparedWithThePubspec)
     EXPECT_EQ(lockstepCommand({"check", shop.path()}).out, shop.path() + ": in step\n");
     shop.replace("android/app/build.gradle.kts", "flutter.versionCode", "7");
     shop.replace("ios/Runner/Info.plist", "$(FLUTTER_BUILD_NAME)", "1.2.3");
-    const Run run = lockstepCommand({"check", shop.path()});
+    const Outcome run = lockstepCommand({"check", shop.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, shop.path() + ": android versionCode \"7\" differs from the pubspec's build number \"4\"\n");
 }
@@ -120,7 +120,7 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine)
         {{"check", "--all"}, "lockstep check: unknown option '--all' (see 'lockstep check --help')\n"},
     };
     for (const Case& c : cases) {
-        const Run run = lockstepCommand(c.args);
+        const Outcome run = lockstepCommand(c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");

@@ -26,7 +26,7 @@ int addAndWait(AvailableProjects& projects, const std::string& path)
 {
     int count = -1;
     projects.add(path, [&](int n) { count = n; });
-    QTRY_VERIFY_WITH_TIMEOUT(count != -1, 10000);
+    (void)QTest::qWaitFor([&] { return count != -1; }, 10000);
     return count;
 }
 
@@ -38,7 +38,8 @@ std::optional<std::string> saveAndWait(AvailableProjects& projects, const Projec
         error = e;
         finished = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(finished, 10000);
+    if (!QTest::qWaitFor([&] { return finished; }, 10000))
+        return "(the save did not finish)";
     return error;
 }
 
