@@ -12,9 +12,10 @@ constexpr int margin = 8;
 
 MutedIconButton::MutedIconButton(Glyph glyph, QWidget* parent) : QAbstractButton(parent), _glyph(glyph)
 {
-    setMinimumSize(20, 20);
+    // Always the full 30 x 30: squeezed towards 20 x 20 the 8-point margin would
+    // leave the glyph a few pixels wide.
     setMaximumSize(30, 30);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::ArrowCursor);
     setFocusPolicy(Qt::TabFocus);
 }

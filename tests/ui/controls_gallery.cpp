@@ -187,7 +187,7 @@ int main(int argc, char** argv)
     QMetaObject::invokeMethod(markedCollapsed->findChild<QAbstractButton*>(QStringLiteral("toggle")), "click");
     column->addStretch(1);
 
-    window.resize(760, 900);
+    window.resize(760, 1000);
     window.show();
     if (!grabFile.isEmpty()) {
         QTimer::singleShot(800, &window, [&window, grabFile] {
