@@ -146,12 +146,13 @@ private slots:
     void separateModeEditsOnePlatform()
     {
         TempProject shop("shop");
-        shop.replace("ios/Runner.xcodeproj/project.pbxproj", "= com.example.shop;", "= com.example.shop.ios;");
+        shop.replace("android/app/build.gradle.kts", "applicationId = \"com.example.shop\"",
+                     "applicationId = \"com.example.shop.android\"");
         Fixture f;
         f.open(shop.path());
         typeInto(input(&f.window, QStringLiteral("App ID (iOS)")), QStringLiteral("x"));
         QTRY_COMPARE(QString::fromStdString(firstProject(f.projects).iosXcodeProject()->bundleId()),
-                     QStringLiteral("com.example.shop.iosx"));
+                     QStringLiteral("com.example.shopx"));
         QVERIFY(!firstProject(f.projects).appBuildGradle()->isModified());
     }
 
