@@ -40,6 +40,8 @@ LinkedTextField::LinkedTextField(QWidget* parent)
     _title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _title->setTextFormat(Qt::PlainText);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A narrow window wraps the title rather than clipping it.
+    _title->setWordWrap(true);
 
     auto* inputs = new QWidget(this);
     inputs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -31,6 +31,8 @@ TriSourceTextField::TriSourceTextField(QWidget* parent)
     _title->setTextFormat(Qt::PlainText);
     _title->setContentsMargins(0, 6, 0, 0);
     _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // A narrow window wraps the title rather than clipping it.
+    _title->setWordWrap(true);
 
     auto* inputs = new QWidget(this);
     inputs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -217,8 +217,19 @@ std::vector<ValueProblem> IosInfoPlist::problems() const
         std::optional<std::string> read;
         if (const std::optional<EcmaRegex::Match> again = _valuePattern().search(lineRead))
             read = decodeXmlText(again->group(lineRead, 2));
-        if (read != field.shown())
+        if (read != field.shown()) {
             problems.push_back(problem(slot, field.shown(), slotReason(field.shown(), read ? &*read : nullptr)));
+            continue;
+        }
+        // In a file whose keys share one value line, that line can hold
+        // only one of their values.
+        for (size_t other = 0; other < slotCount; ++other) {
+            if (other != slot && fields[other]->line == field.line && fields[other]->written() != field.written()) {
+                problems.push_back(problem(slot, field.shown(),
+                                           "shares its value line with " + std::string(slotKeys[other])));
+                break;
+            }
+        }
     }
     return problems;
 }
