@@ -202,6 +202,10 @@ std::vector<ValueProblem> IosInfoPlist::problems() const
     // A changed value is written with <, > and & escaped, so its line keeps
     // its string tags and gains no key; the line it came from decides alone.
     const std::array<const Field*, slotCount> fields = {&_displayName, &_versionName, &_versionNumber};
+    // When two keys took their values from one line, a save, which gives each
+    // line to one key only, writes the values onto other lines than a load reads.
+    const bool sharedLine = _displayName.line == _versionName.line || _displayName.line == _versionNumber.line ||
+                            _versionName.line == _versionNumber.line;
     std::vector<ValueProblem> problems;
     for (size_t slot = 0; slot < slotCount; ++slot) {
         const Field& field = *fields[slot];
@@ -217,19 +221,10 @@ std::vector<ValueProblem> IosInfoPlist::problems() const
         std::optional<std::string> read;
         if (const std::optional<EcmaRegex::Match> again = _valuePattern().search(lineRead))
             read = decodeXmlText(again->group(lineRead, 2));
-        if (read != field.shown()) {
+        if (read != field.shown())
             problems.push_back(problem(slot, field.shown(), slotReason(field.shown(), read ? &*read : nullptr)));
-            continue;
-        }
-        // In a file whose keys share one value line, that line can hold
-        // only one of their values.
-        for (size_t other = 0; other < slotCount; ++other) {
-            if (other != slot && fields[other]->line == field.line && fields[other]->written() != field.written()) {
-                problems.push_back(problem(slot, field.shown(),
-                                           "shares its value line with " + std::string(slotKeys[other])));
-                break;
-            }
-        }
+        else if (sharedLine)
+            problems.push_back(problem(slot, field.shown(), "cannot be written: two keys of Info.plist share one value line"));
     }
     return problems;
 }
