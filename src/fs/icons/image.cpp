@@ -127,6 +127,55 @@ std::vector<Span> boxSpans(int sourceSize, int targetSize)
     return spans;
 }
 
+uint64_t widestSpan(const std::vector<Span>& spans)
+{
+    uint64_t widest = 0;
+    for (const Span span : spans)
+        widest = std::max<uint64_t>(widest, static_cast<uint64_t>(span.last - span.first));
+    return widest;
+}
+
+struct BoxPass {
+    const uint8_t* source;
+    size_t sourceRow;  // bytes
+    size_t channels;
+    const std::vector<Span>& columns;
+    const std::vector<Span>& rows;
+    uint8_t* target;
+    size_t targetRow;  // bytes
+};
+
+// Each target pixel is the rounded mean of its box of source pixels: the
+// rows of the box are summed first, into `RowSum`s, then its columns, into
+// a `Sum`; the caller picks types that the box cannot overflow.
+template <typename RowSum, typename Sum>
+void boxAverage(const BoxPass& pass)
+{
+    std::vector<RowSum> rowSums(pass.sourceRow);
+    const size_t channels = pass.channels;
+    for (size_t y = 0; y < pass.rows.size(); ++y) {
+        const Span rowSpan = pass.rows[y];
+        std::fill(rowSums.begin(), rowSums.end(), RowSum{0});
+        for (int sy = rowSpan.first; sy < rowSpan.last; ++sy) {
+            const uint8_t* line = pass.source + pass.sourceRow * static_cast<size_t>(sy);
+            for (size_t i = 0; i < pass.sourceRow; ++i)
+                rowSums[i] = static_cast<RowSum>(rowSums[i] + line[i]);
+        }
+        uint8_t* target = pass.target + pass.targetRow * y;
+        const Sum spanRows = static_cast<Sum>(rowSpan.last - rowSpan.first);
+        for (size_t x = 0; x < pass.columns.size(); ++x) {
+            const Span columnSpan = pass.columns[x];
+            const Sum count = spanRows * static_cast<Sum>(columnSpan.last - columnSpan.first);
+            for (size_t c = 0; c < channels; ++c) {
+                Sum sum = 0;
+                for (int sx = columnSpan.first; sx < columnSpan.last; ++sx)
+                    sum += rowSums[static_cast<size_t>(sx) * channels + c];
+                target[x * channels + c] = static_cast<uint8_t>((sum + count / 2) / count);
+            }
+        }
+    }
+}
+
 // A bilinear sample position: the two source indices and the weight of the
 // second, in 1/256.
 struct Tap {
@@ -242,31 +291,18 @@ Image Image::resized(int width, int height) const
     std::vector<uint8_t> out(targetRow * static_cast<size_t>(height));
 
     if (_width >= width) {
-        // Box averaging: rows of the box are summed first, then columns.
+        // Box averaging, with the narrowest sums that no box can overflow.
         const std::vector<Span> columns = boxSpans(_width, width);
         const std::vector<Span> rows = boxSpans(_height, height);
-        std::vector<uint32_t> rowSums(sourceRow);
-        for (int y = 0; y < height; ++y) {
-            const Span rowSpan = rows[static_cast<size_t>(y)];
-            std::fill(rowSums.begin(), rowSums.end(), 0);
-            for (int sy = rowSpan.first; sy < rowSpan.last; ++sy) {
-                const uint8_t* line = _samples.data() + sourceRow * static_cast<size_t>(sy);
-                for (size_t i = 0; i < sourceRow; ++i)
-                    rowSums[i] += line[i];
-            }
-            uint8_t* target = out.data() + targetRow * static_cast<size_t>(y);
-            const uint64_t spanRows = static_cast<uint64_t>(rowSpan.last - rowSpan.first);
-            for (int x = 0; x < width; ++x) {
-                const Span columnSpan = columns[static_cast<size_t>(x)];
-                const uint64_t count = spanRows * static_cast<uint64_t>(columnSpan.last - columnSpan.first);
-                for (size_t c = 0; c < channels; ++c) {
-                    uint64_t sum = 0;
-                    for (int sx = columnSpan.first; sx < columnSpan.last; ++sx)
-                        sum += rowSums[static_cast<size_t>(sx) * channels + c];
-                    target[static_cast<size_t>(x) * channels + c] = static_cast<uint8_t>((sum + count / 2) / count);
-                }
-            }
-        }
+        const uint64_t tallest = widestSpan(rows);
+        const uint64_t largestBox = widestSpan(columns) * tallest;
+        const BoxPass pass{_samples.data(), sourceRow, channels, columns, rows, out.data(), targetRow};
+        if (tallest <= UINT16_MAX / 255 && largestBox <= UINT32_MAX / 255)
+            boxAverage<uint16_t, uint32_t>(pass);
+        else if (largestBox <= UINT32_MAX / 255)
+            boxAverage<uint32_t, uint32_t>(pass);
+        else
+            boxAverage<uint32_t, uint64_t>(pass);
     } else {
         const std::vector<Tap> columns = bilinearTaps(_width, width);
         const std::vector<Tap> rows = bilinearTaps(_height, height);
