@@ -164,6 +164,12 @@ TEST(ImageResize, AveragesBoxesWhenNotWidening)
     EXPECT_EQ(samplesOf(Image(2, 1, 1, {0, 255}).resized(2, 3)), (std::vector<uint8_t>{0, 255, 0, 255, 0, 255}));
     // Channels are averaged each on their own.
     EXPECT_EQ(samplesOf(Image(2, 1, 2, {0, 255, 100, 0}).resized(1, 1)), (std::vector<uint8_t>{50, 128}));
+    // Boxes too tall for 16-bit row sums, and too large for 32-bit box sums.
+    std::vector<uint8_t> column(600, 255);
+    std::fill(column.begin(), column.begin() + 300, 0);
+    EXPECT_EQ(samplesOf(Image(1, 600, 1, column).resized(1, 1)), (std::vector<uint8_t>{128}));
+    const Image white(4200, 4200, 1, std::vector<uint8_t>(4200 * 4200, 255));
+    EXPECT_EQ(samplesOf(white.resized(1, 1)), (std::vector<uint8_t>{255}));
 }
 
 TEST(ImageResize, InterpolatesBilinearlyWhenWidening)
