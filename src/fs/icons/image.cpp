@@ -11,7 +11,7 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <cstring>
+#include <cstdlib>
 #include <memory>
 
 namespace lockstep {

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <future>
+#include <memory>
 #include <system_error>
 #include <thread>
 
