@@ -9,6 +9,7 @@
 #include "fs/access/pubspec_yaml.h"
 #include "fs/access/text_file.h"
 #include "fs/icons/icon_store.h"
+#include "fs/icons/image.h"
 
 #include <set>
 
@@ -47,6 +48,10 @@ SavePlan planSave(const ValidProject& project)
     plan(project, project.appBuildGradle(), out);
     plan(project, project.iosXcodeProject(), out);
     plan(project, project.pubspecYaml(), out);
+    // An icon that cannot be made into icons is refused before any settings
+    // file is written, not after.
+    if (project.replacementIconPath())
+        Image::checkFile(*project.replacementIconPath());
     out.replacementIconPath = project.replacementIconPath();
     return out;
 }

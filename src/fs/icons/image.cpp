@@ -227,6 +227,22 @@ Image Image::decodeFile(const std::filesystem::path& path)
     return decode(bytes, name);
 }
 
+void Image::checkFile(const std::filesystem::path& path)
+{
+    const std::string name = path.string();
+    const std::string bytes = readFile({}, name);
+    QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        failDecoding(name, "not an image in a known format");
+    const QSize announced = reader.size();
+    if (announced.isValid())
+        checkDecodableSize(announced.width(), announced.height(), name);
+}
+
 Image Image::decode(std::string_view bytes, std::string_view sourceName)
 {
     // The reader sees the caller's bytes in place: no copy.

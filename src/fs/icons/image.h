@@ -43,6 +43,12 @@ public:
     // allow. Every failure throws "cannot decode <sourceName>: <reason>".
     static Image decode(std::string_view bytes, std::string_view sourceName);
 
+    // The checks of decodeFile that need no pixels: the file can be read, is
+    // an image in a known format and is not too large to decode. Throws the
+    // same errors. A file that passes can still fail to decode when it is
+    // damaged after its header.
+    static void checkFile(const std::filesystem::path& path);
+
     int width() const { return _width; }
     int height() const { return _height; }
     int channels() const { return _channels; }
