@@ -175,3 +175,13 @@ TEST(Save, ApplyingAgainAfterAFailureFinishesTheJob)
     EXPECT_EQ(reloaded->androidManifest()->label(), "Store");
     EXPECT_EQ(reloaded->pubspecYaml()->versionNumber(), "5");
 }
+
+TEST(Save, AnIconThatIsNoImageIsRefusedBeforeTheSettingsFiles)
+{
+    TempProject shop("shop");
+    const std::string notAnImage = (shop.dir() / "pubspec.yaml").string();
+    auto project = applyEdit(*open(shop), AppNameEdit{"Store", EditTarget::both});
+    project = applyEdit(*project, AppIconEdit{notAnImage});
+    EXPECT_EQ(saveError(*project), "cannot decode " + notAnImage + ": not an image in a known format");
+    EXPECT_NE(shop.read("android/app/src/main/AndroidManifest.xml").find("\"Shop\""), std::string::npos);
+}
