@@ -111,13 +111,12 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     if (edits.empty())
         return usageError(io, "set", "nothing to set: give at least one option");
 
-    std::shared_ptr<const ValidProject> project;
-    try {
-        project = ValidProject::_fromDir(*folder);
-    } catch (const std::exception& error) {
-        io.err << "Error loading " << *folder << "\n  " << error.what() << "\n";
+    const ProjectPtr opened = projectFromDir(*folder);
+    if (const auto* invalid = dynamic_cast<const InvalidProject*>(opened.get())) {
+        io.err << "Error loading " << *folder << "\n  " << invalid->reason() << "\n";
         return exitFailed;
     }
+    auto project = std::static_pointer_cast<const ValidProject>(opened);
     for (const ProjectEdit& edit : edits)
         project = applyEdit(*project, edit);
 

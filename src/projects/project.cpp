@@ -6,6 +6,7 @@
 #include "fs/access/config_store.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
+#include "fs/access/not_found_error.h"
 #include "fs/access/pubspec_yaml.h"
 #include "fs/icons/icon_store.h"
 
@@ -136,6 +137,9 @@ ProjectPtr projectFromDir(const std::string& directory)
 {
     try {
         return ValidProject::_fromDir(directory);
+    } catch (const NotFoundError& error) {
+        // Names the file and what was not found in it.
+        return std::make_shared<const InvalidProject>(directory, error.detail());
     } catch (const std::exception& error) {
         return std::make_shared<const InvalidProject>(directory, error.what());
     } catch (...) {

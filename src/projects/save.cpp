@@ -22,7 +22,7 @@ void plan(const ValidProject& project, const std::shared_ptr<const Record>& reco
 {
     if (!record || !record->isModified())
         return;
-    PlannedWrite write{std::string(Record::filePath), record->sharedContent(), record->updatedContent()};
+    PlannedWrite write{std::string(record->path()), record->sharedContent(), record->updatedContent()};
     const std::vector<ValueProblem> problems = record->readBackProblems(write.after);
     if (!problems.empty())
         throw Error(problems.front().message());

@@ -4,6 +4,7 @@
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_match.h"
 #include "fs/access/line_text.h"
+#include "fs/access/not_found_error.h"
 #include "fs/access/value_escaping.h"
 
 namespace lockstep {
@@ -57,7 +58,7 @@ std::shared_ptr<const AndroidManifest> AndroidManifest::fromXml(std::shared_ptr<
         return false;
     });
     if (!record)
-        throw Error("android:label not found in xml");
+        throw NotFoundError("android:label not found in xml", std::string(filePath) + ": android:label not found");
     return record;
 }
 

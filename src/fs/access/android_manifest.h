@@ -22,8 +22,10 @@ class AndroidManifest final : public std::enable_shared_from_this<AndroidManifes
 
 public:
     static constexpr std::string_view filePath = "android/app/src/main/AndroidManifest.xml";
+    // The file the record was read from, relative to the project folder.
+    std::string_view path() const { return filePath; }
 
-    // Throws lockstep::Error "android:label not found in xml".
+    // Throws lockstep::NotFoundError "android:label not found in xml".
     static std::shared_ptr<const AndroidManifest> fromXml(std::shared_ptr<const std::string> content);
     // The very same record when label equals the shown one.
     std::shared_ptr<const AndroidManifest> edit(const std::string& label) const;

@@ -37,23 +37,58 @@ const EcmaRegex& _likelyVariableReferencePattern()
     return pattern;
 }
 
+// The Groovy forms: the key and the value with "=" between them, as in
+// Kotlin, or with blanks alone when the key begins the line; values in double
+// or single quotes. A value ends before the blanks that follow it, so that a
+// reference followed by a comment is still a reference.
+//
+// The application id: group 1 ends with the opening quote, a look-ahead having
+// made sure that the same quote closes the value; group 2 runs up to it.
+const EcmaRegex& _groovyAppIdPattern()
+{
+    static const EcmaRegex pattern(
+        R"(((?:^\s*applicationId\s+|applicationId\s*=\s*)(?:"(?=[^"]+")|'(?=[^']+')))((?<=")[^"]+|(?<=')[^']+)(["']))");
+    return pattern;
+}
+
+const EcmaRegex& _groovyVersionNamePattern()
+{
+    static const EcmaRegex pattern(
+        R"((^\s*versionName\s+(?!=)|\s*versionName\s*=\s*)([^,;\n\r/\s]+(?:[ \t]+[^,;\n\r/\s]+)*)(\s*))");
+    return pattern;
+}
+
+const EcmaRegex& _groovyVersionCodePattern()
+{
+    static const EcmaRegex pattern(
+        R"((^\s*versionCode\s+(?!=)|\s*versionCode\s*=\s*)([^,;\n\r/\s]+(?:[ \t]+[^,;\n\r/\s]+)*)(\s*))");
+    return pattern;
+}
+
+using Language = AppBuildGradle::Language;
+
 // A quoted string loses its quotes and its escapes; a reference, or anything
-// else, stays as written.
-std::string _rawToSemanticVersionName(std::string_view raw)
+// else, stays as written. Groovy strings may stand in single quotes too.
+std::string _rawToSemanticVersionName(std::string_view raw, Language language)
 {
     if (raw.size() < 2)
         return std::string(raw);
-    if (raw.front() == '"' && raw.back() == '"')
+    const bool quoted = (raw.front() == '"' && raw.back() == '"') ||
+                        (language == Language::groovy && raw.front() == '\'' && raw.back() == '\'');
+    if (quoted)
         return decodeKotlinString(raw.substr(1, raw.size() - 2));
     return std::string(raw);
 }
 
 // An identifier path is taken as a reference and written bare; anything else
-// is written as a quoted string with \, " and $ escaped.
-std::string _semanticToRawVersionName(std::string_view semantic)
+// is written as a string in `quote`: in double quotes with \, " and $
+// escaped, in single quotes with \ and ' escaped.
+std::string _semanticToRawVersionName(std::string_view semantic, char quote = '"')
 {
     if (_likelyVariableReferencePattern().isFoundIn(semantic))
         return std::string(semantic);
+    if (quote == '\'')
+        return "'" + escapeSingleQuotedString(semantic) + "'";
     return "\"" + escapeKotlinString(semantic) + "\"";
 }
 
@@ -61,8 +96,15 @@ std::string _semanticToRawVersionName(std::string_view semantic)
 // found, whose pattern it holds.
 enum Slot { appIdSlot, versionNameSlot, versionCodeSlot, slotCount };
 
-const EcmaRegex& slotPattern(size_t slot)
+const EcmaRegex& slotPattern(Language language, size_t slot)
 {
+    if (language == Language::groovy) {
+        switch (slot) {
+        case appIdSlot: return _groovyAppIdPattern();
+        case versionNameSlot: return _groovyVersionNamePattern();
+        default: return _groovyVersionCodePattern();
+        }
+    }
     switch (slot) {
     case appIdSlot: return _appIdPattern();
     case versionNameSlot: return _versionNamePattern();
@@ -74,66 +116,48 @@ constexpr std::array<std::string_view, slotCount> slotKeys = {"applicationId", "
 constexpr std::array<Setting, slotCount> slotSettings = {Setting::applicationId, Setting::visibleVersion,
                                                          Setting::internalVersion};
 
-// The plain reason a value breaks, if any; a value that breaks none may
-// still not read back, for reasons of its line.
-std::optional<std::string> slotRule(size_t slot, std::string_view value)
-{
-    if (value.find('\n') != std::string_view::npos)
-        return "cannot contain a line break";
-    switch (slot) {
-    case appIdSlot:
-        if (value.empty())
-            return "cannot be empty";
-        if (value.find('"') != std::string_view::npos)
-            return "cannot contain \"";
-        break;
-    case versionNameSlot:
-        if (value.find_first_of(",/") != std::string_view::npos)
-            return "cannot contain a comma or a slash";
-        break;
-    default:
-        if (value.empty())
-            return "cannot be empty";
-        if (value.find_first_of(",/") != std::string_view::npos)
-            return "cannot contain a comma or a slash";
-        if (value.find_first_of(" \t") == 0)
-            return "cannot begin with a blank";
-        break;
-    }
-    return std::nullopt;
-}
-
-std::string slotReason(size_t slot, std::string_view value, const std::string* readBack)
-{
-    return slotRule(slot, value).value_or(readBackReason(readBack));
-}
-
-ValueProblem problem(size_t slot, const std::string& value, std::string reason)
-{
-    return ValueProblem{slotSettings[slot], SettingSource::android, std::string(AppBuildGradle::filePath),
-                        std::string(slotKeys[slot]), value, std::move(reason)};
-}
-
 }  // namespace
 
-AppBuildGradle::AppBuildGradle(Passkey, std::shared_ptr<const std::string> content, std::string loadedAppId,
-                               std::string loadedRawVersionName, std::string loadedVersionCode, size_t appIdLine,
-                               size_t versionNameLine, size_t versionCodeLine)
-    : _content(std::move(content))
+AppBuildGradle::AppBuildGradle(Passkey, Language language, std::shared_ptr<const std::string> content,
+                               std::string loadedAppId, std::string loadedRawVersionName,
+                               std::string loadedVersionCode, size_t appIdLine, size_t versionNameLine,
+                               size_t versionCodeLine)
+    : _language(language)
+    , _content(std::move(content))
     , _loadedAppId(std::move(loadedAppId))
     , _loadedRawVersionName(std::move(loadedRawVersionName))
-    , _loadedVersionName(_rawToSemanticVersionName(_loadedRawVersionName))
+    , _loadedVersionName(_rawToSemanticVersionName(_loadedRawVersionName, language))
     , _loadedVersionCode(std::move(loadedVersionCode))
     , _appIdLine(appIdLine)
     , _versionNameLine(versionNameLine)
     , _versionCodeLine(versionCodeLine)
 {
+    if (language == Language::groovy) {
+        // The closing quote, group 3, follows the value on its line.
+        const std::string_view line = lineAt(*_content, _appIdLine);
+        if (const std::optional<EcmaRegex::Match> match = _groovyAppIdPattern().search(line))
+            _appIdQuote = match->group(line, 3).front();
+        if (_loadedVersionName != _loadedRawVersionName)
+            _versionNameQuote = _loadedRawVersionName.front();
+    }
 }
 
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromKts(std::shared_ptr<const std::string> content)
 {
-    std::vector<SingleLineMatch> matchers{SingleLineMatch(_appIdPattern()), SingleLineMatch(_versionNamePattern()),
-                                          SingleLineMatch(_versionCodePattern())};
+    return parse(Language::kotlin, std::move(content));
+}
+
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromGroovy(std::shared_ptr<const std::string> content)
+{
+    return parse(Language::groovy, std::move(content));
+}
+
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::parse(Language language,
+                                                            std::shared_ptr<const std::string> content)
+{
+    std::vector<SingleLineMatch> matchers{SingleLineMatch(slotPattern(language, appIdSlot)),
+                                          SingleLineMatch(slotPattern(language, versionNameSlot)),
+                                          SingleLineMatch(slotPattern(language, versionCodeSlot))};
     std::array<size_t, slotCount> lines{};
     for (const std::string_view line : splitLines(*content)) {
         for (size_t slot = 0; slot < slotCount; ++slot) {
@@ -143,14 +167,79 @@ std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromKts(std::shared_ptr<co
             }
         }
     }
+    const std::string_view path = language == Language::kotlin ? filePath : groovyFilePath;
     for (size_t slot = 0; slot < slotCount; ++slot) {
         if (!matchers[slot].satisfied())
-            throw Error(std::string(filePath) + ": " + std::string(slotKeys[slot]) + " not found");
+            throw Error(std::string(path) + ": " + std::string(slotKeys[slot]) + " not found");
     }
-    return std::make_shared<const AppBuildGradle>(Passkey{}, content, *matchers[appIdSlot].value(),
+    return std::make_shared<const AppBuildGradle>(Passkey{}, language, content, *matchers[appIdSlot].value(),
                                                   *matchers[versionNameSlot].value(),
                                                   *matchers[versionCodeSlot].value(), lines[appIdSlot],
                                                   lines[versionNameSlot], lines[versionCodeSlot]);
+}
+
+std::string AppBuildGradle::rawToSemantic(std::string_view raw) const
+{
+    return _rawToSemanticVersionName(raw, _language);
+}
+
+std::string AppBuildGradle::semanticToRaw(std::string_view semantic) const
+{
+    // A version name written anew keeps the quotes of the one read, or takes
+    // those of the application id when it had none.
+    if (_language == Language::kotlin)
+        return _semanticToRawVersionName(semantic);
+    return _semanticToRawVersionName(semantic, _versionNameQuote ? _versionNameQuote : _appIdQuote);
+}
+
+bool AppBuildGradle::isVersionNameFromPubspec() const
+{
+    return _loadedRawVersionName == "flutter.versionName" || _loadedRawVersionName == "flutterVersionName";
+}
+
+bool AppBuildGradle::isVersionCodeFromPubspec() const
+{
+    return _loadedVersionCode == "flutter.versionCode" ||
+           _loadedVersionCode ==
+               (_language == Language::kotlin ? "flutterVersionCode.toInt()" : "flutterVersionCode.toInteger()");
+}
+
+std::optional<std::string> AppBuildGradle::slotRule(size_t slot, std::string_view value) const
+{
+    const bool groovy = _language == Language::groovy;
+    if (value.find('\n') != std::string_view::npos)
+        return "cannot contain a line break";
+    const std::string_view ends = groovy ? ",;/" : ",/";
+    const char* endsReason = groovy ? "cannot contain a comma, a semicolon or a slash" : "cannot contain a comma or a slash";
+    switch (slot) {
+    case appIdSlot:
+        if (value.empty())
+            return "cannot be empty";
+        if (value.find(_appIdQuote) != std::string_view::npos)
+            return std::string("cannot contain ") + _appIdQuote;
+        break;
+    case versionNameSlot:
+        if (value.find_first_of(ends) != std::string_view::npos)
+            return endsReason;
+        break;
+    default:
+        if (value.empty())
+            return "cannot be empty";
+        if (value.find_first_of(ends) != std::string_view::npos)
+            return endsReason;
+        if (value.find_first_of(" \t") == 0)
+            return "cannot begin with a blank";
+        if (groovy && (value.back() == ' ' || value.back() == '\t'))
+            return "cannot end with a blank";
+        break;
+    }
+    return std::nullopt;
+}
+
+ValueProblem AppBuildGradle::problem(size_t slot, const std::string& value, const std::string* readBack) const
+{
+    return ValueProblem{slotSettings[slot], SettingSource::android, std::string(path()), std::string(slotKeys[slot]),
+                        value, slotRule(slot, value).value_or(readBackReason(readBack))};
 }
 
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::edit(const Changes& changes) const
@@ -174,7 +263,7 @@ std::optional<std::string> AppBuildGradle::newRawVersionName() const
 {
     if (!_newVersionName)
         return std::nullopt;
-    return _semanticToRawVersionName(*_newVersionName);
+    return semanticToRaw(*_newVersionName);
 }
 
 std::string AppBuildGradle::rawVersionName() const
@@ -183,7 +272,7 @@ std::string AppBuildGradle::rawVersionName() const
     // quotes or without, escapes and all.
     if (!_newVersionName || *_newVersionName == _loadedVersionName)
         return _loadedRawVersionName;
-    return _semanticToRawVersionName(*_newVersionName);
+    return semanticToRaw(*_newVersionName);
 }
 
 bool AppBuildGradle::isModified() const
@@ -196,9 +285,9 @@ std::string AppBuildGradle::updatedContent() const
 {
     if (!isModified())
         return *_content;
-    std::vector<SingleLineUpdate> updates{SingleLineUpdate(_appIdPattern(), appId()),
-                                          SingleLineUpdate(_versionNamePattern(), rawVersionName()),
-                                          SingleLineUpdate(_versionCodePattern(), versionCode())};
+    std::vector<SingleLineUpdate> updates{SingleLineUpdate(slotPattern(_language, appIdSlot), appId()),
+                                          SingleLineUpdate(slotPattern(_language, versionNameSlot), rawVersionName()),
+                                          SingleLineUpdate(slotPattern(_language, versionCodeSlot), versionCode())};
     return rewriteWithUpdates(*_content, updates);
 }
 
@@ -220,7 +309,7 @@ std::vector<ValueProblem> AppBuildGradle::problems() const
         if (!changed[slot])
             continue;
         const std::string_view line = lineAt(*_content, lines[slot]);
-        const std::optional<EcmaRegex::Match> match = slotPattern(slot).search(line);
+        const std::optional<EcmaRegex::Match> match = slotPattern(_language, slot).search(line);
         if (!match)
             continue;  // not the record's own content; cannot happen
         const std::string rewritten = replaceValue(line, *match, written[slot]);
@@ -230,16 +319,16 @@ std::vector<ValueProblem> AppBuildGradle::problems() const
         for (size_t other = 0; other < slotCount; ++other) {
             if (lines[other] < lines[slot])
                 continue;  // found on an earlier line, so no longer looking
-            if (const std::optional<EcmaRegex::Match> again = slotPattern(other).search(lineRead)) {
+            if (const std::optional<EcmaRegex::Match> again = slotPattern(_language, other).search(lineRead)) {
                 if (other == slot) {
                     const std::string_view value = again->group(lineRead, 2);
-                    read = slot == versionNameSlot ? _rawToSemanticVersionName(value) : std::string(value);
+                    read = slot == versionNameSlot ? rawToSemantic(value) : std::string(value);
                 }
                 break;
             }
         }
         if (read != *shown[slot])
-            problems.push_back(problem(slot, *shown[slot], slotReason(slot, *shown[slot], read ? &*read : nullptr)));
+            problems.push_back(problem(slot, *shown[slot], read ? &*read : nullptr));
     }
     return problems;
 }
@@ -248,7 +337,7 @@ std::vector<ValueProblem> AppBuildGradle::readBackProblems(std::string_view upda
 {
     std::shared_ptr<const AppBuildGradle> again;
     try {
-        again = fromKts(std::make_shared<const std::string>(updated));
+        again = parse(_language, std::make_shared<const std::string>(updated));
     } catch (const Error&) {
     }
     const std::array<bool, slotCount> changed = {_newAppId && *_newAppId != _loadedAppId,
@@ -271,7 +360,7 @@ std::vector<ValueProblem> AppBuildGradle::readBackProblems(std::string_view upda
     std::vector<ValueProblem> problems;
     for (size_t slot = 0; slot < slotCount; ++slot) {
         if (failed[slot])
-            problems.push_back(problem(slot, *shown[slot], slotReason(slot, *shown[slot], read[slot])));
+            problems.push_back(problem(slot, *shown[slot], read[slot]));
     }
     return problems;
 }

@@ -19,11 +19,20 @@ namespace lockstep {
 // reference such as flutter.versionName); the semantic form, shown and typed,
 // is a quoted string without quotes and with its escapes decoded, or the
 // reference unchanged.
+//
+// A project without the Kotlin script may have a Groovy one, build.gradle,
+// read by the same rules with the Groovy forms: with "=" or without it
+// (applicationId "a.b", versionCode 12), values in double or single quotes.
+// A save keeps the script's own form: the "=" or its absence, and the quote
+// character (a version name that had none takes the application id's).
 class AppBuildGradle final : public std::enable_shared_from_this<AppBuildGradle> {
     struct Passkey {};
 
 public:
     static constexpr std::string_view filePath = "android/app/build.gradle.kts";
+    static constexpr std::string_view groovyFilePath = "android/app/build.gradle";
+
+    enum class Language { kotlin, groovy };
 
     // The values an edit sets; an absent one keeps what the record holds.
     struct Changes {
@@ -35,6 +44,8 @@ public:
     // Throws lockstep::Error "android/app/build.gradle.kts: <key> not found",
     // naming the first of applicationId, versionName, versionCode missing.
     static std::shared_ptr<const AppBuildGradle> fromKts(std::shared_ptr<const std::string> content);
+    // The same for a Groovy script; the messages name android/app/build.gradle.
+    static std::shared_ptr<const AppBuildGradle> fromGroovy(std::shared_ptr<const std::string> content);
     // The very same record when every given value equals the shown one.
     std::shared_ptr<const AppBuildGradle> edit(const Changes& changes) const;
 
@@ -55,10 +66,16 @@ public:
     const std::optional<std::string>& newVersionCode() const { return _newVersionCode; }
     const std::string& versionCode() const { return _newVersionCode ? *_newVersionCode : _loadedVersionCode; }
 
-    // Judged on the values as read, never on pending values.
-    bool isVersionNameFromPubspec() const { return _loadedRawVersionName == "flutter.versionName"; }
-    bool isVersionCodeFromPubspec() const { return _loadedVersionCode == "flutter.versionCode"; }
+    // Judged on the values as read, never on pending values: flutter.versionName
+    // or flutterVersionName; flutter.versionCode, or flutterVersionCode.toInt()
+    // in Kotlin, flutterVersionCode.toInteger() in Groovy.
+    bool isVersionNameFromPubspec() const;
+    bool isVersionCodeFromPubspec() const;
     bool isModified() const;
+
+    Language language() const { return _language; }
+    // The file the record was read from, relative to the project folder.
+    std::string_view path() const { return _language == Language::kotlin ? filePath : groovyFilePath; }
 
     const std::string& content() const { return *_content; }
     const std::shared_ptr<const std::string>& sharedContent() const { return _content; }
@@ -69,11 +86,20 @@ public:
     // The full check: `updated` parsed again must show every value as this record does.
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const;
 
-    AppBuildGradle(Passkey, std::shared_ptr<const std::string> content, std::string loadedAppId,
+    AppBuildGradle(Passkey, Language language, std::shared_ptr<const std::string> content, std::string loadedAppId,
                    std::string loadedRawVersionName, std::string loadedVersionCode, size_t appIdLine,
                    size_t versionNameLine, size_t versionCodeLine);
 
 private:
+    static std::shared_ptr<const AppBuildGradle> parse(Language language, std::shared_ptr<const std::string> content);
+    // The semantic form of a raw version name, and the raw form a new one is written in.
+    std::string rawToSemantic(std::string_view raw) const;
+    std::string semanticToRaw(std::string_view semantic) const;
+    // The reason a shown value would not read back, for the setting in `slot`.
+    std::optional<std::string> slotRule(size_t slot, std::string_view value) const;
+    ValueProblem problem(size_t slot, const std::string& value, const std::string* readBack) const;
+
+    Language _language = Language::kotlin;
     std::shared_ptr<const std::string> _content;
     std::string _loadedAppId;
     std::optional<std::string> _newAppId;
@@ -82,6 +108,9 @@ private:
     std::optional<std::string> _newVersionName;  // semantic form
     std::string _loadedVersionCode;
     std::optional<std::string> _newVersionCode;
+    // The quote characters of the application id and, when quoted, of the version name.
+    char _appIdQuote = '"';
+    char _versionNameQuote = 0;
     // Byte offsets of the lines the values were read from.
     size_t _appIdLine = 0;
     size_t _versionNameLine = 0;

@@ -1,5 +1,6 @@
 #include "fs/access/config_store.h"
 
+#include "error.h"
 #include "fs/access/android_manifest.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
@@ -22,7 +23,15 @@ void save(const std::filesystem::path& projectDir, const Record& record)
 {
     if (!record.isModified())
         return;
-    writeFileAtomically(projectDir, Record::filePath, record.updatedContent());
+    writeFileAtomically(projectDir, record.path(), record.updatedContent());
+}
+
+// False only when the file is known to be missing: one whose existence cannot
+// be told is read, so that the read says why it failed.
+bool mayExist(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    return std::filesystem::exists(file, ec) || ec;
 }
 
 }  // namespace
@@ -39,7 +48,13 @@ std::shared_ptr<const PubspecYaml> ConfigStore::loadPubspecYaml() const
 
 std::shared_ptr<const AppBuildGradle> ConfigStore::loadAppBuildGradle() const
 {
-    return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromKts);
+    // The Kotlin script, or else the Groovy one of older projects.
+    if (mayExist(_projectDir / AppBuildGradle::filePath))
+        return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromKts);
+    if (mayExist(_projectDir / AppBuildGradle::groovyFilePath))
+        return AppBuildGradle::fromGroovy(
+            std::make_shared<const std::string>(readTextFile(_projectDir, AppBuildGradle::groovyFilePath)));
+    throw Error("cannot read android/app/build.gradle.kts or android/app/build.gradle: No such file or directory");
 }
 
 std::shared_ptr<const IosInfoPlist> ConfigStore::loadIosInfoPlist() const

@@ -23,14 +23,16 @@ public:
     const std::filesystem::path& projectDir() const { return _projectDir; }
 
     std::shared_ptr<const PubspecYaml> loadPubspecYaml() const;
+    // android/app/build.gradle.kts, or android/app/build.gradle when that is missing.
     std::shared_ptr<const AppBuildGradle> loadAppBuildGradle() const;
     std::shared_ptr<const IosInfoPlist> loadIosInfoPlist() const;
     std::shared_ptr<const IosXcodeProject> loadIosXcodeProject() const;
     std::shared_ptr<const AndroidManifest> loadAndroidManifest() const;
 
-    // Each writes the record's updatedContent() atomically when the record is
-    // modified, and does nothing otherwise. No check is made here; callers
-    // run the records' readBackProblems first.
+    // Each writes the record's updatedContent() atomically to the file the
+    // record was read from (its path()) when the record is modified, and does
+    // nothing otherwise. No check is made here; callers run the records'
+    // readBackProblems first.
     void savePubspecYaml(const PubspecYaml& record) const;
     void saveAppBuildGradle(const AppBuildGradle& record) const;
     void saveIosInfoPlist(const IosInfoPlist& record) const;

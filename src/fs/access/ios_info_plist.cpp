@@ -4,6 +4,7 @@
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_match.h"
 #include "fs/access/line_text.h"
+#include "fs/access/not_found_error.h"
 #include "fs/access/text_file.h"
 #include "fs/access/value_escaping.h"
 
@@ -31,6 +32,15 @@ const EcmaRegex& _versionNumberKeyPattern()
     return pattern;
 }
 
+// Names the app in a file without a display name key.
+const EcmaRegex& _bundleNameKeyPattern()
+{
+    static const EcmaRegex pattern("<key>CFBundleName</key>");
+    return pattern;
+}
+
+constexpr std::string_view displayNameKey = "<key>CFBundleDisplayName</key>";
+
 const EcmaRegex& _valuePattern()
 {
     static const EcmaRegex pattern(R"((<string>)([^<]+)(</string>.*))");
@@ -52,6 +62,45 @@ constexpr std::array<std::string_view, slotCount> slotKeys = {"CFBundleDisplayNa
                                                               "CFBundleVersion"};
 constexpr std::array<Setting, slotCount> slotSettings = {Setting::appName, Setting::visibleVersion,
                                                          Setting::internalVersion};
+
+// What one scan of the lines found: for each setting, whether its key was
+// seen and the value after it; and the line of the display name's key (the
+// last one seen before its value).
+struct PlistScan {
+    std::array<bool, slotCount> keySeen{};
+    std::array<std::optional<IosInfoPlist::Field>, slotCount> fields;
+    std::optional<size_t> displayNameKeyLine;
+};
+
+// Scans with `displayNameKey` as the key of the display name.
+PlistScan scanLines(const std::string& content, const EcmaRegex& displayNameKey)
+{
+    PlistScan scan;
+    for (const std::string_view line : splitLines(content)) {
+        for (size_t slot = 0; slot < slotCount; ++slot) {
+            if (scan.keySeen[slot] && !scan.fields[slot]) {
+                if (const std::optional<EcmaRegex::Match> match = _valuePattern().search(line)) {
+                    IosInfoPlist::Field field;
+                    field.raw = match->group(line, 2);
+                    field.loaded = decodeXmlText(field.raw);
+                    field.line = static_cast<size_t>(line.data() - content.data());
+                    scan.fields[slot] = std::move(field);
+                    continue;
+                }
+            }
+            const EcmaRegex& key = slot == displayNameSlot ? displayNameKey : keyPattern(slot);
+            if (!scan.fields[slot] && key.isFoundIn(line)) {
+                scan.keySeen[slot] = true;
+                // The display name's key line is not looked at for the others.
+                if (slot == displayNameSlot) {
+                    scan.displayNameKeyLine = static_cast<size_t>(line.data() - content.data());
+                    break;
+                }
+            }
+        }
+    }
+    return scan;
+}
 
 // One setting's rewrite during a save: the value on the first line after the
 // key's line that carries a string value.
@@ -117,43 +166,54 @@ std::string IosInfoPlist::Field::written() const
 }
 
 IosInfoPlist::IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, Field displayName,
-                           Field versionName, Field versionNumber)
+                           Field versionName, Field versionNumber, std::optional<size_t> bundleNameKeyLine)
     : _content(std::move(content))
     , _displayName(std::move(displayName))
     , _versionName(std::move(versionName))
     , _versionNumber(std::move(versionNumber))
+    , _bundleNameKeyLine(bundleNameKeyLine)
 {
+}
+
+std::string IosInfoPlist::insertedDisplayNameLines() const
+{
+    const std::string_view keyLine = lineAt(*_content, *_bundleNameKeyLine);
+    const std::string_view indent = keyLine.substr(0, keyLine.find_first_not_of(" \t"));
+    const std::string_view lineEnd = keyLine.ends_with('\r') ? "\r\n" : "\n";
+    std::string lines;
+    lines.append(indent).append(displayNameKey).append(lineEnd);
+    lines.append(indent).append("<string>").append(_displayName.written()).append("</string>").append(lineEnd);
+    return lines;
 }
 
 std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const std::string> content)
 {
-    std::array<bool, slotCount> keySeen{};
-    std::array<std::optional<Field>, slotCount> fields;
-    for (const std::string_view line : splitLines(*content)) {
-        for (size_t slot = 0; slot < slotCount; ++slot) {
-            if (keySeen[slot] && !fields[slot]) {
-                if (const std::optional<EcmaRegex::Match> match = _valuePattern().search(line)) {
-                    Field field;
-                    field.raw = match->group(line, 2);
-                    field.loaded = decodeXmlText(field.raw);
-                    field.line = static_cast<size_t>(line.data() - content->data());
-                    fields[slot] = std::move(field);
-                    continue;
-                }
-            }
-            if (!fields[slot] && keyPattern(slot).isFoundIn(line)) {
-                keySeen[slot] = true;
-                // The display name's key line is not looked at for the others.
-                if (slot == displayNameSlot)
-                    break;
-            }
+    PlistScan scan = scanLines(*content, _displayNameKeyPattern());
+    std::optional<size_t> bundleNameKeyLine;
+    bool noAppName = false;
+    if (!scan.fields[displayNameSlot] && content->find(displayNameKey) == std::string::npos) {
+        // Older files name the app with CFBundleName alone.
+        PlistScan byBundleName = scanLines(*content, _bundleNameKeyPattern());
+        if (byBundleName.fields[displayNameSlot]) {
+            scan = std::move(byBundleName);
+            bundleNameKeyLine = scan.displayNameKeyLine;
+        } else {
+            noAppName = !byBundleName.keySeen[displayNameSlot];
         }
     }
-    if (!fields[displayNameSlot] || !fields[versionNameSlot] || !fields[versionNumberSlot])
-        throw Error("values missing in xml");
-    return std::make_shared<const IosInfoPlist>(Passkey{}, content, std::move(*fields[displayNameSlot]),
-                                                std::move(*fields[versionNameSlot]),
-                                                std::move(*fields[versionNumberSlot]));
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        if (scan.fields[slot])
+            continue;
+        const std::string where = std::string(filePath) + ": ";
+        if (slot == displayNameSlot && noAppName)
+            throw NotFoundError("values missing in xml", where + "neither CFBundleDisplayName nor CFBundleName found");
+        const std::string key(slotKeys[slot]);
+        throw NotFoundError("values missing in xml",
+                            where + (scan.keySeen[slot] ? "no string value after " + key : key + " not found"));
+    }
+    return std::make_shared<const IosInfoPlist>(Passkey{}, content, std::move(*scan.fields[displayNameSlot]),
+                                                std::move(*scan.fields[versionNameSlot]),
+                                                std::move(*scan.fields[versionNumberSlot]), bundleNameKeyLine);
 }
 
 std::shared_ptr<const IosInfoPlist> IosInfoPlist::edit(const Changes& changes) const
@@ -186,14 +246,21 @@ std::string IosInfoPlist::updatedContent() const
         PlistFieldUpdate(_displayNameKeyPattern(), _valuePattern(), _displayName.written()),
         PlistFieldUpdate(_versionStringKeyPattern(), _valuePattern(), _versionName.written()),
         PlistFieldUpdate(_versionNumberKeyPattern(), _valuePattern(), _versionNumber.written())};
+    // Without a display name key, a new display name is inserted before the
+    // CFBundleName key's line; the display name's update then finds nothing.
+    const bool insert = _bundleNameKeyLine && _displayName.isModified();
+    const std::string inserted = insert ? insertedDisplayNameLines() : std::string();
     return rewriteLines(*_content, [&](std::string_view line) -> std::optional<std::string> {
+        std::optional<std::string> result;
         for (PlistFieldUpdate& update : updates) {
             if (update.done())
                 continue;
-            if (std::optional<std::string> rewritten = update.updateLine(line))
-                return rewritten;
+            if ((result = update.updateLine(line)))
+                break;
         }
-        return std::nullopt;
+        if (insert && line.data() == _content->data() + *_bundleNameKeyLine)
+            return inserted + (result ? *result : std::string(line));
+        return result;
     });
 }
 
@@ -211,11 +278,18 @@ std::vector<ValueProblem> IosInfoPlist::problems() const
         const Field& field = *fields[slot];
         if (!field.isModified())
             continue;
-        const std::string_view line = lineAt(*_content, field.line);
-        const std::optional<EcmaRegex::Match> match = _valuePattern().search(line);
-        if (!match)
-            continue;  // not the record's own content; cannot happen
-        const std::string rewritten = replaceValue(line, *match, field.written());
+        std::string rewritten;
+        if (slot == displayNameSlot && _bundleNameKeyLine) {
+            // An inserted display name stands on a line of its own, after the inserted key.
+            const std::string inserted = insertedDisplayNameLines();
+            rewritten = inserted.substr(inserted.find('\n') + 1);
+        } else {
+            const std::string_view line = lineAt(*_content, field.line);
+            const std::optional<EcmaRegex::Match> match = _valuePattern().search(line);
+            if (!match)
+                continue;  // not the record's own content; cannot happen
+            rewritten = replaceValue(line, *match, field.written());
+        }
         // A line break in a value would end the line there.
         const std::string_view lineRead = lineAt(rewritten, 0);
         std::optional<std::string> read;

@@ -17,11 +17,18 @@ namespace lockstep {
 // Values are shown with XML character references decoded ("Tom & Jerry" for
 // "Tom &amp; Jerry"); a new value is written with &, < and > escaped, and a
 // value left as read is written back exactly as it stood.
+//
+// A file without a CFBundleDisplayName key shows the value of CFBundleName as
+// the display name. A new display name then goes into a CFBundleDisplayName key
+// and string inserted just before the CFBundleName key's line, with that
+// line's indentation and line ending; CFBundleName stays as it is.
 class IosInfoPlist final : public std::enable_shared_from_this<IosInfoPlist> {
     struct Passkey {};
 
 public:
     static constexpr std::string_view filePath = "ios/Runner/Info.plist";
+    // The file the record was read from, relative to the project folder.
+    std::string_view path() const { return filePath; }
 
     // The values an edit sets; an absent one keeps what the record holds.
     struct Changes {
@@ -30,7 +37,7 @@ public:
         std::optional<std::string> versionNumber = std::nullopt;
     };
 
-    // Throws lockstep::Error "values missing in xml".
+    // Throws lockstep::NotFoundError "values missing in xml".
     static std::shared_ptr<const IosInfoPlist> fromXml(std::shared_ptr<const std::string> content);
     // The very same record when every given value equals the shown one.
     std::shared_ptr<const IosInfoPlist> edit(const Changes& changes) const;
@@ -38,6 +45,8 @@ public:
     const std::string& loadedDisplayName() const { return _displayName.loaded; }
     const std::optional<std::string>& newDisplayName() const { return _displayName.pending; }
     const std::string& displayName() const { return _displayName.shown(); }
+    // The display name is read from CFBundleName, the file having no CFBundleDisplayName.
+    bool isDisplayNameFromBundleName() const { return _bundleNameKeyLine.has_value(); }
     const std::string& loadedVersionName() const { return _versionName.loaded; }
     const std::optional<std::string>& newVersionName() const { return _versionName.pending; }
     const std::string& versionName() const { return _versionName.shown(); }
@@ -74,13 +83,19 @@ public:
     };
 
     IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, Field displayName, Field versionName,
-                 Field versionNumber);
+                 Field versionNumber, std::optional<size_t> bundleNameKeyLine);
 
 private:
+    // The two lines a new display name inserts before the CFBundleName key's
+    // line, each ending with "\n".
+    std::string insertedDisplayNameLines() const;
+
     std::shared_ptr<const std::string> _content;
     Field _displayName;
     Field _versionName;
     Field _versionNumber;
+    // Byte offset of the CFBundleName key's line when the display name is read from it.
+    std::optional<size_t> _bundleNameKeyLine;
 };
 
 }  // namespace lockstep

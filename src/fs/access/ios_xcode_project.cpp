@@ -4,6 +4,7 @@
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_match.h"
 #include "fs/access/line_text.h"
+#include "fs/access/not_found_error.h"
 
 namespace lockstep {
 
@@ -15,9 +16,38 @@ const EcmaRegex& _bundleIdPattern()
     return pattern;
 }
 
-// Every match of the bundle id pattern holds this text; a project file of
+// The same in double quotes, where hyphens may stand too; the quotes belong to
+// groups 1 and 3. A reference such as "$(APP_BUNDLE_ID)" does not match.
+const EcmaRegex& _quotedBundleIdPattern()
+{
+    static const EcmaRegex pattern(
+        R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*")([\w-]+(?:\.(?!RunnerTests)[\w-]+)*)(\.RunnerTests";|";))");
+    return pattern;
+}
+
+// The same without quotes, hyphens allowed.
+const EcmaRegex& _hyphenatedBundleIdPattern()
+{
+    static const EcmaRegex pattern(
+        R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*)([\w-]+(?:\.(?!RunnerTests)[\w-]+)*)(\.RunnerTests;|;))");
+    return pattern;
+}
+
+// Every match of the bundle id patterns holds this text; a project file of
 // megabytes is thus scanned at the speed of a substring search.
 constexpr std::string_view bundleIdKey = "PRODUCT_BUNDLE_IDENTIFIER";
+
+using Form = IosXcodeProject::Form;
+
+// The match of the line's identifier in the given form, if the line holds one.
+std::optional<EcmaRegex::Match> matchLine(Form form, std::string_view line)
+{
+    if (form == Form::plain)
+        return _bundleIdPattern().search(line);
+    if (std::optional<EcmaRegex::Match> quoted = _quotedBundleIdPattern().search(line))
+        return quoted;
+    return _hyphenatedBundleIdPattern().search(line);
+}
 
 // True when `id` is `base` followed by "." and a suffix.
 bool isDottedExtension(std::string_view id, std::string_view base)
@@ -30,13 +60,15 @@ bool isWordChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::string bundleIdReason(std::string_view id, const std::string* readBack)
+std::string bundleIdReason(Form form, std::string_view id, const std::string* readBack)
 {
     if (id.empty())
         return "cannot be empty";
     for (const char c : id) {
-        if (!isWordChar(c) && c != '.')
+        if (form == Form::plain && !isWordChar(c) && c != '.')
             return "can hold only letters A to Z, digits, underscores and dots";
+        if (form == Form::quotedOrHyphenated && !isWordChar(c) && c != '.' && c != '-')
+            return "can hold only letters A to Z, digits, hyphens, underscores and dots";
     }
     if (id.front() == '.' || id.back() == '.' || id.find("..") != std::string_view::npos)
         return "must be names joined by single dots, like com.example.app";
@@ -53,15 +85,15 @@ ValueProblem problem(const std::string& bundleId, std::string reason)
 
 // The identifier that `line`, rewritten with `written` in the place of its
 // identifier, would show to a later load; nothing when it would not match.
-std::optional<std::string> readAfterRewrite(std::string_view line, std::string_view written)
+std::optional<std::string> readAfterRewrite(Form form, std::string_view line, std::string_view written)
 {
-    const std::optional<EcmaRegex::Match> match = _bundleIdPattern().search(line);
+    const std::optional<EcmaRegex::Match> match = matchLine(form, line);
     if (!match)
         return std::nullopt;
     const std::string rewritten = replaceValue(line, *match, written);
     // A line break in the identifier would end the line there.
     const std::string_view lineRead = lineAt(rewritten, 0);
-    const std::optional<EcmaRegex::Match> again = _bundleIdPattern().search(lineRead);
+    const std::optional<EcmaRegex::Match> again = matchLine(form, lineRead);
     if (!again)
         return std::nullopt;
     return std::string(again->group(lineRead, 2));
@@ -74,19 +106,21 @@ struct BundleIdScan {
     std::string first;
     std::optional<size_t> baseLine;
     std::string base;
+    bool anyUnquoted = false;  // some matching line holds its identifier without quotes
 
     const std::string& bundleId() const { return baseLine ? base : first; }
 };
 
 // Takes a view, so that the full check of a large updated text needs no copy.
-std::optional<BundleIdScan> scanBundleIds(std::string_view text)
+std::optional<BundleIdScan> scanBundleIds(Form form, std::string_view text)
 {
     std::optional<BundleIdScan> scan;
     forEachLineContaining(text, bundleIdKey, [&](size_t lineStart, std::string_view line) {
-        const std::optional<EcmaRegex::Match> match = _bundleIdPattern().search(line);
+        const std::optional<EcmaRegex::Match> match = matchLine(form, line);
         if (!match)
             return true;
         const std::string_view id = match->group(line, 2);
+        const bool unquoted = !match->group(line, 1).ends_with('"');
         if (!scan) {
             scan.emplace();
             scan->firstLine = lineStart;
@@ -95,34 +129,50 @@ std::optional<BundleIdScan> scanBundleIds(std::string_view text)
             scan->baseLine = lineStart;
             scan->base = id;
         }
+        scan->anyUnquoted = scan->anyUnquoted || unquoted;
         return true;
     });
     return scan;
 }
 
+// What a load reads, and in which form.
+std::optional<std::pair<Form, BundleIdScan>> scanBundleIds(std::string_view text)
+{
+    for (const Form form : {Form::plain, Form::quotedOrHyphenated}) {
+        if (std::optional<BundleIdScan> scan = scanBundleIds(form, text))
+            return std::pair{form, std::move(*scan)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, std::string loadedBundleId,
-                                 size_t firstLine, std::string firstSuffix, size_t baseLine)
+IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, Form form,
+                                 std::string loadedBundleId, size_t firstLine, std::string firstSuffix,
+                                 size_t baseLine, bool anyUnquoted)
     : _content(std::move(content))
+    , _form(form)
     , _loadedBundleId(std::move(loadedBundleId))
     , _firstLine(firstLine)
     , _firstSuffix(std::move(firstSuffix))
     , _baseLine(baseLine)
+    , _anyUnquoted(anyUnquoted)
 {
 }
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
 {
-    std::optional<BundleIdScan> scan = scanBundleIds(*content);
-    if (!scan)
-        throw Error("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj");
-    if (!scan->baseLine)
-        return std::make_shared<const IosXcodeProject>(Passkey{}, content, std::move(scan->first), scan->firstLine,
-                                                       "", scan->firstLine);
-    std::string suffix = scan->first.substr(scan->base.size());
-    return std::make_shared<const IosXcodeProject>(Passkey{}, content, std::move(scan->base), scan->firstLine,
-                                                   std::move(suffix), *scan->baseLine);
+    std::optional<std::pair<Form, BundleIdScan>> found = scanBundleIds(*content);
+    if (!found)
+        throw NotFoundError("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj",
+                            std::string(filePath) + ": PRODUCT_BUNDLE_IDENTIFIER not found");
+    auto& [form, scan] = *found;
+    if (!scan.baseLine)
+        return std::make_shared<const IosXcodeProject>(Passkey{}, content, form, std::move(scan.first),
+                                                       scan.firstLine, "", scan.firstLine, scan.anyUnquoted);
+    std::string suffix = scan.first.substr(scan.base.size());
+    return std::make_shared<const IosXcodeProject>(Passkey{}, content, form, std::move(scan.base), scan.firstLine,
+                                                   std::move(suffix), *scan.baseLine, scan.anyUnquoted);
 }
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::edit(const std::string& bundleId) const
@@ -143,7 +193,7 @@ std::string IosXcodeProject::updatedContent() const
     // target's lines keep ".RunnerTests" outside the identifier.
     std::vector<std::pair<size_t, std::string>> rewritten;
     forEachLineContaining(*_content, bundleIdKey, [&](size_t lineStart, std::string_view line) {
-        const std::optional<EcmaRegex::Match> match = _bundleIdPattern().search(line);
+        const std::optional<EcmaRegex::Match> match = matchLine(_form, line);
         if (!match)
             return true;
         const std::string_view id = match->group(line, 2);
@@ -162,24 +212,35 @@ std::vector<ValueProblem> IosXcodeProject::problems() const
     // stay as they are.
     if (!isModified())
         return {};
+    // Rewritten without hyphens, an unquoted line of the quoted-or-hyphenated
+    // form becomes a plain one, and a later load then reads the plain lines
+    // alone. Files of this form are small: the full check serves.
+    if (_form == Form::quotedOrHyphenated && _anyUnquoted)
+        return readBackProblems(updatedContent());
     const std::string firstWritten = bundleId() + _firstSuffix;
-    std::optional<std::string> read = readAfterRewrite(lineAt(*_content, _firstLine), firstWritten);
+    std::optional<std::string> read = readAfterRewrite(_form, lineAt(*_content, _firstLine), firstWritten);
     bool readsBack = read == firstWritten;
     if (readsBack && _baseLine != _firstLine) {
-        read = readAfterRewrite(lineAt(*_content, _baseLine), bundleId());
+        read = readAfterRewrite(_form, lineAt(*_content, _baseLine), bundleId());
         readsBack = read == bundleId();
     }
     if (readsBack)
         return {};
-    return {problem(bundleId(), bundleIdReason(bundleId(), read ? &*read : nullptr))};
+    return {problem(bundleId(), bundleIdReason(_form, bundleId(), read ? &*read : nullptr))};
 }
 
 std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view updated) const
 {
-    const std::optional<BundleIdScan> again = scanBundleIds(updated);
+    // A file of plain identifiers must stay one: its rules let through only
+    // plain identifiers. A file of the other form is read as a later load reads it.
+    std::optional<BundleIdScan> again;
+    if (_form == Form::plain)
+        again = scanBundleIds(Form::plain, updated);
+    else if (std::optional<std::pair<Form, BundleIdScan>> found = scanBundleIds(updated))
+        again = std::move(found->second);
     if (again && again->bundleId() == bundleId())
         return {};
-    return {problem(bundleId(), bundleIdReason(bundleId(), again ? &again->bundleId() : nullptr))};
+    return {problem(bundleId(), bundleIdReason(_form, bundleId(), again ? &again->bundleId() : nullptr))};
 }
 
 }  // namespace lockstep

@@ -18,13 +18,26 @@ namespace lockstep {
 // identifier on another matching line of which it is a dotted extension. A
 // save writes the new identifier on every matching line; a line whose
 // identifier is the one read followed by "." and a suffix keeps that suffix.
+//
+// A file in which no line holds an identifier of letters, digits, underscores
+// and dots is read again for identifiers in double quotes or with hyphens
+// ("com.example.my-app"); every such line is then read and written in its own
+// form, quotes kept. Build-setting references ("$(APP_BUNDLE_ID)") are never
+// read or written.
 class IosXcodeProject final : public std::enable_shared_from_this<IosXcodeProject> {
     struct Passkey {};
 
 public:
     static constexpr std::string_view filePath = "ios/Runner.xcodeproj/project.pbxproj";
+    // The file the record was read from, relative to the project folder.
+    std::string_view path() const { return filePath; }
 
-    // Throws lockstep::Error "PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj".
+    // Which lines hold the identifier: those of word characters and dots, or,
+    // in a file without any, those in double quotes or with hyphens too.
+    enum class Form { plain, quotedOrHyphenated };
+    Form form() const { return _form; }
+
+    // Throws lockstep::NotFoundError "PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj".
     static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content);
     // The very same record when bundleId equals the shown one.
     std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const;
@@ -43,11 +56,12 @@ public:
     // The full check: `updated` parsed again must show the identifier this record does.
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const;
 
-    IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, std::string loadedBundleId,
-                    size_t firstLine, std::string firstSuffix, size_t baseLine);
+    IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, Form form, std::string loadedBundleId,
+                    size_t firstLine, std::string firstSuffix, size_t baseLine, bool anyUnquoted);
 
 private:
     std::shared_ptr<const std::string> _content;
+    Form _form = Form::plain;
     std::string _loadedBundleId;
     std::optional<std::string> _newBundleId;
     // Byte offset of the first matching line, the suffix its identifier has
@@ -56,6 +70,7 @@ private:
     size_t _firstLine = 0;
     std::string _firstSuffix;
     size_t _baseLine = 0;
+    bool _anyUnquoted = false;  // some line read holds its identifier without quotes
 };
 
 }  // namespace lockstep

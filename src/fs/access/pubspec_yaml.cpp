@@ -16,8 +16,58 @@ const EcmaRegex& _versionPattern()
     return pattern;
 }
 
-// Every match of the version pattern holds this text.
+// A top-level version in any other form: quoted, with a pre-release part or
+// without a build number. Group 1 is the key, the blanks and the opening quote
+// (group 2, or nothing), group 3 the version name, group 4 the number after
+// "+" (absent without one), group 5 the closing quote, a comment and a
+// carriage return. Read only when no line holds a version the version pattern
+// takes.
+const EcmaRegex& _topLevelVersionPattern()
+{
+    static const EcmaRegex pattern(
+        R"(^(version:[ \t]*(["']?))(\d+\.\d+\.\d+(?:-[0-9A-Za-z.-]+)?)(?:\+([0-9A-Za-z.-]+))?(\2(?:[ \t]+#.*|[ \t]*)\r?)$)");
+    return pattern;
+}
+
+// Every match of both version patterns holds this text.
 constexpr std::string_view versionKey = "version:";
+
+using Form = PubspecYaml::Form;
+
+// The name and number one line gives, when it gives them.
+struct VersionRead {
+    std::string name;
+    std::string number;
+};
+
+std::optional<VersionRead> readLine(Form form, std::string_view line)
+{
+    if (form == Form::nameAndNumber) {
+        const std::optional<EcmaRegex::Match> match = _versionPattern().search(line);
+        if (!match)
+            return std::nullopt;
+        return VersionRead{std::string(match->group(line, 2)), std::string(match->group(line, 4))};
+    }
+    const std::optional<EcmaRegex::Match> match = _topLevelVersionPattern().search(line);
+    if (!match)
+        return std::nullopt;
+    return VersionRead{std::string(match->group(line, 3)), std::string(match->group(line, 4))};
+}
+
+// A top-level version line with its values replaced: the quotes and the rest
+// of the line stay; "+number" follows the name when the number is not empty.
+std::string rewriteTopLevelLine(std::string_view line, const EcmaRegex::Match& match, std::string_view name,
+                                std::string_view number)
+{
+    const bool hadNumber = match.groups[4].first != EcmaRegex::Match::unset;
+    const size_t valueEnd = hadNumber ? match.groups[4].second : match.groups[3].second;
+    std::string out(line.substr(0, match.groups[3].first));
+    out.append(name);
+    if (!number.empty())
+        out.append("+").append(number);
+    out.append(line.substr(valueEnd));
+    return out;
+}
 
 // The version line with its values replaced: group 1, the name, group 3, the
 // number and group 5 in the place of the match.
@@ -65,6 +115,31 @@ std::optional<std::string> numberRule(std::string_view number)
     return std::nullopt;
 }
 
+// What a pre-release part and a build number may hold.
+constexpr std::string_view semverCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz.-";
+
+// The same for a top-level version of another form, which may carry a
+// pre-release part and may have no number.
+std::optional<std::string> topLevelNameRule(std::string_view name)
+{
+    if (name.empty())
+        return "cannot be empty";
+    const size_t hyphen = name.find('-');
+    const bool badPreRelease =
+        hyphen != std::string_view::npos &&
+        (hyphen + 1 == name.size() || name.find_first_not_of(semverCharacters, hyphen) != std::string_view::npos);
+    if (nameRule(name.substr(0, hyphen)) || badPreRelease)
+        return "must be three numbers, like 1.2.3, with an optional part like -beta.1";
+    return std::nullopt;
+}
+
+std::optional<std::string> topLevelNumberRule(std::string_view number)
+{
+    if (number.find_first_not_of(semverCharacters) != std::string_view::npos)
+        return "can hold only letters, digits, dots and hyphens";
+    return std::nullopt;
+}
+
 ValueProblem problem(Setting setting, const std::string& value, std::string reason)
 {
     return ValueProblem{setting, SettingSource::pubspec, std::string(PubspecYaml::filePath), "version", value,
@@ -73,9 +148,10 @@ ValueProblem problem(Setting setting, const std::string& value, std::string reas
 
 }  // namespace
 
-PubspecYaml::PubspecYaml(Passkey, std::shared_ptr<const std::string> content, std::string loadedVersionName,
-                         std::string loadedVersionNumber, size_t versionLine)
+PubspecYaml::PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Form form,
+                         std::string loadedVersionName, std::string loadedVersionNumber, size_t versionLine)
     : _content(std::move(content))
+    , _form(form)
     , _loadedVersionName(std::move(loadedVersionName))
     , _loadedVersionNumber(std::move(loadedVersionNumber))
     , _versionLine(versionLine)
@@ -85,17 +161,19 @@ PubspecYaml::PubspecYaml(Passkey, std::shared_ptr<const std::string> content, st
 std::shared_ptr<const PubspecYaml> PubspecYaml::fromYaml(std::shared_ptr<const std::string> content)
 {
     std::shared_ptr<const PubspecYaml> record;
-    forEachLineContaining(*content, versionKey, [&](size_t lineStart, std::string_view line) {
-        const std::optional<EcmaRegex::Match> match = _versionPattern().search(line);
-        if (!match)
-            return true;
-        record = std::make_shared<const PubspecYaml>(Passkey{}, content, std::string(match->group(line, 2)),
-                                                     std::string(match->group(line, 4)), lineStart);
-        return false;
-    });
-    if (!record)
-        throw Error("version not found in pubspec.yaml");
-    return record;
+    for (const Form form : {Form::nameAndNumber, Form::topLevel}) {
+        forEachLineContaining(*content, versionKey, [&](size_t lineStart, std::string_view line) {
+            std::optional<VersionRead> read = readLine(form, line);
+            if (!read)
+                return true;
+            record = std::make_shared<const PubspecYaml>(Passkey{}, content, form, std::move(read->name),
+                                                         std::move(read->number), lineStart);
+            return false;
+        });
+        if (record)
+            return record;
+    }
+    throw Error("version not found in pubspec.yaml");
 }
 
 std::shared_ptr<const PubspecYaml> PubspecYaml::edit(const std::string& versionNumber,
@@ -119,6 +197,15 @@ std::string PubspecYaml::updatedContent() const
 {
     if (!isModified())
         return *_content;
+    if (_form == Form::topLevel) {
+        // YAML allows the top-level key once: the line read is the one to write.
+        const std::string_view line = lineAt(*_content, _versionLine);
+        const std::optional<EcmaRegex::Match> match = _topLevelVersionPattern().search(line);
+        if (!match)
+            return *_content;  // not the record's own content; cannot happen
+        return replaceLines(*_content,
+                            {{_versionLine, rewriteTopLevelLine(line, *match, versionName(), versionNumber())}});
+    }
     // Every line that carries a version gets the new values, not only the first.
     std::vector<std::pair<size_t, std::string>> rewritten;
     forEachLineContaining(*_content, versionKey, [&](size_t lineStart, std::string_view line) {
@@ -136,16 +223,22 @@ std::vector<ValueProblem> PubspecYaml::problems() const
     if (!isModified())
         return {};
     const std::string_view line = lineAt(*_content, _versionLine);
-    const std::optional<EcmaRegex::Match> match = _versionPattern().search(line);
+    const EcmaRegex& pattern = _form == Form::nameAndNumber ? _versionPattern() : _topLevelVersionPattern();
+    const std::optional<EcmaRegex::Match> match = pattern.search(line);
     if (!match)
         return {};  // not the record's own content; cannot happen
-    const std::string rewritten = rewriteVersionLine(line, *match, versionName(), versionNumber());
+    const std::string rewritten = _form == Form::nameAndNumber
+                                      ? rewriteVersionLine(line, *match, versionName(), versionNumber())
+                                      : rewriteTopLevelLine(line, *match, versionName(), versionNumber());
     // A line break in a value would end the line there.
     const std::string_view lineRead = lineAt(rewritten, 0);
-    const std::optional<EcmaRegex::Match> again = _versionPattern().search(lineRead);
-    const std::string nameRead = again ? std::string(again->group(lineRead, 2)) : std::string();
-    const std::string numberRead = again ? std::string(again->group(lineRead, 4)) : std::string();
-    return problemsOf(again ? &nameRead : nullptr, again ? &numberRead : nullptr);
+    // A top-level line stood in a file without a name-and-number line, so the
+    // rewritten line decides alone too: as a name-and-number line when it has
+    // become one (a later load reads that form first), else in its own form.
+    std::optional<VersionRead> again = readLine(Form::nameAndNumber, lineRead);
+    if (!again && _form == Form::topLevel)
+        again = readLine(Form::topLevel, lineRead);
+    return problemsOf(again ? &again->name : nullptr, again ? &again->number : nullptr);
 }
 
 std::vector<ValueProblem> PubspecYaml::readBackProblems(std::string_view updated) const
@@ -155,13 +248,19 @@ std::vector<ValueProblem> PubspecYaml::readBackProblems(std::string_view updated
         again = fromYaml(std::make_shared<const std::string>(updated));
     } catch (const Error&) {
     }
+    // A name-and-number line must stay one: this record's rules let through
+    // only values of that form.
+    if (again && _form == Form::nameAndNumber && again->form() != Form::nameAndNumber)
+        again = nullptr;
     return problemsOf(again ? &again->versionName() : nullptr, again ? &again->versionNumber() : nullptr);
 }
 
 std::vector<ValueProblem> PubspecYaml::problemsOf(const std::string* nameRead, const std::string* numberRead) const
 {
-    const std::optional<std::string> nameBroken = nameRule(versionName());
-    const std::optional<std::string> numberBroken = numberRule(versionNumber());
+    const bool topLevel = _form == Form::topLevel;
+    const std::optional<std::string> nameBroken = topLevel ? topLevelNameRule(versionName()) : nameRule(versionName());
+    const std::optional<std::string> numberBroken =
+        topLevel ? topLevelNumberRule(versionNumber()) : numberRule(versionNumber());
     std::array<bool, 2> failed = {nameRead && *nameRead != versionName(), numberRead && *numberRead != versionNumber()};
     if (!nameRead)
         failed = settingsToBlame<2>({_newVersionName && *_newVersionName != _loadedVersionName,

@@ -12,11 +12,19 @@ namespace lockstep {
 
 // The version line of pubspec.yaml: the version name (1.2.3) and the version
 // number after the plus sign. Immutable; held by shared_ptr<const>.
+//
+// A file without such a line may still hold a top-level version of another
+// form: quoted ("1.2.3+4"), with a pre-release part (1.2.3-beta.2+7), or
+// without a build number (1.2.3), which shows an empty version number. Such a
+// line is written in its own form: the quotes stay, a number typed where there
+// was none appends "+N", and an empty number writes none.
 class PubspecYaml final : public std::enable_shared_from_this<PubspecYaml> {
     struct Passkey {};
 
 public:
     static constexpr std::string_view filePath = "pubspec.yaml";
+    // The file the record was read from, relative to the project folder.
+    std::string_view path() const { return filePath; }
 
     // Throws lockstep::Error "version not found in pubspec.yaml".
     static std::shared_ptr<const PubspecYaml> fromYaml(std::shared_ptr<const std::string> content);
@@ -40,7 +48,12 @@ public:
     // The full check: `updated` parsed again must show every value as this record does.
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const;
 
-    PubspecYaml(Passkey, std::shared_ptr<const std::string> content, std::string loadedVersionName,
+    // How the version line is written: name "+" number, as the version pattern
+    // reads it, or any other top-level version (quoted, pre-release, no number).
+    enum class Form { nameAndNumber, topLevel };
+    Form form() const { return _form; }
+
+    PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Form form, std::string loadedVersionName,
                 std::string loadedVersionNumber, size_t versionLine);
 
 private:
@@ -49,6 +62,7 @@ private:
     std::vector<ValueProblem> problemsOf(const std::string* nameRead, const std::string* numberRead) const;
 
     std::shared_ptr<const std::string> _content;
+    Form _form = Form::nameAndNumber;
     std::string _loadedVersionName;
     std::string _loadedVersionNumber;
     std::optional<std::string> _newVersionName;

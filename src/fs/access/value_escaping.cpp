@@ -176,4 +176,16 @@ std::string escapeKotlinString(std::string_view text)
     return out;
 }
 
+std::string escapeSingleQuotedString(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\\' || c == '\'')
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
 }  // namespace lockstep

@@ -24,4 +24,9 @@ std::string decodeKotlinString(std::string_view body);
 // between double quotes.
 std::string escapeKotlinString(std::string_view text);
 
+// Writes \ and ' as \\ and \', so that the text reads back literally from
+// between the single quotes of a Groovy string (whose escapes
+// decodeKotlinString decodes too).
+std::string escapeSingleQuotedString(std::string_view text);
+
 }  // namespace lockstep

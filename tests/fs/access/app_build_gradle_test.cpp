@@ -207,3 +207,158 @@ TEST(AppBuildGradle, AValueThatAnEarlierSettingWouldTakeIsAProblem)
         EXPECT_EQ(problems[0].reason, "would not be found in the file again");
     }
 }
+
+namespace {
+
+std::shared_ptr<const AppBuildGradle> loadGroovy(std::string text)
+{
+    return AppBuildGradle::fromGroovy(std::make_shared<const std::string>(std::move(text)));
+}
+
+// An older template: versions through local properties, flavours with an
+// application id suffix and an id of their own, a comment that names a key.
+const std::string olderTemplate =
+    "def flutterVersionCode = localProperties.getProperty('flutter.versionCode')\n"
+    "if (flutterVersionCode == null) {\n"
+    "    flutterVersionCode = '1'\n"
+    "}\n"
+    "android {\n"
+    "    defaultConfig {\n"
+    "        // versionName and versionCode come from the pubspec\n"
+    "        applicationId \"com.example.app\"\n"
+    "        minSdkVersion flutter.minSdkVersion\n"
+    "        versionCode flutterVersionCode.toInteger()\n"
+    "        versionName flutterVersionName\n"
+    "    }\n"
+    "    productFlavors {\n"
+    "        dev {\n"
+    "            applicationIdSuffix \".dev\"\n"
+    "            versionNameSuffix \"-dev\"\n"
+    "        }\n"
+    "        demo {\n"
+    "            applicationId \"com.example.demo\"\n"
+    "        }\n"
+    "    }\n"
+    "}\n";
+
+}  // namespace
+
+TEST(AppBuildGradle, ReadsAGroovyScriptFromAnOlderTemplate)
+{
+    const auto record = loadGroovy(olderTemplate);
+    EXPECT_EQ(record->language(), AppBuildGradle::Language::groovy);
+    EXPECT_EQ(record->path(), "android/app/build.gradle");
+    EXPECT_EQ(record->appId(), "com.example.app");
+    EXPECT_EQ(record->versionCode(), "flutterVersionCode.toInteger()");
+    EXPECT_EQ(record->versionName(), "flutterVersionName");
+    EXPECT_TRUE(record->isVersionCodeFromPubspec());
+    EXPECT_TRUE(record->isVersionNameFromPubspec());
+
+    const auto edited = record->edit({.appId = "com.example.shop", .versionCode = "3"});
+    std::string expected = olderTemplate;
+    expected.replace(expected.find("\"com.example.app\""), 17, "\"com.example.shop\"");
+    expected.replace(expected.find("flutterVersionCode.toInteger()"), 30, "3");
+    EXPECT_EQ(edited->updatedContent(), expected);
+    EXPECT_TRUE(edited->problems().empty());
+    EXPECT_TRUE(edited->readBackProblems(expected).empty());
+}
+
+TEST(AppBuildGradle, GroovyValuesAreWrittenInTheScriptsOwnForm)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        AppBuildGradle::Changes changes;
+        std::string updated;
+    };
+    const Case cases[] = {
+        {"with =, single quotes", "applicationId = 'a.b'\nversionCode = 1\nversionName = '1.0'\n",
+         {.appId = "c.d", .versionName = "it's 2"},
+         "applicationId = 'c.d'\nversionCode = 1\nversionName = 'it\\'s 2'\n"},
+        {"without =, double quotes, comments", "applicationId \"a.b\" // id\r\nversionCode 12 // note\r\n"
+                                               "versionName \"1.2.3\"\r\n",
+         {.versionCode = "13", .versionName = "1.0 $x"},
+         "applicationId \"a.b\" // id\r\nversionCode 13 // note\r\nversionName \"1.0 \\$x\"\r\n"},
+        {"a reference takes the application id's quotes", "applicationId 'a.b'\nversionCode 1\nversionName flutterVersionName",
+         {.versionName = "2.0.0"}, "applicationId 'a.b'\nversionCode 1\nversionName '2.0.0'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto edited = loadGroovy(c.text)->edit(c.changes);
+        EXPECT_EQ(edited->updatedContent(), c.updated);
+        EXPECT_TRUE(edited->problems().empty());
+        EXPECT_TRUE(edited->readBackProblems(c.updated).empty());
+        const auto again = loadGroovy(c.updated);
+        EXPECT_EQ(again->appId(), edited->appId());
+        EXPECT_EQ(again->versionName(), edited->versionName());
+        EXPECT_EQ(again->versionCode(), edited->versionCode());
+    }
+}
+
+TEST(AppBuildGradle, ValuesTakenFromThePubspecInEitherLanguage)
+{
+    struct Case {
+        AppBuildGradle::Language language;
+        const char* versionCode;
+        const char* versionName;
+        bool fromPubspec;
+    };
+    for (const Case& c : {
+             Case{AppBuildGradle::Language::kotlin, "flutterVersionCode.toInt()", "flutterVersionName", true},
+             Case{AppBuildGradle::Language::kotlin, "flutterVersionCode.toInteger()", "flutterVersionName", false},
+             Case{AppBuildGradle::Language::groovy, "flutterVersionCode.toInteger()", "flutter.versionName", true},
+             Case{AppBuildGradle::Language::groovy, "flutter.versionCode", "flutterVersionName", true},
+             Case{AppBuildGradle::Language::groovy, "flutterVersionCode", "versionNameOf(x)", false},
+         }) {
+        SCOPED_TRACE(c.versionCode);
+        const std::string text = "applicationId = \"a.b\"\nversionCode = " + std::string(c.versionCode) +
+                                 "\nversionName = " + c.versionName + "\n";
+        const auto record = c.language == AppBuildGradle::Language::kotlin ? load(text) : loadGroovy(text);
+        EXPECT_EQ(record->isVersionCodeFromPubspec(), c.fromPubspec);
+        EXPECT_EQ(record->isVersionNameFromPubspec(), std::string(c.versionName) != "versionNameOf(x)");
+    }
+}
+
+TEST(AppBuildGradle, GroovyFailuresAndProblemsNameTheGroovyScript)
+{
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    for (const Case& c : {
+             Case{"", "android/app/build.gradle: applicationId not found"},
+             Case{"applicationId \"a.b'\nversionCode 1\nversionName \"1\"",
+                  "android/app/build.gradle: applicationId not found"},
+             Case{"applicationIdSuffix \".dev\"\napplicationId 'a.b'\nversionName \"1\"\nversionCodeSuffix 2",
+                  "android/app/build.gradle: versionCode not found"},
+         }) {
+        SCOPED_TRACE(c.text);
+        try {
+            loadGroovy(c.text);
+            ADD_FAILURE() << "loaded";
+        } catch (const Error& error) {
+            EXPECT_STREQ(error.what(), c.error);
+        }
+    }
+
+    struct ProblemCase {
+        AppBuildGradle::Changes changes;
+        const char* key;
+        const char* reason;
+    };
+    const auto loaded = loadGroovy("applicationId 'a.b'\nversionCode 1\nversionName \"1.0\"\n");
+    for (const ProblemCase& c : {
+             ProblemCase{{.appId = "a'b"}, "applicationId", "cannot contain '"},
+             ProblemCase{{.versionCode = "8 "}, "versionCode", "cannot end with a blank"},
+             ProblemCase{{.versionName = "1;2"}, "versionName", "cannot contain a comma, a semicolon or a slash"},
+         }) {
+        SCOPED_TRACE(c.reason);
+        const auto edited = loaded->edit(c.changes);
+        for (const auto& problems : {edited->problems(), edited->readBackProblems(edited->updatedContent())}) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].file, "android/app/build.gradle");
+            EXPECT_EQ(problems[0].key, c.key);
+            EXPECT_EQ(problems[0].reason, c.reason);
+        }
+    }
+}

@@ -113,3 +113,27 @@ TEST_F(ConfigStoreTest, LoadFailuresNameTheFile)
         EXPECT_STREQ(error.what(), "android:label not found in xml");
     }
 }
+
+TEST_F(ConfigStoreTest, ReadsAndWritesTheGroovyScriptWhenTheKotlinOneIsMissing)
+{
+    const ConfigStore store(_dir);
+    write("android/app/build.gradle", "applicationId 'com.example.groovy'\nversionCode 1\nversionName '1.0'\n");
+    EXPECT_EQ(store.loadAppBuildGradle()->appId(), "com.example.shop") << "the Kotlin script comes first";
+
+    fs::remove(_dir / "android/app/build.gradle.kts");
+    const auto gradle = store.loadAppBuildGradle();
+    EXPECT_EQ(gradle->path(), "android/app/build.gradle");
+    EXPECT_EQ(gradle->appId(), "com.example.groovy");
+    store.saveAppBuildGradle(*gradle->edit({.versionCode = "2"}));
+    EXPECT_EQ(read("android/app/build.gradle"), "applicationId 'com.example.groovy'\nversionCode 2\nversionName '1.0'\n");
+    EXPECT_FALSE(fs::exists(_dir / "android/app/build.gradle.kts"));
+
+    fs::remove(_dir / "android/app/build.gradle");
+    try {
+        store.loadAppBuildGradle();
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(),
+                     "cannot read android/app/build.gradle.kts or android/app/build.gradle: No such file or directory");
+    }
+}

@@ -1,5 +1,6 @@
 #include "error.h"
 #include "fs/access/ios_info_plist.h"
+#include "fs/access/not_found_error.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,86 @@ TEST(IosInfoPlist, AnEmptyValueIsAProblem)
             EXPECT_EQ(problems[0].file, "ios/Runner/Info.plist");
             EXPECT_EQ(problems[0].key, c.key);
             EXPECT_EQ(problems[0].reason, "cannot be empty");
+        }
+    }
+}
+
+namespace {
+
+// An older file: the app is named by CFBundleName alone.
+const std::string withoutDisplayName = "<dict>\r\n"
+                                       "  <key>CFBundleName</key>\r\n"
+                                       "  <string>shop &amp; go</string>\r\n"
+                                       "  <key>CFBundleShortVersionString</key>\r\n"
+                                       "  <string>$(FLUTTER_BUILD_NAME)</string>\r\n"
+                                       "  <key>CFBundleVersion</key>\r\n"
+                                       "  <string>$(FLUTTER_BUILD_NUMBER)</string>\r\n"
+                                       "</dict>";
+
+}  // namespace
+
+TEST(IosInfoPlist, WithoutADisplayNameShowsTheBundleNameAndInsertsADisplayNameWhenChanged)
+{
+    const auto loaded = load(withoutDisplayName);
+    EXPECT_EQ(loaded->displayName(), "shop & go");
+    EXPECT_TRUE(loaded->isDisplayNameFromBundleName());
+
+    // A version alone changes: nothing is inserted.
+    const auto versioned = loaded->edit({.versionNumber = "7"});
+    std::string expected = withoutDisplayName;
+    expected.replace(expected.find("$(FLUTTER_BUILD_NUMBER)"), 23, "7");
+    EXPECT_EQ(versioned->updatedContent(), expected);
+
+    const auto renamed = versioned->edit({.displayName = "Shop <Go>"});
+    EXPECT_EQ(renamed->updatedContent(), "<dict>\r\n"
+                                         "  <key>CFBundleDisplayName</key>\r\n"
+                                         "  <string>Shop &lt;Go&gt;</string>\r\n"
+                                         "  <key>CFBundleName</key>\r\n"
+                                         "  <string>shop &amp; go</string>\r\n"
+                                         "  <key>CFBundleShortVersionString</key>\r\n"
+                                         "  <string>$(FLUTTER_BUILD_NAME)</string>\r\n"
+                                         "  <key>CFBundleVersion</key>\r\n"
+                                         "  <string>7</string>\r\n"
+                                         "</dict>");
+    EXPECT_TRUE(renamed->problems().empty());
+    EXPECT_TRUE(renamed->readBackProblems(renamed->updatedContent()).empty());
+    const auto again = load(renamed->updatedContent());
+    EXPECT_EQ(again->displayName(), "Shop <Go>");
+    EXPECT_FALSE(again->isDisplayNameFromBundleName());
+
+    const auto emptied = loaded->edit({.displayName = ""});
+    for (const auto& problems : {emptied->problems(), emptied->readBackProblems(emptied->updatedContent())}) {
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].key, "CFBundleDisplayName");
+        EXPECT_EQ(problems[0].reason, "cannot be empty");
+    }
+}
+
+TEST(IosInfoPlist, AFileThatCannotBeReadSaysWhichKeyIsMissing)
+{
+    struct Case {
+        const char* text;
+        const char* detail;
+    };
+    for (const Case& c : {
+             Case{"<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n"
+                  "<key>CFBundleVersion</key>\n<string>1</string>",
+                  "ios/Runner/Info.plist: neither CFBundleDisplayName nor CFBundleName found"},
+             // A display name key without a value is not replaced by CFBundleName.
+             Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleShortVersionString</key>\n"
+                  "<string>1.0</string>\n<key>CFBundleVersion</key>\n<string>1</string>\n"
+                  "<key>CFBundleDisplayName</key>\n<string/>\n",
+                  "ios/Runner/Info.plist: no string value after CFBundleDisplayName"},
+             Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleVersion</key>\n<string>1</string>",
+                  "ios/Runner/Info.plist: CFBundleShortVersionString not found"},
+         }) {
+        SCOPED_TRACE(c.text);
+        try {
+            load(c.text);
+            ADD_FAILURE() << "loaded";
+        } catch (const NotFoundError& error) {
+            EXPECT_STREQ(error.what(), "values missing in xml");
+            EXPECT_EQ(error.detail(), c.detail);
         }
     }
 }

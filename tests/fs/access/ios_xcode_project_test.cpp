@@ -70,8 +70,9 @@ TEST(IosXcodeProject, AnExtensionsLineThatComesFirstKeepsItsSuffix)
 
 TEST(IosXcodeProject, FailsWhenNoLineMatches)
 {
-    for (const char* text : {"", "PRODUCT_BUNDLE_IDENTIFIER = \"com.example.shop\";\n",
-                             "PRODUCT_BUNDLE_IDENTIFIER = com.example-shop;\n"}) {
+    // Identifiers in quotes or with hyphens are read (see below); references are not.
+    for (const char* text : {"", "PRODUCT_BUNDLE_IDENTIFIER = \"$(APP_BUNDLE_ID)\";\n",
+                             "PRODUCT_BUNDLE_IDENTIFIER = \"com.example-shop;\n"}) {
         SCOPED_TRACE(text);
         try {
             load(text);
@@ -124,4 +125,51 @@ TEST(IosXcodeProject, AnIdentifierThatWouldNotReadBackIsAProblem)
         }
         EXPECT_TRUE(loaded->edit("com.example.Shop_2")->problems().empty());
     }
+}
+
+TEST(IosXcodeProject, IdentifiersInQuotesOrWithHyphensAreReadAndWrittenInTheirOwnForm)
+{
+    // No plain identifier anywhere: quoted and hyphenated ones are read, the
+    // test target's and an extension's included; references are left alone.
+    const std::string text = "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app.RunnerTests\";\r\n"
+                             "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app\";\r\n"
+                             "\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.my-app.ShareExtension;\r\n"
+                             "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"$(APP_BUNDLE_ID)\";\r\n";
+    const auto loaded = load(text);
+    EXPECT_EQ(loaded->bundleId(), "com.example.my-app");
+    EXPECT_EQ(loaded->form(), IosXcodeProject::Form::quotedOrHyphenated);
+
+    const auto edited = loaded->edit("org.example.their-app");
+    EXPECT_EQ(edited->updatedContent(), "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"org.example.their-app.RunnerTests\";\r\n"
+                                        "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"org.example.their-app\";\r\n"
+                                        "\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.their-app.ShareExtension;\r\n"
+                                        "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"$(APP_BUNDLE_ID)\";\r\n");
+    EXPECT_TRUE(edited->problems().empty());
+    EXPECT_TRUE(edited->readBackProblems(edited->updatedContent()).empty());
+    EXPECT_EQ(load(edited->updatedContent())->bundleId(), "org.example.their-app");
+
+    const auto quoted = load("PRODUCT_BUNDLE_IDENTIFIER = \"com.example.shop\";\n");
+    EXPECT_TRUE(quoted->edit("com.example.my-shop")->problems().empty());
+    for (const char* id : {"com.example.\"shop\"", "com.example shop"}) {
+        SCOPED_TRACE(id);
+        const auto refused = quoted->edit(id);
+        for (const auto& problems : {refused->problems(), refused->readBackProblems(refused->updatedContent())}) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].reason, "can hold only letters A to Z, digits, hyphens, underscores and dots");
+        }
+    }
+}
+
+TEST(IosXcodeProject, AnUnquotedLineThatLosesItsHyphensIsReadAloneAfterwards)
+{
+    // Written without hyphens, the extension's unquoted line becomes a plain
+    // one, which a later load reads in place of the quoted app's line.
+    const auto loaded = load("PRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app\";\n"
+                             "PRODUCT_BUNDLE_IDENTIFIER = com.example.my-app.Share;\n");
+    const auto plain = loaded->edit("com.example.shop");
+    for (const auto& problems : {plain->problems(), plain->readBackProblems(plain->updatedContent())}) {
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].reason, "would read back as \"com.example.shop.Share\"");
+    }
+    EXPECT_TRUE(loaded->edit("com.example.my-shop")->problems().empty());
 }

@@ -43,7 +43,8 @@ TEST(PubspecYaml, ReadsTheFirstVersionLineWhereverTheKeyStands)
 
 TEST(PubspecYaml, FailsWithoutACompleteVersionLine)
 {
-    for (const char* text : {"", "name: shop\nversion: 1.2.3\n", "version: 1.2.3-beta+4", "version: 1.2+4"}) {
+    // A top-level version of another form is read (see below); nested, it is not.
+    for (const char* text : {"", "name: shop\n  version: 1.2.3\n", "version: 1.2.3-beta+", "version: 1.2+4"}) {
         SCOPED_TRACE(text);
         try {
             load(text);
@@ -125,4 +126,97 @@ TEST(PubspecYaml, ValuesThatWouldNotReadBackAreProblems)
     ASSERT_EQ(both->problems().size(), 1u);
     EXPECT_EQ(both->problems()[0].setting, Setting::visibleVersion);
     ASSERT_EQ(both->readBackProblems(both->updatedContent()).size(), 1u);
+}
+
+TEST(PubspecYaml, ReadsATopLevelVersionOfAnotherFormWhenNoLineHasNameAndNumber)
+{
+    struct Case {
+        const char* text;
+        const char* name;
+        const char* number;
+        PubspecYaml::Form form;
+    };
+    for (const Case& c : {
+             Case{"name: a\nversion: 0.33.0\n", "0.33.0", "", PubspecYaml::Form::topLevel},
+             Case{"version: \"0.6.1+72\"\r\n", "0.6.1", "72", PubspecYaml::Form::topLevel},
+             Case{"version: '1.2.3' # released", "1.2.3", "", PubspecYaml::Form::topLevel},
+             Case{"version: 1.2.3-beta.2+7\n", "1.2.3-beta.2", "7", PubspecYaml::Form::topLevel},
+             // Only where the version pattern finds nothing: a commented-out
+             // name-and-number line still wins, as it always did.
+             Case{"# version: 0.0.1+1\nversion: 2.0.0\n", "0.0.1", "1", PubspecYaml::Form::nameAndNumber},
+         }) {
+        SCOPED_TRACE(c.text);
+        const auto record = load(c.text);
+        EXPECT_EQ(record->versionName(), c.name);
+        EXPECT_EQ(record->versionNumber(), c.number);
+        EXPECT_EQ(record->form(), c.form);
+    }
+    for (const char* text : {"version: \"1.2.3'\n", "version: 1.2.3 beta\n", "version: v1.2.3\n"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(load(text), Error);
+    }
+}
+
+TEST(PubspecYaml, ATopLevelVersionIsWrittenInItsOwnForm)
+{
+    struct Case {
+        const char* text;
+        const char* number;
+        const char* name;
+        const char* updated;
+    };
+    for (const Case& c : {
+             // A number typed where there was none appends "+N".
+             Case{"name: a\nversion: 1.2.3 # release\n", "5", "1.2.3", "name: a\nversion: 1.2.3+5 # release\n"},
+             Case{"version: \"1.2.3\"\r\nname: a", "5", "1.3.0", "version: \"1.3.0+5\"\r\nname: a"},
+             // An empty number writes none.
+             Case{"version: '1.2.3+4'", "", "1.2.3", "version: '1.2.3'"},
+             Case{"version: 1.2.3\n", "", "1.2.4", "version: 1.2.4\n"},
+             Case{"version: 1.2.3-beta.2+7\n", "8", "1.2.3-rc.1", "version: 1.2.3-rc.1+8\n"},
+         }) {
+        SCOPED_TRACE(c.text);
+        const auto edited = load(c.text)->edit(c.number, c.name);
+        EXPECT_EQ(edited->updatedContent(), c.updated);
+        EXPECT_TRUE(edited->problems().empty());
+        EXPECT_TRUE(edited->readBackProblems(edited->updatedContent()).empty());
+        const auto again = load(edited->updatedContent());
+        EXPECT_EQ(again->versionName(), c.name);
+        EXPECT_EQ(again->versionNumber(), c.number);
+    }
+}
+
+TEST(PubspecYaml, ValuesThatATopLevelVersionWouldNotReadBackAreProblems)
+{
+    struct Case {
+        const char* number;
+        const char* name;
+        Setting setting;
+        const char* reason;
+    };
+    const auto record = load("version: \"1.2.3\"\n");
+    for (const Case& c : {
+             Case{"", "1.2", Setting::visibleVersion,
+                  "must be three numbers, like 1.2.3, with an optional part like -beta.1"},
+             Case{"", "1.2.3-", Setting::visibleVersion,
+                  "must be three numbers, like 1.2.3, with an optional part like -beta.1"},
+             Case{"4 5", "1.2.3", Setting::internalVersion, "can hold only letters, digits, dots and hyphens"},
+         }) {
+        SCOPED_TRACE(std::string(c.number) + " " + c.name);
+        const auto edited = record->edit(c.number, c.name);
+        for (const auto& problems : {edited->problems(), edited->readBackProblems(edited->updatedContent())}) {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_EQ(problems[0].setting, c.setting);
+            EXPECT_EQ(problems[0].reason, c.reason);
+        }
+    }
+    // Unquoted, "+4a" would be read as the number 4 and the text "a" after it.
+    const auto bare = load("version: 1.2.3\n")->edit("4a", "1.2.3");
+    for (const auto& problems : {bare->problems(), bare->readBackProblems(bare->updatedContent())}) {
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].reason, "would read back as \"4\"");
+    }
+    // A name-and-number line stays one: its rules let no other form through.
+    const auto strict = load("version: 1.2.3+4\n")->edit("4", "1.2.3-beta");
+    EXPECT_EQ(strict->problems().size(), 1u);
+    EXPECT_EQ(strict->readBackProblems(strict->updatedContent()).size(), 1u);
 }
