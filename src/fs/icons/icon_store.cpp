@@ -1,10 +1,16 @@
 #include "fs/icons/icon_store.h"
 
+#include "error.h"
 #include "fs/access/ecma_regex.h"
 #include "fs/access/text_file.h"
 #include "fs/icons/launcher_icon_set.h"
 
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
+
 #include <utility>
+#include <vector>
 
 namespace lockstep {
 
@@ -27,12 +33,52 @@ std::optional<std::filesystem::path> IconStore::androidIconImage() const
     const std::optional<EcmaRegex::Match> match = _androidLauncherPattern().search(manifest);
     if (!match)
         return std::nullopt;
-    return _imageFileAtPath(_androidIconFolder, std::string(match->group(manifest, 1)) + ".png");
+    const std::string name(match->group(manifest, 1));
+    if (std::optional<std::filesystem::path> png = _imageFileAtPath(_androidIconFolder, name + ".png"))
+        return png;
+    return _imageFileAtPath(_androidIconFolder, name + ".webp");
 }
 
 std::optional<std::filesystem::path> IconStore::iosIconImage() const
 {
-    return _imageFileAtPath(_iosIconFolder, _iosIconFileName);
+    if (std::optional<std::filesystem::path> file = _imageFileAtPath(_iosIconFolder, _iosIconFileName))
+        return file;
+    return _iosIconNamedInContents();
+}
+
+std::optional<std::filesystem::path> IconStore::_iosIconNamedInContents() const
+{
+    std::string contents;
+    try {
+        contents = readFile(_projectDir, _iosIconSetContentsPath);
+    } catch (const Error&) {
+        return std::nullopt;  // no icon set description: no icon, as for a missing image
+    }
+    const QJsonArray images =
+        QJsonDocument::fromJson(QByteArray::fromStdString(contents)).object().value(QStringLiteral("images")).toArray();
+    // The App Store icon first; then any entry of the full size, such as the
+    // single "universal" entry of newer icon sets.
+    std::vector<std::string> names;
+    for (const bool marketing : {true, false}) {
+        for (const QJsonValue& value : images) {
+            const QJsonObject image = value.toObject();
+            const bool isMarketing = image.value(QStringLiteral("idiom")).toString() == QStringLiteral("ios-marketing");
+            const QString scale = image.value(QStringLiteral("scale")).toString(QStringLiteral("1x"));
+            if (marketing != isMarketing || image.value(QStringLiteral("size")).toString() != QStringLiteral("1024x1024") ||
+                scale != QStringLiteral("1x"))
+                continue;
+            const std::string name = image.value(QStringLiteral("filename")).toString().toStdString();
+            // A name that leaves the icon set's folder is not followed.
+            if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos)
+                continue;
+            names.push_back(name);
+        }
+    }
+    for (const std::string& name : names) {
+        if (std::optional<std::filesystem::path> file = _imageFileAtPath(_iosIconFolder, name))
+            return file;
+    }
+    return std::nullopt;
 }
 
 std::optional<std::filesystem::path> IconStore::_imageFileAtPath(std::string_view folder,

@@ -23,14 +23,18 @@ public:
 
     // The current Android launcher icon at the highest density: the mipmap
     // that the manifest's first android:icon="@mipmap/NAME" names, as
-    // projectDir/android/app/src/main/res/mipmap-xxxhdpi/NAME.png, if that
-    // file exists. None when the manifest is missing, names no mipmap icon, or
-    // the file is missing. Throws lockstep::Error when the manifest exists but
-    // cannot be read or is not UTF-8.
+    // projectDir/android/app/src/main/res/mipmap-xxxhdpi/NAME.png, or NAME.webp
+    // when there is no NAME.png. None when the manifest is missing, names no
+    // mipmap icon, or neither file exists. The file is not decoded here: a
+    // WebP icon shows where Qt's image plugins read WebP. Throws
+    // lockstep::Error when the manifest exists but cannot be read or is not UTF-8.
     std::optional<std::filesystem::path> androidIconImage() const;
 
     // projectDir/ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-1024x1024@1x.png
-    // if that file exists, else none. Contents.json is not read.
+    // if that file exists; else the 1024 x 1024 image that the icon set's
+    // Contents.json names (an "ios-marketing" entry first, then any entry of
+    // size "1024x1024"), if it exists in the icon set's folder; else none. A
+    // Contents.json that is missing or cannot be read or parsed gives none.
     std::optional<std::filesystem::path> iosIconImage() const;
 
     // Starts generateLauncherIconSet(projectDir, sourcePath, platforms) on a
@@ -48,6 +52,11 @@ private:
     static constexpr std::string_view _androidIconFolder = "android/app/src/main/res/mipmap-xxxhdpi";
     static constexpr std::string_view _iosIconFolder = "ios/Runner/Assets.xcassets/AppIcon.appiconset";
     static constexpr std::string_view _iosIconFileName = "Icon-App-1024x1024@1x.png";
+    static constexpr std::string_view _iosIconSetContentsPath =
+        "ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json";
+
+    // The 1024 x 1024 image that the iOS icon set's Contents.json names.
+    std::optional<std::filesystem::path> _iosIconNamedInContents() const;
 
     // android:icon="@mipmap/([a-zA-Z0-9_]+)", compiled at its first use and
     // shared by every icon store.

@@ -1,10 +1,13 @@
 #include "fs/icons/icon_store.h"
 
 #include "error.h"
+#include "fs/icons/image.h"
 #include "icon_test_support.h"
 #include "png_file.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QImageReader>
+#include <QtGui/QImageWriter>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,90 @@ TEST(IconStore, FindsTheIosIconByItsFileAlone)
     EXPECT_EQ(store.iosIconImage(), std::nullopt);
     project.write(iosIcon, "png bytes");
     EXPECT_EQ(store.iosIconImage(), project.path(iosIcon));
+}
+
+TEST(IconStore, TakesAWebpLauncherIconWhenThereIsNoPng)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string_view> files;
+        std::optional<std::string_view> found;
+    };
+    const Case cases[] = {
+        {"webp alone", {"ic_launcher.webp"}, "ic_launcher.webp"},
+        {"png first", {"ic_launcher.webp", "ic_launcher.png"}, "ic_launcher.png"},
+        {"another name", {"other.webp"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject project;
+        project.write(manifestPath, R"(<application android:icon="@mipmap/ic_launcher">)");
+        for (std::string_view file : c.files)
+            project.write(std::string(xxxhdpi) + std::string(file), "not decoded");
+        const std::optional<std::filesystem::path> found = IconStore(project.dir()).androidIconImage();
+        if (c.found)
+            EXPECT_EQ(found, project.path(std::string(xxxhdpi) + std::string(*c.found)));
+        else
+            EXPECT_EQ(found, std::nullopt);
+    }
+
+    // The icon found is decoded where Qt's image plugins read WebP.
+    if (!QImageReader::supportedImageFormats().contains("webp") ||
+        !QImageWriter::supportedImageFormats().contains("webp"))
+        GTEST_SKIP() << "no WebP image plugin (Debian: qt6-image-formats-plugins): decoding not tried";
+    TempProject project;
+    project.write(manifestPath, R"(<application android:icon="@mipmap/ic_launcher">)");
+    QImage image(48, 40, QImage::Format_ARGB32);
+    image.fill(QColor(200, 10, 30, 128));
+    std::filesystem::create_directories(project.path(xxxhdpi));
+    test::writeImage(image, project.path(std::string(xxxhdpi) + "ic_launcher.webp"), "webp");
+    const Image decoded = Image::decodeFile(*IconStore(project.dir()).androidIconImage());
+    EXPECT_EQ(decoded.width(), 48);
+    EXPECT_EQ(decoded.height(), 40);
+    EXPECT_TRUE(decoded.hasAlpha());
+}
+
+TEST(IconStore, FindsTheIosIconThatContentsJsonNames)
+{
+    constexpr std::string_view iconSet = "ios/Runner/Assets.xcassets/AppIcon.appiconset/";
+    struct Case {
+        const char* name;
+        std::string_view contents;
+        std::vector<std::string_view> files;
+        std::optional<std::string_view> found;
+    };
+    const Case cases[] = {
+        {"the App Store entry",
+         R"({"images": [{"size": "1024x1024", "idiom": "universal", "filename": "Other.png", "scale": "1x"},
+                        {"size": "60x60", "idiom": "iphone", "filename": "Icon-180.png", "scale": "3x"},
+                        {"size": "1024x1024", "idiom": "ios-marketing", "filename": "Store.png", "scale": "1x"}]})",
+         {"Other.png", "Icon-180.png", "Store.png"}, "Store.png"},
+        {"a single-size set", R"({"images": [{"filename": "AppIcon.png", "idiom": "universal", "platform": "ios",
+                                             "size": "1024x1024"}]})",
+         {"AppIcon.png"}, "AppIcon.png"},
+        {"the named file is missing",
+         R"({"images": [{"size": "1024x1024", "idiom": "ios-marketing", "filename": "Store.png", "scale": "1x"}]})",
+         {}, std::nullopt},
+        {"the default name comes first",
+         R"({"images": [{"size": "1024x1024", "idiom": "ios-marketing", "filename": "Store.png", "scale": "1x"}]})",
+         {"Store.png", "Icon-App-1024x1024@1x.png"}, "Icon-App-1024x1024@1x.png"},
+        {"a name outside the set", R"({"images": [{"size": "1024x1024", "idiom": "ios-marketing",
+                                                  "filename": "../Secret.png"}]})",
+         {"../Secret.png"}, std::nullopt},
+        {"not JSON", "{\"images\": [", {"Store.png"}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject project;
+        project.write(std::string(iconSet) + "Contents.json", c.contents);
+        for (std::string_view file : c.files)
+            project.write(std::string(iconSet) + std::string(file), "not decoded");
+        const std::optional<std::filesystem::path> found = IconStore(project.dir()).iosIconImage();
+        if (c.found)
+            EXPECT_EQ(found, project.path(std::string(iconSet) + std::string(*c.found)));
+        else
+            EXPECT_EQ(found, std::nullopt);
+    }
 }
 
 TEST(IconStore, ReplacesTheIconOnAWorkerAndThenFindsTheNewFiles)
