@@ -127,3 +127,41 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine)
     }
     EXPECT_EQ(lockstepCommand({"set", "--help"}).status, 0);
 }
+
+TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
+{
+    TempProject legacy("legacy");
+    const Outcome run = lockstepCommand({"show", "--json", legacy.path()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "[{\"path\": \"" + legacy.path() +
+                  "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"ios\", \"android\"], "
+                  "\"appName\": {\"android\": \"Legacy\", \"ios\": \"legacy_app\"}, "
+                  "\"applicationId\": {\"android\": \"com.example.legacy_app\", \"ios\": \"com.example.legacy-app\"}, "
+                  "\"visibleVersion\": {\"pubspec\": \"0.33.0\", \"android\": \"flutterVersionName\", "
+                  "\"ios\": \"$(FLUTTER_BUILD_NAME)\", \"fromPubspec\": true}, "
+                  "\"internalVersion\": {\"pubspec\": \"\", \"android\": \"flutterVersionCode.toInteger()\", "
+                  "\"ios\": \"$(FLUTTER_BUILD_NUMBER)\", \"fromPubspec\": true}, "
+                  "\"icons\": {\"android\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
+                  "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\"}}]\n");
+}
+
+TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
+{
+    TempProject legacy("legacy");
+    TempProject quoted("quoted");
+    const Outcome before = lockstepCommand({"check", legacy.path(), quoted.path()});
+    EXPECT_EQ(before.status, 1);
+    EXPECT_EQ(before.out, legacy.path() + ": app name differs: android \"Legacy\", ios \"legacy_app\"\n" +
+                              legacy.path() +
+                              ": application id differs: android \"com.example.legacy_app\", ios "
+                              "\"com.example.legacy-app\"\n" +
+                              quoted.path() +
+                              ": application id differs: android \"com.example.quoted_app\", ios "
+                              "\"com.example.quoted-app\"\n");
+
+    const Outcome set = lockstepCommand({"set", legacy.path(), "--name", "Legacy", "--id", "com.example.legacy_app"});
+    EXPECT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(set.out, "Wrote ios/Runner/Info.plist\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
+    EXPECT_EQ(lockstepCommand({"check", legacy.path()}).out, legacy.path() + ": in step\n");
+}

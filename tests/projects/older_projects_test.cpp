@@ -1,0 +1,153 @@
+// Projects as developers have them: made from older templates or edited by
+// hand. Each opens, shows its values, and saves exactly the values changed.
+#include "../support/temp_project.h"
+#include "fs/access/app_build_gradle.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/pubspec_yaml.h"
+#include "projects/project_edit.h"
+#include "projects/save.h"
+#include "projects/shown_values.h"
+
+#include <gtest/gtest.h>
+
+using namespace lockstep;
+using lockstep::testing::TempProject;
+
+namespace {
+
+std::shared_ptr<const ValidProject> open(const TempProject& p)
+{
+    return ValidProject::_fromDir(p.path());
+}
+
+std::string reasonOf(const ProjectPtr& project)
+{
+    const auto* invalid = dynamic_cast<const InvalidProject*>(project.get());
+    return invalid ? invalid->reason() : "(valid)";
+}
+
+// `text` with each `from` replaced by its `to`, once, in order.
+std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    for (const auto& [from, to] : changes) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+}  // namespace
+
+TEST(OlderProjects, OpenAndShowTheirValues)
+{
+    TempProject legacy("legacy");
+    const ShownValues old = shownValues(*open(legacy));
+    EXPECT_EQ(old.appName.android, "Legacy");
+    EXPECT_EQ(old.appName.ios, "legacy_app");
+    EXPECT_EQ(old.applicationId.android, "com.example.legacy_app");
+    EXPECT_EQ(old.applicationId.ios, "com.example.legacy-app");
+    EXPECT_EQ(old.visibleVersion.pubspec, "0.33.0");
+    EXPECT_EQ(old.visibleVersion.android, "flutterVersionName");
+    EXPECT_TRUE(old.visibleVersion.fromPubspec);
+    EXPECT_EQ(old.internalVersion.pubspec, "");
+    EXPECT_EQ(old.internalVersion.android, "flutterVersionCode.toInteger()");
+    EXPECT_TRUE(old.internalVersion.fromPubspec);
+    EXPECT_EQ(old.androidIcon, "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp");
+    EXPECT_EQ(old.iosIcon, "ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png");
+
+    TempProject quoted("quoted");
+    const ShownValues q = shownValues(*open(quoted));
+    EXPECT_EQ(q.applicationId.ios, "com.example.quoted-app");
+    EXPECT_EQ(q.visibleVersion.pubspec, "0.6.1");
+    EXPECT_EQ(q.internalVersion.pubspec, "72");
+    EXPECT_EQ(q.internalVersion.android, "flutterVersionCode.toInt()");
+    EXPECT_TRUE(q.visibleVersion.fromPubspec);
+    EXPECT_TRUE(q.internalVersion.fromPubspec);
+}
+
+TEST(OlderProjects, SaveWritesExactlyTheChangedValuesInEachFilesOwnForm)
+{
+    TempProject legacy("legacy");
+    const std::string gradle = legacy.read("android/app/build.gradle");
+    const std::string plist = legacy.read("ios/Runner/Info.plist");
+    const std::string pbxproj = legacy.read("ios/Runner.xcodeproj/project.pbxproj");
+    const std::string pubspec = legacy.read("pubspec.yaml");
+    auto project = open(legacy);
+    project = applyEdit(*project, AppNameEdit{"Legacy & Co", EditTarget::ios});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.legacy_shop", EditTarget::android});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.legacy-shop", EditTarget::ios});
+    project = applyEdit(*project, AppBuildGradleEdit{.versionName = "0.34.0"});
+    project = applyEdit(*project, PubspecEdit{.versionNumber = "34"});
+    ASSERT_TRUE(project->problems().empty()) << project->problems().front().message();
+
+    const auto reloaded = saveProject(*project);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(legacy.read("android/app/build.gradle"),
+              replaced(gradle, {{"applicationId \"com.example.legacy_app\"", "applicationId \"com.example.legacy_shop\""},
+                                {"versionName flutterVersionName", "versionName \"0.34.0\""}}));
+    EXPECT_EQ(legacy.read("ios/Runner/Info.plist"),
+              replaced(plist, {{"\t<key>CFBundleName</key>\n",
+                                "\t<key>CFBundleDisplayName</key>\n\t<string>Legacy &amp; Co</string>\n"
+                                "\t<key>CFBundleName</key>\n"}}));
+    EXPECT_EQ(legacy.read("ios/Runner.xcodeproj/project.pbxproj"),
+              replaced(pbxproj, {{"\"com.example.legacy-app\"", "\"com.example.legacy-shop\""},
+                                 {"\"com.example.legacy-app.RunnerTests\"", "\"com.example.legacy-shop.RunnerTests\""},
+                                 {"\"com.example.legacy-app.ShareExtension\"",
+                                  "\"com.example.legacy-shop.ShareExtension\""}}));
+    EXPECT_EQ(legacy.read("pubspec.yaml"), replaced(pubspec, {{"version: 0.33.0\n", "version: 0.33.0+34\n"}}));
+
+    const ShownValues shown = shownValues(*reloaded);
+    EXPECT_FALSE(reloaded->hasEdits());
+    EXPECT_EQ(shown.appName.ios, "Legacy & Co");
+    EXPECT_EQ(shown.applicationId.android, "com.example.legacy_shop");
+    EXPECT_EQ(shown.applicationId.ios, "com.example.legacy-shop");
+    EXPECT_EQ(shown.visibleVersion.android, "0.34.0");
+    EXPECT_FALSE(shown.visibleVersion.fromPubspec);
+    EXPECT_EQ(shown.internalVersion.pubspec, "34");
+    EXPECT_FALSE(reloaded->iosInfoPlist()->isDisplayNameFromBundleName());
+
+    TempProject quoted("quoted");
+    const std::string quotedPubspec = quoted.read("pubspec.yaml");
+    const std::string quotedPbxproj = quoted.read("ios/Runner.xcodeproj/project.pbxproj");
+    auto edited = applyEdit(*open(quoted), PubspecEdit{.versionName = "0.7.0"});
+    edited = applyEdit(*edited, ApplicationIdEdit{"com.example.quoted-shop", EditTarget::ios});
+    ASSERT_TRUE(saveProject(*edited));
+    EXPECT_EQ(quoted.read("pubspec.yaml"), replaced(quotedPubspec, {{"\"0.6.1+72\"", "\"0.7.0+72\""}}));
+    EXPECT_EQ(quoted.read("ios/Runner.xcodeproj/project.pbxproj"),
+              replaced(quotedPbxproj, {{"= com.example.quoted-app;", "= com.example.quoted-shop;"},
+                                       {"= com.example.quoted-app.RunnerTests;", "= com.example.quoted-shop.RunnerTests;"}}));
+}
+
+TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempProject&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no build script at all", [](const TempProject& p) { p.remove("android/app/build.gradle"); },
+         "cannot read android/app/build.gradle.kts or android/app/build.gradle: No such file or directory"},
+        {"a Groovy script without a version code",
+         [](const TempProject& p) { p.replace("android/app/build.gradle", "versionCode flutterVersionCode", "//"); },
+         "android/app/build.gradle: versionCode not found"},
+        {"an Info.plist that names the app nowhere",
+         [](const TempProject& p) { p.replace("ios/Runner/Info.plist", "<key>CFBundleName</key>", ""); },
+         "ios/Runner/Info.plist: neither CFBundleDisplayName nor CFBundleName found"},
+        {"bundle ids from a build setting alone",
+         [](const TempProject& p) {
+             p.write("ios/Runner.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = \"$(APP_BUNDLE_ID)\";\n");
+         },
+         "ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER not found"},
+        {"a manifest without a label",
+         [](const TempProject& p) { p.replace("android/app/src/main/AndroidManifest.xml", "android:label", "label"); },
+         "android/app/src/main/AndroidManifest.xml: android:label not found"},
+    };
+    for (const Case& c : cases) {
+        TempProject legacy("legacy");
+        c.damage(legacy);
+        EXPECT_EQ(reasonOf(projectFromDir(legacy.path())), c.reason) << c.name;
+    }
+}
