@@ -268,6 +268,11 @@ std::vector<ValueProblem> IosInfoPlist::problems() const
 {
     // A changed value is written with <, > and & escaped, so its line keeps
     // its string tags and gains no key; the line it came from decides alone.
+    // An inserted display name key changes how a later load sees the lines
+    // around CFBundleName (its key line no longer hides other keys). The file
+    // is small: the full check serves.
+    if (_bundleNameKeyLine && _displayName.isModified())
+        return readBackProblems(updatedContent());
     const std::array<const Field*, slotCount> fields = {&_displayName, &_versionName, &_versionNumber};
     // When two keys took their values from one line, a save, which gives each
     // line to one key only, writes the values onto other lines than a load reads.
@@ -278,18 +283,11 @@ std::vector<ValueProblem> IosInfoPlist::problems() const
         const Field& field = *fields[slot];
         if (!field.isModified())
             continue;
-        std::string rewritten;
-        if (slot == displayNameSlot && _bundleNameKeyLine) {
-            // An inserted display name stands on a line of its own, after the inserted key.
-            const std::string inserted = insertedDisplayNameLines();
-            rewritten = inserted.substr(inserted.find('\n') + 1);
-        } else {
-            const std::string_view line = lineAt(*_content, field.line);
-            const std::optional<EcmaRegex::Match> match = _valuePattern().search(line);
-            if (!match)
-                continue;  // not the record's own content; cannot happen
-            rewritten = replaceValue(line, *match, field.written());
-        }
+        const std::string_view line = lineAt(*_content, field.line);
+        const std::optional<EcmaRegex::Match> match = _valuePattern().search(line);
+        if (!match)
+            continue;  // not the record's own content; cannot happen
+        const std::string rewritten = replaceValue(line, *match, field.written());
         // A line break in a value would end the line there.
         const std::string_view lineRead = lineAt(rewritten, 0);
         std::optional<std::string> read;
