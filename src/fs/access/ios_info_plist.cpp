@@ -242,12 +242,15 @@ std::string IosInfoPlist::updatedContent() const
 {
     if (!isModified())
         return *_content;
+    // Without a display name key, the first update walks the CFBundleName key
+    // and its value as the load did, writing that value back as it stood, so
+    // that the other updates meet the lines the load gave them; a new display
+    // name is inserted before the CFBundleName key's line.
     std::array<PlistFieldUpdate, slotCount> updates = {
-        PlistFieldUpdate(_displayNameKeyPattern(), _valuePattern(), _displayName.written()),
+        _bundleNameKeyLine ? PlistFieldUpdate(_bundleNameKeyPattern(), _valuePattern(), _displayName.raw)
+                           : PlistFieldUpdate(_displayNameKeyPattern(), _valuePattern(), _displayName.written()),
         PlistFieldUpdate(_versionStringKeyPattern(), _valuePattern(), _versionName.written()),
         PlistFieldUpdate(_versionNumberKeyPattern(), _valuePattern(), _versionNumber.written())};
-    // Without a display name key, a new display name is inserted before the
-    // CFBundleName key's line; the display name's update then finds nothing.
     const bool insert = _bundleNameKeyLine && _displayName.isModified();
     const std::string inserted = insert ? insertedDisplayNameLines() : std::string();
     return rewriteLines(*_content, [&](std::string_view line) -> std::optional<std::string> {
