@@ -269,39 +269,14 @@ std::string IosInfoPlist::updatedContent() const
 
 std::vector<ValueProblem> IosInfoPlist::problems() const
 {
-    // A changed value is written with <, > and & escaped, so its line keeps
-    // its string tags and gains no key; the line it came from decides alone.
-    // An inserted display name key changes how a later load sees the lines
-    // around CFBundleName (its key line no longer hides other keys). The file
-    // is small: the full check serves.
-    if (_bundleNameKeyLine && _displayName.isModified())
-        return readBackProblems(updatedContent());
-    const std::array<const Field*, slotCount> fields = {&_displayName, &_versionName, &_versionNumber};
-    // When two keys took their values from one line, a save, which gives each
-    // line to one key only, writes the values onto other lines than a load reads.
-    const bool sharedLine = _displayName.line == _versionName.line || _displayName.line == _versionNumber.line ||
-                            _versionName.line == _versionNumber.line;
-    std::vector<ValueProblem> problems;
-    for (size_t slot = 0; slot < slotCount; ++slot) {
-        const Field& field = *fields[slot];
-        if (!field.isModified())
-            continue;
-        const std::string_view line = lineAt(*_content, field.line);
-        const std::optional<EcmaRegex::Match> match = _valuePattern().search(line);
-        if (!match)
-            continue;  // not the record's own content; cannot happen
-        const std::string rewritten = replaceValue(line, *match, field.written());
-        // A line break in a value would end the line there.
-        const std::string_view lineRead = lineAt(rewritten, 0);
-        std::optional<std::string> read;
-        if (const std::optional<EcmaRegex::Match> again = _valuePattern().search(lineRead))
-            read = decodeXmlText(again->group(lineRead, 2));
-        if (read != field.shown())
-            problems.push_back(problem(slot, field.shown(), slotReason(field.shown(), read ? &*read : nullptr)));
-        else if (sharedLine)
-            problems.push_back(problem(slot, field.shown(), "cannot be written: two keys of Info.plist share one value line"));
-    }
-    return problems;
+    // Whether a value reads back depends on more than its own line: a value
+    // line that also holds a later key, two keys that share a value line, or
+    // a display name key inserted before CFBundleName all change which lines
+    // a save gives to which key. Info.plist is small, so the full check is
+    // cheap enough for every keystroke.
+    if (!isModified())
+        return {};
+    return readBackProblems(updatedContent());
 }
 
 std::vector<ValueProblem> IosInfoPlist::readBackProblems(std::string_view updated) const
