@@ -210,6 +210,16 @@ void generateAndroidIcons(const std::filesystem::path& projectDir, const Image& 
         writes.push_back({androidIconPath(icon), icon.size});
     runStep(projectDir, source, writes, true,
             [&projectDir] { rewriteFile(projectDir, androidManifestPath, rewriteManifestLauncherIcon); });
+    // An ic_launcher.webp beside the new ic_launcher.png would be the same
+    // resource twice, which Android builds refuse: the new image replaces it.
+    for (const AndroidIcon& icon : androidIcons) {
+        std::string webp(androidResFolder);
+        webp.append(icon.folder).append("/ic_launcher.webp");
+        std::error_code ec;
+        std::filesystem::remove(projectDir / webp, ec);
+        if (ec)
+            throw Error("cannot remove " + webp + ": " + ec.message());
+    }
 }
 
 // The twenty-one images and the Xcode project edit alongside them; then, once

@@ -488,5 +488,19 @@ TEST(LauncherIconSet, ListsTheFilesItWritesInOrder)
     EXPECT_EQ(both[28], contentsPath);
 }
 
+TEST(LauncherIconSet, TheNewPngReplacesAWebpOfTheSameName)
+{
+    TempProject project;
+    project.writeProject(true, false);
+    project.write("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp", "old");
+    project.write("android/app/src/main/res/mipmap-xxxhdpi/launcher_icon.webp", "other");
+    const std::filesystem::path source = project.path("source.png");
+    test::writeImage(translucentSource(24, 24), source, "png");
+    generateLauncherIconSet(project.dir(), source, {SupportedPlatform::android});
+    EXPECT_TRUE(project.exists("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png"));
+    EXPECT_FALSE(project.exists("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp"));
+    EXPECT_TRUE(project.exists("android/app/src/main/res/mipmap-xxxhdpi/launcher_icon.webp"));
+}
+
 }  // namespace
 }  // namespace lockstep
