@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!isValidUtf8(text) || !isValidUtf8(value))
         return 0;
 
-    switch (data[0] % 8) {
+    switch (data[0] % 10) {
     case 0:
         load<PubspecYaml>(text, PubspecYaml::fromYaml,
                           [&](const PubspecYaml& r) { return r.edit(r.versionNumber(), value); });
@@ -91,6 +91,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 6:
         load<IosXcodeProject>(text, IosXcodeProject::fromPbxproj, [&](const IosXcodeProject& r) { return r.edit(value); });
+        break;
+    case 8:
+        load<AppBuildGradle>(text, AppBuildGradle::fromGroovy,
+                             [&](const AppBuildGradle& r) { return r.edit({.appId = value}); });
+        break;
+    case 9:
+        load<AppBuildGradle>(text, AppBuildGradle::fromGroovy,
+                             [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); });
         break;
     default:
         load<AndroidManifest>(text, AndroidManifest::fromXml, [&](const AndroidManifest& r) { return r.edit(value); });
