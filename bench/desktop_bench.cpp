@@ -4,6 +4,7 @@
 // with three projects open. Runs on the offscreen platform.
 #include "projects/available_projects.h"
 #include "ui/main_window.h"
+#include "sample_project.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 
 namespace fs = std::filesystem;
 using namespace lockstep;
+using lockstep::bench::makeProject;
 
 namespace {
 
@@ -30,34 +32,6 @@ long long monotonicNs()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec * 1000000000LL + now.tv_nsec;
-}
-
-void write(const fs::path& file, const std::string& text)
-{
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-}
-
-void makeProject(const fs::path& dir, size_t pbxprojBytes)
-{
-    write(dir / "pubspec.yaml", "name: shop\nversion: 1.2.3+4\n");
-    write(dir / "android/app/build.gradle.kts",
-          "android {\n    defaultConfig {\n        applicationId = \"com.example.shop\"\n        versionCode = "
-          "flutter.versionCode\n        versionName = flutter.versionName\n    }\n}\n");
-    write(dir / "android/app/src/main/AndroidManifest.xml",
-          "<manifest>\n    <application android:label=\"Shop\" android:icon=\"@mipmap/ic_launcher\">\n    "
-          "</application>\n</manifest>\n");
-    write(dir / "ios/Runner/Info.plist",
-          "<dict>\n\t<key>CFBundleDisplayName</key>\n\t<string>Shop</string>\n\t<key>CFBundleShortVersionString</key>\n\t"
-          "<string>$(FLUTTER_BUILD_NAME)</string>\n\t<key>CFBundleVersion</key>\n\t<string>$(FLUTTER_BUILD_NUMBER)</string>\n"
-          "</dict>\n");
-    std::string pbxproj = "{\n/* Begin XCBuildConfiguration section */\n";
-    const std::string block = "\t\tA100 /* Debug */ = {\n\t\t\tbuildSettings = {\n\t\t\t\tINFOPLIST_FILE = Runner/Info.plist;\n"
-                              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n\t\t\t};\n\t\t};\n";
-    do
-        pbxproj += block;
-    while (pbxproj.size() < pbxprojBytes);
-    write(dir / "ios/Runner.xcodeproj/project.pbxproj", pbxproj + "/* End XCBuildConfiguration section */\n}\n");
 }
 
 long residentKb()
