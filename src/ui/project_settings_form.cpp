@@ -155,7 +155,13 @@ void ProjectSettingsForm::edit(const ProjectEdit& edit)
 {
     // The list applies the edit to the current successor of the project
     // drawn last, so a keystroke that comes before the redraw is kept.
-    _projects.edit(_project, edit);
+    try {
+        _projects.edit(_project, edit);
+    } catch (const Error& error) {
+        // Not expected; said where the user looks rather than lost.
+        _status->setText(QStringLiteral("Edit failed: ") + QString::fromStdString(error.what()));
+        _status->show();
+    }
 }
 
 void ProjectSettingsForm::apply()
