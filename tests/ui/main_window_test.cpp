@@ -12,7 +12,11 @@
 #include "ui/project_settings_form.h"
 #include "ui/tri_source_text_field.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QImage>
+#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -100,6 +104,24 @@ private slots:
         QTest::mouseClick(f.window.findChild<QPushButton*>(QStringLiteral("openProject")), Qt::LeftButton);
         QTest::qWait(50);
         QCOMPARE(f.sidebar->count(), 1);
+    }
+
+    void droppedFoldersOpenInTheirOrder()
+    {
+        TempProject first("shop");
+        Fixture f;
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first.path())),
+                      QUrl::fromLocalFile(QStringLiteral("/nowhere/second"))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f.window, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f.window, &drop);
+        QTRY_COMPARE_WITH_TIMEOUT(f.sidebar->count(), 3, 10000);
+        QCOMPARE(f.sidebar->item(1)->text(), QStringLiteral("shop"));
+        QCOMPARE(f.sidebar->item(2)->text(), QStringLiteral("second"));
+        QTRY_COMPARE(f.window.selectedIndex(), 2);
     }
 
     void anInvalidFolderSaysWhy()
