@@ -87,9 +87,10 @@ std::string _semanticToRawVersionName(std::string_view semantic, char quote = '"
 {
     if (_likelyVariableReferencePattern().isFoundIn(semantic))
         return std::string(semantic);
-    if (quote == '\'')
-        return "'" + escapeSingleQuotedString(semantic) + "'";
-    return "\"" + escapeKotlinString(semantic) + "\"";
+    std::string raw(1, quote);
+    raw += quote == '\'' ? escapeSingleQuotedString(semantic) : escapeKotlinString(semantic);
+    raw += quote;
+    return raw;
 }
 
 // The three settings in scan order: a line feeds the first of them, not yet
