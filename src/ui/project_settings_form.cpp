@@ -225,7 +225,12 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     });
 
     // Apply saves only what can be written, and one save at a time.
-    _apply->setEnabled(p.hasEdits() && problems.empty() && !status.saving);
+    const bool canApply = p.hasEdits() && problems.empty() && !status.saving;
+    // A disabled button hands its focus on to the next input, which would
+    // select the whole of it for the next keystroke to replace: let go of it.
+    if (!canApply && _apply->hasFocus())
+        _apply->clearFocus();
+    _apply->setEnabled(canApply);
     _apply->setText(status.saving ? QStringLiteral("Applying...") : QStringLiteral("Apply"));
     if (status.saveError) {
         _status->setText(QStringLiteral("Apply failed: ") + QString::fromStdString(*status.saveError));

@@ -163,6 +163,8 @@ private slots:
                 std::string::npos);
         QVERIFY(shop.read("ios/Runner/Info.plist").find("<string>Shop &amp; Co</string>") != std::string::npos);
         QCOMPARE(input(&f.window, QStringLiteral("App Name"))->text(), QStringLiteral("Shop & Co"));
+        // The disabled button's focus went nowhere: no input stands selected for the next keystroke.
+        QVERIFY(!input(&f.window, QStringLiteral("App Name"))->hasSelectedText());
     }
 
     void separateModeEditsOnePlatform()
