@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/appearance.h"
 #include "ui/field_input.h"
+#include "ui/field_row.h"
 #include "ui/help_button.h"
 #include "ui/muted_icon_button.h"
 #include "ui/single_text_field.h"
@@ -28,53 +28,31 @@ LinkedTextField::LinkedTextField(QWidget* parent)
       _toggle(new MutedIconButton(Glyph::chevronDown, this)),
       _help(new HelpButton(this))
 {
-    _title->setObjectName(QStringLiteral("title"));
     _field1->setObjectName(QStringLiteral("field1"));
     _field2->setObjectName(QStringLiteral("field2"));
     _field1->input()->setObjectName(QStringLiteral("input1"));
     _field2->input()->setObjectName(QStringLiteral("input2"));
     _toggle->setObjectName(QStringLiteral("toggle"));
     _help->setObjectName(QStringLiteral("help"));
+    setUpFieldTitle(_title, Qt::AlignVCenter);
 
-    _title->setFont(textFont(font()));
-    _title->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    _title->setTextFormat(Qt::PlainText);
-    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // A narrow window wraps the title rather than clipping it.
-    _title->setWordWrap(true);
-
-    auto* inputs = new QWidget(this);
-    inputs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* inputsLayout = new QVBoxLayout(inputs);
-    inputsLayout->setContentsMargins(0, 0, 0, 0);
-    inputsLayout->setSpacing(0);
+    auto* inputsLayout = new QVBoxLayout;
+    QWidget* inputs = rowShare(this, inputsLayout, 0);
     inputsLayout->addWidget(_field1);
     inputsLayout->addWidget(_field2);
 
     // Title and inputs share a row of their own, so that the title is centred
     // against the inputs whatever the height of the buttons.
-    auto* titleAndInputs = new QWidget(this);
-    titleAndInputs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* titleRow = new QHBoxLayout(titleAndInputs);
-    titleRow->setContentsMargins(0, 0, 0, 0);
-    titleRow->setSpacing(2);
+    auto* titleRow = new QHBoxLayout;
+    QWidget* titleAndInputs = rowShare(this, titleRow, 2);
     titleRow->addWidget(_title, 1);
     titleRow->addWidget(inputs, 4);
-
-    auto* buttons = new QWidget(this);
-    buttons->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* buttonsLayout = new QHBoxLayout(buttons);
-    buttonsLayout->setContentsMargins(0, 0, 0, 0);
-    buttonsLayout->setSpacing(0);
-    buttonsLayout->addWidget(_toggle, 0, Qt::AlignVCenter);
-    buttonsLayout->addWidget(_help, 0, Qt::AlignVCenter);
-    buttonsLayout->addStretch(1);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     row->addWidget(titleAndInputs, 5, Qt::AlignTop);
-    row->addWidget(buttons, 1, Qt::AlignTop);
+    row->addWidget(buttonsShare(this, _toggle, _help), 1, Qt::AlignTop);
 
     connect(_toggle, &QAbstractButton::clicked, this, &LinkedTextField::toggle);
     connect(_field1, &SingleTextField::changed, this, [this](const QString& text) {

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "ui/appearance.h"
 #include "ui/field_input.h"
+#include "ui/field_row.h"
 #include "ui/muted_icon_button.h"
 #include "ui/single_text_field.h"
 #include "ui/warning_mark.h"
@@ -20,42 +20,23 @@ TriSourceTextField::TriSourceTextField(QWidget* parent)
       _toggle(new MutedIconButton(Glyph::chevronDown, this)),
       _warning(new WarningMark(this))
 {
-    _title->setObjectName(QStringLiteral("title"));
     _pubspec->setObjectName(QStringLiteral("pubspecField"));
     _pubspec->input()->setObjectName(QStringLiteral("pubspecInput"));
     _toggle->setObjectName(QStringLiteral("toggle"));
     _warning->setObjectName(QStringLiteral("warning"));
-
-    _title->setFont(textFont(font()));
-    _title->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    _title->setTextFormat(Qt::PlainText);
+    setUpFieldTitle(_title, Qt::AlignTop);
     _title->setContentsMargins(0, 6, 0, 0);
-    _title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    // A narrow window wraps the title rather than clipping it.
-    _title->setWordWrap(true);
 
-    auto* inputs = new QWidget(this);
-    inputs->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    _inputs = new QVBoxLayout(inputs);
-    _inputs->setContentsMargins(0, 0, 0, 0);
-    _inputs->setSpacing(8);
+    _inputs = new QVBoxLayout;
+    QWidget* inputs = rowShare(this, _inputs, 8);
     _inputs->addWidget(_pubspec);
-
-    auto* buttons = new QWidget(this);
-    buttons->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto* buttonsLayout = new QHBoxLayout(buttons);
-    buttonsLayout->setContentsMargins(0, 0, 0, 0);
-    buttonsLayout->setSpacing(0);
-    buttonsLayout->addWidget(_toggle, 0, Qt::AlignVCenter);
-    buttonsLayout->addWidget(_warning, 0, Qt::AlignVCenter);
-    buttonsLayout->addStretch(1);
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     row->addWidget(_title, 1, Qt::AlignTop);
     row->addWidget(inputs, 4, Qt::AlignTop);
-    row->addWidget(buttons, 1, Qt::AlignTop);
+    row->addWidget(buttonsShare(this, _toggle, _warning), 1, Qt::AlignTop);
 
     _warning->hide();
     connect(_toggle, &QAbstractButton::clicked, this, &TriSourceTextField::toggle);
