@@ -12,10 +12,12 @@ namespace lockstep {
 
 namespace {
 
-template <typename Record, typename Factory>
-std::shared_ptr<const Record> load(const std::filesystem::path& projectDir, Factory factory)
+template <typename Record>
+std::shared_ptr<const Record> load(const std::filesystem::path& projectDir,
+                                   std::shared_ptr<const Record> (*factory)(std::shared_ptr<const std::string>),
+                                   std::string_view path = Record::filePath)
 {
-    return factory(std::make_shared<const std::string>(readTextFile(projectDir, Record::filePath)));
+    return factory(std::make_shared<const std::string>(readTextFile(projectDir, path)));
 }
 
 template <typename Record>
@@ -52,8 +54,7 @@ std::shared_ptr<const AppBuildGradle> ConfigStore::loadAppBuildGradle() const
     if (mayExist(_projectDir / AppBuildGradle::filePath))
         return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromKts);
     if (mayExist(_projectDir / AppBuildGradle::groovyFilePath))
-        return AppBuildGradle::fromGroovy(
-            std::make_shared<const std::string>(readTextFile(_projectDir, AppBuildGradle::groovyFilePath)));
+        return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromGroovy, AppBuildGradle::groovyFilePath);
     throw Error("cannot read android/app/build.gradle.kts or android/app/build.gradle: No such file or directory");
 }
 

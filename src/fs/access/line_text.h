@@ -30,9 +30,6 @@ void forEachLineContaining(std::string_view text, std::string_view literal,
 // one per line at most. Every other byte comes back unchanged.
 std::string replaceLines(std::string_view text, const std::vector<std::pair<size_t, std::string>>& replacements);
 
-}  // namespace lockstep
-
-namespace lockstep {
 
 // The reason given for a value that would not read back when no plainer rule
 // explains it: what a later load would show instead, or that it would find none.
@@ -41,9 +38,6 @@ inline std::string readBackReason(const std::string* readBack)
     return readBack ? "would read back as \"" + *readBack + "\"" : "would not be found in the file again";
 }
 
-}  // namespace lockstep
-
-namespace lockstep {
 
 // When an updated text would not load again at all, which settings are to
 // blame: the changed ones whose value breaks a rule of its own; failing that,
