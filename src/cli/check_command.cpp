@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/json.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
 #include "projects/project.h"
@@ -11,10 +12,12 @@ namespace lockstep::cli {
 namespace {
 
 constexpr const char* help =
-    "Usage: lockstep check FOLDER...\n"
+    "Usage: lockstep check [--json] FOLDER...\n"
     "Prints one line per disagreement: the platforms name the app or its\n"
     "application id differently, or a platform's own version differs from the\n"
     "pubspec's. Versions a platform takes from the pubspec always agree.\n"
+    "\n"
+    "  --json   print one JSON array with an object per folder, each disagreement an object\n"
     "\n"
     "Exit status: 0 all agree, 1 a disagreement or a folder that failed to open.\n";
 
@@ -23,40 +26,61 @@ std::string quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
-// The lines saying where the project disagrees with itself.
-std::vector<std::string> disagreements(const ValidProject& project)
-{
-    std::vector<std::string> found;
-    const ShownValues v = shownValues(project);
-    auto comparePlatforms = [&](const char* what, const ShownValues::PerPlatform& values) {
-        if (values.android && values.ios && *values.android != *values.ios)
-            found.push_back(std::string(what) + " differs: android " + quoted(*values.android) + ", ios " +
-                            quoted(*values.ios));
-    };
-    comparePlatforms("app name", v.appName);
-    comparePlatforms("application id", v.applicationId);
+// One place where the project disagrees with itself: two platforms' values of
+// a setting, or a platform's literal version and the pubspec's.
+struct Disagreement {
+    std::string setting;  // appName, applicationId, visibleVersion, internalVersion
+    std::string message;  // the line printed
+    std::string json;     // the members of its JSON object after "setting"
+};
 
-    auto compareVersion = [&](const char* platform, const char* key, bool fromPubspec, const std::string& value,
-                              const char* pubspecWhat, const std::string& pubspecValue) {
+std::vector<Disagreement> disagreements(const ValidProject& project)
+{
+    std::vector<Disagreement> found;
+    const ShownValues v = shownValues(project);
+    auto comparePlatforms = [&](const char* setting, const char* what, const ShownValues::PerPlatform& values) {
+        if (values.android && values.ios && *values.android != *values.ios)
+            found.push_back({setting,
+                             std::string(what) + " differs: android " + quoted(*values.android) + ", ios " +
+                                 quoted(*values.ios),
+                             "\"android\": " + jsonString(*values.android) + ", \"ios\": " + jsonString(*values.ios)});
+    };
+    comparePlatforms("appName", "app name", v.appName);
+    comparePlatforms("applicationId", "application id", v.applicationId);
+
+    auto compareVersion = [&](const char* setting, const char* platform, const char* key, bool fromPubspec,
+                              const std::string& value, const char* pubspecWhat, const std::string& pubspecValue) {
         if (!fromPubspec && value != pubspecValue)
-            found.push_back(std::string(platform) + " " + key + " " + quoted(value) + " differs from the pubspec's " +
-                            pubspecWhat + " " + quoted(pubspecValue));
+            found.push_back({setting,
+                             std::string(platform) + " " + key + " " + quoted(value) + " differs from the pubspec's " +
+                                 pubspecWhat + " " + quoted(pubspecValue),
+                             "\"platform\": " + jsonString(platform) + ", \"key\": " + jsonString(key) +
+                                 ", \"value\": " + jsonString(value) + ", \"pubspec\": " + jsonString(pubspecValue)});
     };
     const std::string& name = v.visibleVersion.pubspec;
     const std::string& number = v.internalVersion.pubspec;
     if (const auto& gradle = project.appBuildGradle()) {
-        compareVersion("android", "versionName", gradle->isVersionNameFromPubspec(), gradle->versionName(),
-                       "version name", name);
-        compareVersion("android", "versionCode", gradle->isVersionCodeFromPubspec(), gradle->versionCode(),
-                       "build number", number);
+        compareVersion("visibleVersion", "android", "versionName", gradle->isVersionNameFromPubspec(),
+                       gradle->versionName(), "version name", name);
+        compareVersion("internalVersion", "android", "versionCode", gradle->isVersionCodeFromPubspec(),
+                       gradle->versionCode(), "build number", number);
     }
     if (const auto& plist = project.iosInfoPlist()) {
-        compareVersion("ios", "CFBundleShortVersionString", plist->isVersionNameFromPubspec(), plist->versionName(),
-                       "version name", name);
-        compareVersion("ios", "CFBundleVersion", plist->isVersionNumberFromPubspec(), plist->versionNumber(),
-                       "build number", number);
+        compareVersion("visibleVersion", "ios", "CFBundleShortVersionString", plist->isVersionNameFromPubspec(),
+                       plist->versionName(), "version name", name);
+        compareVersion("internalVersion", "ios", "CFBundleVersion", plist->isVersionNumberFromPubspec(),
+                       plist->versionNumber(), "build number", number);
     }
     return found;
+}
+
+std::string disagreementsJson(const std::vector<Disagreement>& found)
+{
+    std::string out = "[";
+    for (const Disagreement& d : found)
+        out += (out.size() > 1 ? ", " : "") + std::string("{\"setting\": ") + jsonString(d.setting) + ", " + d.json +
+               ", \"message\": " + jsonString(d.message) + "}";
+    return out + "]";
 }
 
 }  // namespace
@@ -69,6 +93,8 @@ int checkCommand(const std::vector<std::string>& args, Streams io)
             io.out << help;
             return exitOk;
         }
+        if (arg == "--json")
+            continue;
         if (arg.starts_with("-"))
             return usageError(io, "check", "unknown option '" + arg + "'");
         folders.push_back(arg);
@@ -77,21 +103,37 @@ int checkCommand(const std::vector<std::string>& args, Streams io)
         return usageError(io, "check", "no folder given");
 
     int status = exitOk;
-    for (const std::string& folder : folders) {
+    if (io.json)
+        io.out << "[";
+    for (size_t i = 0; i < folders.size(); ++i) {
+        const std::string& folder = folders[i];
+        if (io.json)
+            io.out << (i ? ",\n " : "");
         const ProjectPtr project = projectFromDir(folder);
         if (const auto* invalid = dynamic_cast<const InvalidProject*>(project.get())) {
-            io.err << "Error loading " << folder << "\n  " << invalid->reason() << "\n";
+            if (io.json)
+                io.out << "{\"path\": " << jsonString(folder) << ", \"error\": {\"message\": "
+                       << jsonString(invalid->reason()) << ", \"path\": " << jsonString(folder) << "}}";
+            else
+                io.err << "Error loading " << folder << "\n  " << invalid->reason() << "\n";
             status = exitFailed;
             continue;
         }
-        const std::vector<std::string> lines = disagreements(static_cast<const ValidProject&>(*project));
-        for (const std::string& line : lines)
-            io.out << folder << ": " << line << "\n";
-        if (lines.empty())
-            io.out << folder << ": in step\n";
-        else
+        const std::vector<Disagreement> found = disagreements(static_cast<const ValidProject&>(*project));
+        if (!found.empty())
             status = exitFailed;
+        if (io.json) {
+            io.out << "{\"path\": " << jsonString(folder) << ", \"inStep\": " << (found.empty() ? "true" : "false")
+                   << ", \"disagreements\": " << disagreementsJson(found) << "}";
+            continue;
+        }
+        for (const Disagreement& d : found)
+            io.out << folder << ": " << d.message << "\n";
+        if (found.empty())
+            io.out << folder << ": in step\n";
     }
+    if (io.json)
+        io.out << "]\n";
     return status;
 }
 

@@ -1,5 +1,8 @@
 #include "cli/commands.h"
+#include "cli/json.h"
+#include "version.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace lockstep::cli {
@@ -14,33 +17,70 @@ constexpr const char* overview =
     "Commands:\n"
     "  show [--json] FOLDER...     show each project's settings side by side\n"
     "  set FOLDER [options]        change settings and save them in one go\n"
+    "  bump FOLDER PART [options]  raise the version: major, minor, patch or build\n"
     "  check FOLDER...             fail when the platforms disagree\n"
     "\n"
-    "Run 'lockstep COMMAND --help' for the options of a command.\n";
+    "Every command takes --json: its result, or its error, as JSON on standard output.\n"
+    "Exit status: 0 done, 1 refused, failed or disagreeing, 2 wrong usage.\n"
+    "\n"
+    "Run 'lockstep COMMAND --help' for the options of a command, 'lockstep --version'\n"
+    "for the version of Lockstep.\n";
+
+// --json counts wherever it stands among the options, so that even an error
+// found before it is reached is reported as JSON.
+bool wantsJson(const std::vector<std::string>& args)
+{
+    const auto end = std::find(args.begin(), args.end(), "--");
+    return std::find(args.begin(), end, "--json") != end;
+}
 
 }  // namespace
 
 int usageError(Streams io, const std::string& command, const std::string& message)
 {
-    io.err << "lockstep" << (command.empty() ? "" : " " + command) << ": " << message << " (see 'lockstep"
-           << (command.empty() ? "" : " " + command) << " --help')\n";
+    const std::string name = "lockstep" + (command.empty() ? "" : " " + command);
+    if (io.json)
+        io.out << jsonError(name + ": " + message, std::nullopt);
+    else
+        io.err << name << ": " << message << " (see '" << name << " --help')\n";
     return exitUsage;
+}
+
+int failure(Streams io, const std::string& command, const std::string& message, const std::string& path)
+{
+    if (io.json)
+        io.out << jsonError(message, path);
+    else
+        io.err << "lockstep " << command << ": " << message << "\n";
+    return exitFailed;
 }
 
 int runCommandLine(const std::vector<std::string>& args, Streams io)
 {
-    if (args.empty())
+    io.json = wantsJson(args);
+    // "lockstep --json COMMAND ..." reads as "lockstep COMMAND --json ...".
+    const auto first = !args.empty() && args.front() == "--json" ? args.begin() + 1 : args.begin();
+    if (first == args.end())
         return usageError(io, "", "no command given");
-    const std::string& command = args.front();
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const std::string& command = *first;
+    const std::vector<std::string> rest(first + 1, args.end());
     if (command == "--help" || command == "-h" || command == "help") {
         io.out << overview;
+        return exitOk;
+    }
+    if (command == "--version" || command == "-V") {
+        if (io.json)
+            io.out << "{\"version\": " << jsonString(appVersion) << "}\n";
+        else
+            io.out << "lockstep " << appVersion << "\n";
         return exitOk;
     }
     if (command == "show")
         return showCommand(rest, io);
     if (command == "set")
         return setCommand(rest, io);
+    if (command == "bump")
+        return bumpCommand(rest, io);
     if (command == "check")
         return checkCommand(rest, io);
     return usageError(io, "", "unknown command '" + command + "'");

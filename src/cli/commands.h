@@ -6,8 +6,8 @@
 
 namespace lockstep::cli {
 
-// Exit statuses: 0 done, 1 a folder failed or a check found disagreements,
-// 2 the command line itself was wrong.
+// Exit statuses: 0 done, 1 a folder failed, a save was refused or a check
+// found disagreements, 2 the command line itself was wrong.
 constexpr int exitOk = 0;
 constexpr int exitFailed = 1;
 constexpr int exitUsage = 2;
@@ -15,16 +15,23 @@ constexpr int exitUsage = 2;
 struct Streams {
     std::ostream& out;
     std::ostream& err;
+    // --json was given: results and errors go to `out` as JSON, nothing to `err`.
+    bool json = false;
 };
 
 int showCommand(const std::vector<std::string>& args, Streams io);
 int setCommand(const std::vector<std::string>& args, Streams io);
+int bumpCommand(const std::vector<std::string>& args, Streams io);
 int checkCommand(const std::vector<std::string>& args, Streams io);
 
 // Runs `lockstep` with the words after the program's name.
 int runCommandLine(const std::vector<std::string>& args, Streams io);
 
-// A usage error: one line on the error stream, exit status 2.
+// A usage error: one line on the error stream (a JSON error with --json), exit status 2.
 int usageError(Streams io, const std::string& command, const std::string& message);
+
+// A failure of the command's work (exit status 1): "lockstep COMMAND: message"
+// on the error stream, or {"error": {"message": ..., "path": ...}} with --json.
+int failure(Streams io, const std::string& command, const std::string& message, const std::string& path);
 
 }  // namespace lockstep::cli

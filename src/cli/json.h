@@ -37,4 +37,21 @@ inline std::string jsonValue(const std::optional<std::string>& text)
     return text ? jsonString(std::string_view(*text)) : "null";
 }
 
+// A JSON array of strings.
+template <typename Strings>
+std::string jsonStrings(const Strings& texts)
+{
+    std::string out = "[";
+    for (const auto& text : texts)
+        out += (out.size() > 1 ? ", " : "") + jsonString(text);
+    return out + "]";
+}
+
+// What every command prints for an error with --json; `path` is the folder
+// concerned, or null when the command line itself was wrong.
+inline std::string jsonError(std::string_view message, const std::optional<std::string>& path)
+{
+    return "{\"error\": {\"message\": " + jsonString(message) + ", \"path\": " + jsonValue(path) + "}}\n";
+}
+
 }  // namespace lockstep::cli

@@ -1,9 +1,5 @@
-#include "cli/commands.h"
-#include "cli/unified_diff.h"
-#include "error.h"
-#include "fs/icons/launcher_icon_set.h"
+#include "cli/save_edits.h"
 #include "projects/project_edit.h"
-#include "projects/save.h"
 
 #include <functional>
 #include <map>
@@ -32,6 +28,7 @@ constexpr const char* help =
     "  --ios-version-number TEXT    CFBundleVersion\n"
     "  --icon IMAGE                 make every launcher icon from IMAGE (bmp, gif, jpeg, png)\n"
     "  --dry-run                    print what would change and write nothing\n"
+    "  --json                       print the files written (or the error) as JSON\n"
     "\n"
     "Values that could not be read back from their files are refused before\n"
     "anything is written. Exit status: 0 saved (or nothing to change), 1 refused\n"
@@ -80,8 +77,8 @@ int setCommand(const std::vector<std::string>& args, Streams io)
             io.out << help;
             return exitOk;
         }
-        if (arg == "--dry-run") {
-            dryRun = true;
+        if (arg == "--dry-run" || arg == "--json") {
+            dryRun = dryRun || arg == "--dry-run";
             continue;
         }
         if (!arg.starts_with("--")) {
@@ -111,51 +108,10 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     if (edits.empty())
         return usageError(io, "set", "nothing to set: give at least one option");
 
-    const ProjectPtr opened = projectFromDir(*folder);
-    if (const auto* invalid = dynamic_cast<const InvalidProject*>(opened.get())) {
-        io.err << "Error loading " << *folder << "\n  " << invalid->reason() << "\n";
+    const auto project = openForEditing(*folder, io);
+    if (!project)
         return exitFailed;
-    }
-    auto project = std::static_pointer_cast<const ValidProject>(opened);
-    for (const ProjectEdit& edit : edits)
-        project = applyEdit(*project, edit);
-
-    const std::vector<ValueProblem> problems = project->problems();
-    if (!problems.empty()) {
-        for (const ValueProblem& problem : problems)
-            io.err << "lockstep set: " << problem.message() << "\n";
-        io.err << "Nothing was written.\n";
-        return exitFailed;
-    }
-    if (!project->hasEdits()) {
-        io.out << "Nothing to change in " << project->name() << ".\n";
-        return exitOk;
-    }
-
-    try {
-        const SavePlan plan = planSave(*project);
-        if (dryRun) {
-            for (const PlannedWrite& write : plan.writes)
-                io.out << unifiedDiff(write.file, *write.before, write.after);
-            if (plan.replacementIconPath) {
-                io.out << "Launcher icons would be made from " << *plan.replacementIconPath << ", writing:\n";
-                const auto& found = project->supportedPlatforms();
-                for (const std::string& file : launcherIconSetFiles({found.begin(), found.end()}))
-                    io.out << "  " << file << "\n";
-            }
-            io.out << "Dry run: nothing was written.\n";
-            return exitOk;
-        }
-        savePlanned(*project, plan);
-        for (const PlannedWrite& write : plan.writes)
-            io.out << "Wrote " << write.file << "\n";
-        if (plan.replacementIconPath)
-            io.out << "Made the launcher icons from " << *plan.replacementIconPath << "\n";
-    } catch (const std::exception& error) {
-        io.err << "lockstep set: " << error.what() << "\n";
-        return exitFailed;
-    }
-    return exitOk;
+    return saveEdits({.command = "set", .folder = *folder, .dryRun = dryRun}, project, edits, io);
 }
 
 }  // namespace lockstep::cli
