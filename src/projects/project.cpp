@@ -153,12 +153,23 @@ bool ValidProject::supports(SupportedPlatform platform) const
     return std::find(platforms.begin(), platforms.end(), platform) != platforms.end();
 }
 
+std::vector<const SettingsRecord*> ValidProject::settingsFiles() const
+{
+    std::vector<const SettingsRecord*> files;
+    for (const SettingsRecord* file : std::initializer_list<const SettingsRecord*>{
+             androidManifest().get(), iosInfoPlist().get(), appBuildGradle().get(), iosXcodeProject().get(),
+             pubspecYaml().get()}) {
+        if (file)
+            files.push_back(file);
+    }
+    return files;
+}
+
 bool ValidProject::hasEdits() const
 {
-    return (androidManifest() && androidManifest()->isModified()) || (iosInfoPlist() && iosInfoPlist()->isModified()) ||
-           (appBuildGradle() && appBuildGradle()->isModified()) ||
-           (iosXcodeProject() && iosXcodeProject()->isModified()) || replacementIconPath().has_value() ||
-           pubspecYaml()->isModified();
+    const std::vector<const SettingsRecord*> files = settingsFiles();
+    return replacementIconPath().has_value() ||
+           std::any_of(files.begin(), files.end(), [](const SettingsRecord* file) { return file->isModified(); });
 }
 
 bool ValidProject::isVisibleVersionFromPubspec() const
@@ -183,17 +194,10 @@ std::optional<ImageReference> ValidProject::replacementPreviewImage() const
 std::vector<ValueProblem> ValidProject::problems() const
 {
     std::vector<ValueProblem> all;
-    auto append = [&](const auto& record) {
-        if (!record)
-            return;
-        std::vector<ValueProblem> found = record->problems();
+    for (const SettingsRecord* file : settingsFiles()) {
+        std::vector<ValueProblem> found = file->problems();
         all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    };
-    append(androidManifest());
-    append(iosInfoPlist());
-    append(appBuildGradle());
-    append(iosXcodeProject());
-    append(pubspecYaml());
+    }
     return all;
 }
 

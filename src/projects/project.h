@@ -16,6 +16,7 @@ class AppBuildGradle;
 class IosInfoPlist;
 class IosXcodeProject;
 class PubspecYaml;
+class SettingsRecord;
 
 // Names an image file on disk. Nothing is decoded while a project loads: a
 // view decodes the file when it first shows it.
@@ -89,6 +90,8 @@ public:
     const std::optional<ImageReference>& androidIconImage() const { return _fields.androidIconImage; }
     const std::optional<std::string>& replacementIconPath() const { return _fields.replacementIconPath; }
     const Fields& fields() const { return _fields; }
+    // The settings files the project holds, in the order of the form and of a save.
+    std::vector<const SettingsRecord*> settingsFiles() const;
 
     // The project has something to save.
     bool hasEdits() const;

@@ -58,17 +58,29 @@ const EcmaRegex& keyPattern(size_t slot)
     }
 }
 
-constexpr std::array<std::string_view, slotCount> slotKeys = {"CFBundleDisplayName", "CFBundleShortVersionString",
-                                                              "CFBundleVersion"};
-constexpr std::array<Setting, slotCount> slotSettings = {Setting::appName, Setting::visibleVersion,
-                                                         Setting::internalVersion};
+// The plain reason a value breaks, if any; a value that breaks none may
+// still not read back, for reasons of its line.
+std::optional<std::string> valueRule(std::string_view value, const SettingValue&)
+{
+    if (value.empty())
+        return "cannot be empty";
+    if (value.find('\n') != std::string_view::npos)
+        return "cannot contain a line break";
+    return std::nullopt;
+}
+
+const std::array<SettingSpec, slotCount> specs = {{
+    {Setting::appName, "CFBundleDisplayName", &valueRule},
+    {Setting::visibleVersion, "CFBundleShortVersionString", &valueRule},
+    {Setting::internalVersion, "CFBundleVersion", &valueRule},
+}};
 
 // What one scan of the lines found: for each setting, whether its key was
 // seen and the value after it; and the line of the display name's key (the
 // last one seen before its value).
 struct PlistScan {
     std::array<bool, slotCount> keySeen{};
-    std::array<std::optional<IosInfoPlist::Field>, slotCount> fields;
+    std::array<std::optional<SettingValue>, slotCount> fields;
     std::optional<size_t> displayNameKeyLine;
 };
 
@@ -80,11 +92,9 @@ PlistScan scanLines(const std::string& content, const EcmaRegex& displayNameKey)
         for (size_t slot = 0; slot < slotCount; ++slot) {
             if (scan.keySeen[slot] && !scan.fields[slot]) {
                 if (const std::optional<EcmaRegex::Match> match = _valuePattern().search(line)) {
-                    IosInfoPlist::Field field;
-                    field.raw = match->group(line, 2);
-                    field.loaded = decodeXmlText(field.raw);
-                    field.line = static_cast<size_t>(line.data() - content.data());
-                    scan.fields[slot] = std::move(field);
+                    scan.fields[slot] = SettingValue::read(match->group(line, 2),
+                                                           static_cast<size_t>(line.data() - content.data()),
+                                                           Escaping::xmlText);
                     continue;
                 }
             }
@@ -136,53 +146,28 @@ private:
     bool _done = false;
 };
 
-// The plain reason a value breaks, if any; a value that breaks none may
-// still not read back, for reasons of its line.
-std::optional<std::string> slotRule(std::string_view value)
-{
-    if (value.empty())
-        return "cannot be empty";
-    if (value.find('\n') != std::string_view::npos)
-        return "cannot contain a line break";
-    return std::nullopt;
-}
-
-std::string slotReason(std::string_view value, const std::string* readBack)
-{
-    return slotRule(value).value_or(readBackReason(readBack));
-}
-
-ValueProblem problem(size_t slot, const std::string& value, std::string reason)
-{
-    return ValueProblem{slotSettings[slot], SettingSource::ios, std::string(IosInfoPlist::filePath),
-                        std::string(slotKeys[slot]), value, std::move(reason)};
-}
-
 }  // namespace
 
-std::string IosInfoPlist::Field::written() const
-{
-    return isModified() ? escapeXmlText(*pending, false) : raw;
-}
-
-IosInfoPlist::IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, Field displayName,
-                           Field versionName, Field versionNumber, std::optional<size_t> bundleNameKeyLine)
-    : _content(std::move(content))
-    , _displayName(std::move(displayName))
-    , _versionName(std::move(versionName))
-    , _versionNumber(std::move(versionNumber))
+IosInfoPlist::IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
+                           std::optional<size_t> bundleNameKeyLine)
+    : SettingsRecord(filePath, SettingSource::ios, std::move(content), std::move(values))
     , _bundleNameKeyLine(bundleNameKeyLine)
 {
 }
 
+const SettingSpec& IosInfoPlist::spec(size_t index) const
+{
+    return specs[index];
+}
+
 std::string IosInfoPlist::insertedDisplayNameLines() const
 {
-    const std::string_view keyLine = lineAt(*_content, *_bundleNameKeyLine);
+    const std::string_view keyLine = lineAt(content(), *_bundleNameKeyLine);
     const std::string_view indent = keyLine.substr(0, keyLine.find_first_not_of(" \t"));
     const std::string_view lineEnd = keyLine.ends_with('\r') ? "\r\n" : "\n";
     std::string lines;
     lines.append(indent).append(displayNameKey).append(lineEnd);
-    lines.append(indent).append("<string>").append(_displayName.written()).append("</string>").append(lineEnd);
+    lines.append(indent).append("<string>").append(value(displayNameIndex).written()).append("</string>").append(lineEnd);
     return lines;
 }
 
@@ -207,53 +192,33 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
         const std::string where = std::string(filePath) + ": ";
         if (slot == displayNameSlot && noAppName)
             throw NotFoundError("values missing in xml", where + "neither CFBundleDisplayName nor CFBundleName found");
-        const std::string key(slotKeys[slot]);
+        const std::string key(specs[slot].key);
         throw NotFoundError("values missing in xml",
                             where + (scan.keySeen[slot] ? "no string value after " + key : key + " not found"));
     }
-    return std::make_shared<const IosInfoPlist>(Passkey{}, content, std::move(*scan.fields[displayNameSlot]),
-                                                std::move(*scan.fields[versionNameSlot]),
-                                                std::move(*scan.fields[versionNumberSlot]), bundleNameKeyLine);
-}
-
-std::shared_ptr<const IosInfoPlist> IosInfoPlist::edit(const Changes& changes) const
-{
-    const bool same = (!changes.displayName || *changes.displayName == displayName()) &&
-                      (!changes.versionName || *changes.versionName == versionName()) &&
-                      (!changes.versionNumber || *changes.versionNumber == versionNumber());
-    if (same)
-        return shared_from_this();
-    auto edited = std::make_shared<IosInfoPlist>(*this);
-    if (changes.displayName)
-        edited->_displayName.pending = changes.displayName;
-    if (changes.versionName)
-        edited->_versionName.pending = changes.versionName;
-    if (changes.versionNumber)
-        edited->_versionNumber.pending = changes.versionNumber;
-    return edited;
-}
-
-bool IosInfoPlist::isModified() const
-{
-    return _displayName.isModified() || _versionName.isModified() || _versionNumber.isModified();
+    std::vector<SettingValue> values;
+    for (std::optional<SettingValue>& field : scan.fields)
+        values.push_back(std::move(*field));
+    return std::make_shared<const IosInfoPlist>(Passkey{}, content, std::move(values), bundleNameKeyLine);
 }
 
 std::string IosInfoPlist::updatedContent() const
 {
     if (!isModified())
-        return *_content;
+        return content();
+    const SettingValue& displayName = value(displayNameIndex);
     // Without a display name key, the first update walks the CFBundleName key
     // and its value as the load did, writing that value back as it stood, so
     // that the other updates meet the lines the load gave them; a new display
     // name is inserted before the CFBundleName key's line.
     std::array<PlistFieldUpdate, slotCount> updates = {
-        _bundleNameKeyLine ? PlistFieldUpdate(_bundleNameKeyPattern(), _valuePattern(), _displayName.raw)
-                           : PlistFieldUpdate(_displayNameKeyPattern(), _valuePattern(), _displayName.written()),
-        PlistFieldUpdate(_versionStringKeyPattern(), _valuePattern(), _versionName.written()),
-        PlistFieldUpdate(_versionNumberKeyPattern(), _valuePattern(), _versionNumber.written())};
-    const bool insert = _bundleNameKeyLine && _displayName.isModified();
+        _bundleNameKeyLine ? PlistFieldUpdate(_bundleNameKeyPattern(), _valuePattern(), displayName.raw)
+                           : PlistFieldUpdate(_displayNameKeyPattern(), _valuePattern(), displayName.written()),
+        PlistFieldUpdate(_versionStringKeyPattern(), _valuePattern(), value(versionNameIndex).written()),
+        PlistFieldUpdate(_versionNumberKeyPattern(), _valuePattern(), value(versionNumberIndex).written())};
+    const bool insert = _bundleNameKeyLine && displayName.isModified();
     const std::string inserted = insert ? insertedDisplayNameLines() : std::string();
-    return rewriteLines(*_content, [&](std::string_view line) -> std::optional<std::string> {
+    return rewriteLines(content(), [&](std::string_view line) -> std::optional<std::string> {
         std::optional<std::string> result;
         for (PlistFieldUpdate& update : updates) {
             if (update.done())
@@ -261,7 +226,7 @@ std::string IosInfoPlist::updatedContent() const
             if ((result = update.updateLine(line)))
                 break;
         }
-        if (insert && line.data() == _content->data() + *_bundleNameKeyLine)
+        if (insert && line.data() == content().data() + *_bundleNameKeyLine)
             return inserted + (result ? *result : std::string(line));
         return result;
     });
@@ -285,30 +250,10 @@ std::vector<ValueProblem> IosInfoPlist::readBackProblems(std::string_view update
     try {
         again = fromXml(std::make_shared<const std::string>(updated));
     } catch (const Error&) {
+        return problemsOf(nullptr);
     }
-    const std::array<const Field*, slotCount> fields = {&_displayName, &_versionName, &_versionNumber};
-    const std::array<const std::string*, slotCount> read = {again ? &again->displayName() : nullptr,
-                                                            again ? &again->versionName() : nullptr,
-                                                            again ? &again->versionNumber() : nullptr};
-    std::array<bool, slotCount> failed{};
-    if (again) {
-        for (size_t slot = 0; slot < slotCount; ++slot)
-            failed[slot] = *read[slot] != fields[slot]->shown();
-    } else {
-        std::array<bool, slotCount> changed{};
-        std::array<bool, slotCount> breaksRule{};
-        for (size_t slot = 0; slot < slotCount; ++slot) {
-            changed[slot] = fields[slot]->isModified();
-            breaksRule[slot] = slotRule(fields[slot]->shown()).has_value();
-        }
-        failed = settingsToBlame(changed, breaksRule);
-    }
-    std::vector<ValueProblem> problems;
-    for (size_t slot = 0; slot < slotCount; ++slot) {
-        if (failed[slot])
-            problems.push_back(problem(slot, fields[slot]->shown(), slotReason(fields[slot]->shown(), read[slot])));
-    }
-    return problems;
+    const std::vector<std::optional<std::string>> read = shownBy(again->values());
+    return problemsOf(&read);
 }
 
 }  // namespace lockstep

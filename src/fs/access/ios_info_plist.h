@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fs/access/value_problem.h"
+#include "fs/access/settings_record.h"
 
 #include <memory>
 #include <optional>
@@ -22,13 +22,11 @@ namespace lockstep {
 // the display name. A new display name then goes into a CFBundleDisplayName key
 // and string inserted just before the CFBundleName key's line, with that
 // line's indentation and line ending; CFBundleName stays as it is.
-class IosInfoPlist final : public std::enable_shared_from_this<IosInfoPlist> {
+class IosInfoPlist final : public SettingsRecord {
     struct Passkey {};
 
 public:
     static constexpr std::string_view filePath = "ios/Runner/Info.plist";
-    // The file the record was read from, relative to the project folder.
-    std::string_view path() const { return filePath; }
 
     // The values an edit sets; an absent one keeps what the record holds.
     struct Changes {
@@ -40,60 +38,46 @@ public:
     // Throws lockstep::NotFoundError "values missing in xml".
     static std::shared_ptr<const IosInfoPlist> fromXml(std::shared_ptr<const std::string> content);
     // The very same record when every given value equals the shown one.
-    std::shared_ptr<const IosInfoPlist> edit(const Changes& changes) const;
+    std::shared_ptr<const IosInfoPlist> edit(const Changes& changes) const
+    {
+        return edited(*this, {changes.displayName, changes.versionName, changes.versionNumber});
+    }
 
-    const std::string& loadedDisplayName() const { return _displayName.loaded; }
-    const std::optional<std::string>& newDisplayName() const { return _displayName.pending; }
-    const std::string& displayName() const { return _displayName.shown(); }
+    const std::string& loadedDisplayName() const { return value(displayNameIndex).loaded; }
+    const std::optional<std::string>& newDisplayName() const { return value(displayNameIndex).pending; }
+    const std::string& displayName() const { return value(displayNameIndex).shown(); }
     // The display name is read from CFBundleName, the file having no CFBundleDisplayName.
     bool isDisplayNameFromBundleName() const { return _bundleNameKeyLine.has_value(); }
-    const std::string& loadedVersionName() const { return _versionName.loaded; }
-    const std::optional<std::string>& newVersionName() const { return _versionName.pending; }
-    const std::string& versionName() const { return _versionName.shown(); }
-    const std::string& loadedVersionNumber() const { return _versionNumber.loaded; }
-    const std::optional<std::string>& newVersionNumber() const { return _versionNumber.pending; }
-    const std::string& versionNumber() const { return _versionNumber.shown(); }
+    const std::string& loadedVersionName() const { return value(versionNameIndex).loaded; }
+    const std::optional<std::string>& newVersionName() const { return value(versionNameIndex).pending; }
+    const std::string& versionName() const { return value(versionNameIndex).shown(); }
+    const std::string& loadedVersionNumber() const { return value(versionNumberIndex).loaded; }
+    const std::optional<std::string>& newVersionNumber() const { return value(versionNumberIndex).pending; }
+    const std::string& versionNumber() const { return value(versionNumberIndex).shown(); }
 
     // Judged on the values as read, never on pending values.
-    bool isVersionNameFromPubspec() const { return _versionName.raw == "$(FLUTTER_BUILD_NAME)"; }
-    bool isVersionNumberFromPubspec() const { return _versionNumber.raw == "$(FLUTTER_BUILD_NUMBER)"; }
-    bool isModified() const;
+    bool isVersionNameFromPubspec() const { return value(versionNameIndex).raw == "$(FLUTTER_BUILD_NAME)"; }
+    bool isVersionNumberFromPubspec() const { return value(versionNumberIndex).raw == "$(FLUTTER_BUILD_NUMBER)"; }
 
-    const std::string& content() const { return *_content; }
-    const std::shared_ptr<const std::string>& sharedContent() const { return _content; }
     // The text a save writes: the three values rewritten, every other byte as read.
-    std::string updatedContent() const;
-    // Pending values that would not read back; cheap: looks at the value lines only.
-    std::vector<ValueProblem> problems() const;
+    std::string updatedContent() const override;
+    // Pending values that would not read back. The file is small: this is the full check.
+    std::vector<ValueProblem> problems() const override;
     // The full check: `updated` parsed again must show every value as this record does.
-    std::vector<ValueProblem> readBackProblems(std::string_view updated) const;
+    std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
 
-    // One setting: the text between the string tags as read, its decoded
-    // form, the pending value (decoded) and the line the value was read from.
-    struct Field {
-        std::string raw;
-        std::string loaded;
-        std::optional<std::string> pending;
-        size_t line = 0;  // byte offset
-
-        const std::string& shown() const { return pending ? *pending : loaded; }
-        bool isModified() const { return pending && *pending != loaded; }
-        // The text a save puts between the tags.
-        std::string written() const;
-    };
-
-    IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, Field displayName, Field versionName,
-                 Field versionNumber, std::optional<size_t> bundleNameKeyLine);
+    IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
+                 std::optional<size_t> bundleNameKeyLine);
+    IosInfoPlist(const IosInfoPlist&) = default;
 
 private:
+    enum : size_t { displayNameIndex, versionNameIndex, versionNumberIndex };
+
+    const SettingSpec& spec(size_t index) const override;
     // The two lines a new display name inserts before the CFBundleName key's
     // line, each ending with "\n".
     std::string insertedDisplayNameLines() const;
 
-    std::shared_ptr<const std::string> _content;
-    Field _displayName;
-    Field _versionName;
-    Field _versionNumber;
     // Byte offset of the CFBundleName key's line when the display name is read from it.
     std::optional<size_t> _bundleNameKeyLine;
 };

@@ -60,7 +60,9 @@ bool isWordChar(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::string bundleIdReason(Form form, std::string_view id, const std::string* readBack)
+// The plain reason an identifier cannot be written, in the lines of either form.
+template <Form form>
+std::optional<std::string> bundleIdRule(std::string_view id, const SettingValue&)
 {
     if (id.empty())
         return "cannot be empty";
@@ -74,14 +76,12 @@ std::string bundleIdReason(Form form, std::string_view id, const std::string* re
         return "must be names joined by single dots, like com.example.app";
     if (id.find(".RunnerTests") != std::string_view::npos)
         return "cannot have a part that begins with RunnerTests";
-    return readBackReason(readBack);
+    return std::nullopt;
 }
 
-ValueProblem problem(const std::string& bundleId, std::string reason)
-{
-    return ValueProblem{Setting::applicationId, SettingSource::ios, std::string(IosXcodeProject::filePath),
-                        "PRODUCT_BUNDLE_IDENTIFIER", bundleId, std::move(reason)};
-}
+const SettingSpec plainSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &bundleIdRule<Form::plain>};
+const SettingSpec quotedOrHyphenatedSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER",
+                                         &bundleIdRule<Form::quotedOrHyphenated>};
 
 // The identifier that `line`, rewritten with `written` in the place of its
 // identifier, would show to a later load; nothing when it would not match.
@@ -148,16 +148,18 @@ std::optional<std::pair<Form, BundleIdScan>> scanBundleIds(std::string_view text
 }  // namespace
 
 IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, Form form,
-                                 std::string loadedBundleId, size_t firstLine, std::string firstSuffix,
-                                 size_t baseLine, bool anyUnquoted)
-    : _content(std::move(content))
+                                 SettingValue bundleId, size_t firstLine, std::string firstSuffix, bool anyUnquoted)
+    : SettingsRecord(filePath, SettingSource::ios, std::move(content), {std::move(bundleId)})
     , _form(form)
-    , _loadedBundleId(std::move(loadedBundleId))
     , _firstLine(firstLine)
     , _firstSuffix(std::move(firstSuffix))
-    , _baseLine(baseLine)
     , _anyUnquoted(anyUnquoted)
 {
+}
+
+const SettingSpec& IosXcodeProject::spec(size_t) const
+{
+    return _form == Form::plain ? plainSpec : quotedOrHyphenatedSpec;
 }
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
@@ -167,42 +169,32 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_
         throw NotFoundError("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj",
                             std::string(filePath) + ": PRODUCT_BUNDLE_IDENTIFIER not found");
     auto& [form, scan] = *found;
-    if (!scan.baseLine)
-        return std::make_shared<const IosXcodeProject>(Passkey{}, content, form, std::move(scan.first),
-                                                       scan.firstLine, "", scan.firstLine, scan.anyUnquoted);
-    std::string suffix = scan.first.substr(scan.base.size());
-    return std::make_shared<const IosXcodeProject>(Passkey{}, content, form, std::move(scan.base), scan.firstLine,
-                                                   std::move(suffix), *scan.baseLine, scan.anyUnquoted);
-}
-
-std::shared_ptr<const IosXcodeProject> IosXcodeProject::edit(const std::string& bundleId) const
-{
-    if (bundleId == this->bundleId())
-        return shared_from_this();
-    auto edited = std::make_shared<IosXcodeProject>(*this);
-    edited->_newBundleId = bundleId;
-    return edited;
+    std::string suffix = scan.baseLine ? scan.first.substr(scan.base.size()) : std::string();
+    SettingValue bundleId = SettingValue::read(scan.bundleId(), scan.baseLine.value_or(scan.firstLine), Escaping::plain);
+    return std::make_shared<const IosXcodeProject>(Passkey{}, content, form, std::move(bundleId), scan.firstLine,
+                                                   std::move(suffix), scan.anyUnquoted);
 }
 
 std::string IosXcodeProject::updatedContent() const
 {
     if (!isModified())
-        return *_content;
+        return content();
+    const std::string& loaded = loadedBundleId();
     // Every matching line gets the new identifier; the lines of app extensions
     // (the identifier read, a dot and a suffix) keep their suffix, as the test
     // target's lines keep ".RunnerTests" outside the identifier.
     std::vector<std::pair<size_t, std::string>> rewritten;
-    forEachLineContaining(*_content, bundleIdKey, [&](size_t lineStart, std::string_view line) {
+    forEachLineContaining(content(), bundleIdKey, [&](size_t lineStart, std::string_view line) {
         const std::optional<EcmaRegex::Match> match = matchLine(_form, line);
         if (!match)
             return true;
         const std::string_view id = match->group(line, 2);
         const std::string_view suffix =
-            isDottedExtension(id, _loadedBundleId) ? id.substr(_loadedBundleId.size()) : std::string_view();
+            isDottedExtension(id, loaded) ? id.substr(loaded.size()) : std::string_view();
         rewritten.emplace_back(lineStart, replaceValue(line, *match, bundleId() + std::string(suffix)));
         return true;
     });
-    return replaceLines(*_content, rewritten);
+    return replaceLines(content(), rewritten);
 }
 
 std::vector<ValueProblem> IosXcodeProject::problems() const
@@ -218,15 +210,15 @@ std::vector<ValueProblem> IosXcodeProject::problems() const
     if (_form == Form::quotedOrHyphenated && _anyUnquoted)
         return readBackProblems(updatedContent());
     const std::string firstWritten = bundleId() + _firstSuffix;
-    std::optional<std::string> read = readAfterRewrite(_form, lineAt(*_content, _firstLine), firstWritten);
-    bool readsBack = read == firstWritten;
-    if (readsBack && _baseLine != _firstLine) {
-        read = readAfterRewrite(_form, lineAt(*_content, _baseLine), bundleId());
-        readsBack = read == bundleId();
+    const size_t baseLine = value(0).line;
+    std::optional<std::string> read = readAfterRewrite(_form, lineAt(content(), _firstLine), firstWritten);
+    if (read == firstWritten) {
+        read = bundleId();
+        if (baseLine != _firstLine)
+            read = readAfterRewrite(_form, lineAt(content(), baseLine), bundleId());
     }
-    if (readsBack)
-        return {};
-    return {problem(bundleId(), bundleIdReason(_form, bundleId(), read ? &*read : nullptr))};
+    const std::vector<std::optional<std::string>> readBack = {read};
+    return problemsOf(&readBack);
 }
 
 std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view updated) const
@@ -238,9 +230,10 @@ std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view upd
         again = scanBundleIds(Form::plain, updated);
     else if (std::optional<std::pair<Form, BundleIdScan>> found = scanBundleIds(updated))
         again = std::move(found->second);
-    if (again && again->bundleId() == bundleId())
-        return {};
-    return {problem(bundleId(), bundleIdReason(_form, bundleId(), again ? &again->bundleId() : nullptr))};
+    if (!again)
+        return problemsOf(nullptr);
+    const std::vector<std::optional<std::string>> read = {again->bundleId()};
+    return problemsOf(&read);
 }
 
 }  // namespace lockstep

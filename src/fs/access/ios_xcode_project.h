@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fs/access/value_problem.h"
+#include "fs/access/settings_record.h"
 
 #include <memory>
 #include <optional>
@@ -24,13 +24,11 @@ namespace lockstep {
 // ("com.example.my-app"); every such line is then read and written in its own
 // form, quotes kept. Build-setting references ("$(APP_BUNDLE_ID)") are never
 // read or written.
-class IosXcodeProject final : public std::enable_shared_from_this<IosXcodeProject> {
+class IosXcodeProject final : public SettingsRecord {
     struct Passkey {};
 
 public:
     static constexpr std::string_view filePath = "ios/Runner.xcodeproj/project.pbxproj";
-    // The file the record was read from, relative to the project folder.
-    std::string_view path() const { return filePath; }
 
     // Which lines hold the identifier: those of word characters and dots, or,
     // in a file without any, those in double quotes or with hyphens too.
@@ -40,36 +38,32 @@ public:
     // Throws lockstep::NotFoundError "PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj".
     static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content);
     // The very same record when bundleId equals the shown one.
-    std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const;
+    std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const { return edited(*this, {bundleId}); }
 
-    const std::string& loadedBundleId() const { return _loadedBundleId; }
-    const std::optional<std::string>& newBundleId() const { return _newBundleId; }
-    const std::string& bundleId() const { return _newBundleId ? *_newBundleId : _loadedBundleId; }
-    bool isModified() const { return _newBundleId && *_newBundleId != _loadedBundleId; }
+    const std::string& loadedBundleId() const { return value(0).loaded; }
+    const std::optional<std::string>& newBundleId() const { return value(0).pending; }
+    const std::string& bundleId() const { return value(0).shown(); }
 
-    const std::string& content() const { return *_content; }
-    const std::shared_ptr<const std::string>& sharedContent() const { return _content; }
     // The text a save writes: every matching line rewritten, every other byte as read.
-    std::string updatedContent() const;
+    std::string updatedContent() const override;
     // A pending identifier that would not read back; cheap: looks at one or two lines.
-    std::vector<ValueProblem> problems() const;
+    std::vector<ValueProblem> problems() const override;
     // The full check: `updated` parsed again must show the identifier this record does.
-    std::vector<ValueProblem> readBackProblems(std::string_view updated) const;
+    std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
 
-    IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, Form form, std::string loadedBundleId,
-                    size_t firstLine, std::string firstSuffix, size_t baseLine, bool anyUnquoted);
+    // The identifier read stands on the line at value(0).line.
+    IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, Form form, SettingValue bundleId,
+                    size_t firstLine, std::string firstSuffix, bool anyUnquoted);
+    IosXcodeProject(const IosXcodeProject&) = default;
 
 private:
-    std::shared_ptr<const std::string> _content;
+    const SettingSpec& spec(size_t index) const override;
+
     Form _form = Form::plain;
-    std::string _loadedBundleId;
-    std::optional<std::string> _newBundleId;
-    // Byte offset of the first matching line, the suffix its identifier has
-    // beyond the one read ("" or ".ShareExtension"), and the offset of the line
-    // that carries the identifier read itself (the first line when the suffix is empty).
+    // Byte offset of the first matching line and the suffix its identifier
+    // has beyond the one read ("" or ".ShareExtension").
     size_t _firstLine = 0;
     std::string _firstSuffix;
-    size_t _baseLine = 0;
     bool _anyUnquoted = false;  // some line read holds its identifier without quotes
 };
 

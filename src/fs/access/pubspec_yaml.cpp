@@ -92,7 +92,7 @@ bool isDigits(std::string_view text)
 
 // The plain reason a value breaks, if any; a value that breaks none may
 // still not read back, for reasons of its line.
-std::optional<std::string> nameRule(std::string_view name)
+std::optional<std::string> nameRule(std::string_view name, const SettingValue& = {})
 {
     if (name.empty())
         return "cannot be empty";
@@ -106,7 +106,7 @@ std::optional<std::string> nameRule(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<std::string> numberRule(std::string_view number)
+std::optional<std::string> numberRule(std::string_view number, const SettingValue& = {})
 {
     if (number.empty())
         return "cannot be empty";
@@ -120,7 +120,7 @@ constexpr std::string_view semverCharacters = "0123456789ABCDEFGHIJKLMNOPQRSTUVW
 
 // The same for a top-level version of another form, which may carry a
 // pre-release part and may have no number.
-std::optional<std::string> topLevelNameRule(std::string_view name)
+std::optional<std::string> topLevelNameRule(std::string_view name, const SettingValue& = {})
 {
     if (name.empty())
         return "cannot be empty";
@@ -133,29 +133,35 @@ std::optional<std::string> topLevelNameRule(std::string_view name)
     return std::nullopt;
 }
 
-std::optional<std::string> topLevelNumberRule(std::string_view number)
+std::optional<std::string> topLevelNumberRule(std::string_view number, const SettingValue& = {})
 {
     if (number.find_first_not_of(semverCharacters) != std::string_view::npos)
         return "can hold only letters, digits, dots and hyphens";
     return std::nullopt;
 }
 
-ValueProblem problem(Setting setting, const std::string& value, std::string reason)
-{
-    return ValueProblem{setting, SettingSource::pubspec, std::string(PubspecYaml::filePath), "version", value,
-                        std::move(reason)};
-}
+// The settings of a version line, with the rules of its form.
+const std::array<SettingSpec, 2> nameAndNumberSpecs = {{
+    {Setting::visibleVersion, "version", &nameRule},
+    {Setting::internalVersion, "version", &numberRule},
+}};
+const std::array<SettingSpec, 2> topLevelSpecs = {{
+    {Setting::visibleVersion, "version", &topLevelNameRule},
+    {Setting::internalVersion, "version", &topLevelNumberRule},
+}};
 
 }  // namespace
 
 PubspecYaml::PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Form form,
-                         std::string loadedVersionName, std::string loadedVersionNumber, size_t versionLine)
-    : _content(std::move(content))
+                         std::vector<SettingValue> values)
+    : SettingsRecord(filePath, SettingSource::pubspec, std::move(content), std::move(values))
     , _form(form)
-    , _loadedVersionName(std::move(loadedVersionName))
-    , _loadedVersionNumber(std::move(loadedVersionNumber))
-    , _versionLine(versionLine)
 {
+}
+
+const SettingSpec& PubspecYaml::spec(size_t index) const
+{
+    return _form == Form::nameAndNumber ? nameAndNumberSpecs[index] : topLevelSpecs[index];
 }
 
 std::shared_ptr<const PubspecYaml> PubspecYaml::fromYaml(std::shared_ptr<const std::string> content)
@@ -166,8 +172,10 @@ std::shared_ptr<const PubspecYaml> PubspecYaml::fromYaml(std::shared_ptr<const s
             std::optional<VersionRead> read = readLine(form, line);
             if (!read)
                 return true;
-            record = std::make_shared<const PubspecYaml>(Passkey{}, content, form, std::move(read->name),
-                                                         std::move(read->number), lineStart);
+            record = std::make_shared<const PubspecYaml>(
+                Passkey{}, content, form,
+                std::vector<SettingValue>{SettingValue::read(read->name, lineStart, Escaping::plain),
+                                          SettingValue::read(read->number, lineStart, Escaping::plain)});
             return false;
         });
         if (record)
@@ -176,44 +184,28 @@ std::shared_ptr<const PubspecYaml> PubspecYaml::fromYaml(std::shared_ptr<const s
     throw Error("version not found in pubspec.yaml");
 }
 
-std::shared_ptr<const PubspecYaml> PubspecYaml::edit(const std::string& versionNumber,
-                                                     const std::string& versionName) const
-{
-    if (versionName == this->versionName() && versionNumber == this->versionNumber())
-        return shared_from_this();
-    auto edited = std::make_shared<PubspecYaml>(*this);
-    edited->_newVersionName = versionName;
-    edited->_newVersionNumber = versionNumber;
-    return edited;
-}
-
-bool PubspecYaml::isModified() const
-{
-    return (_newVersionName && *_newVersionName != _loadedVersionName) ||
-           (_newVersionNumber && *_newVersionNumber != _loadedVersionNumber);
-}
-
 std::string PubspecYaml::updatedContent() const
 {
     if (!isModified())
-        return *_content;
+        return content();
+    const size_t versionLine = value(nameIndex).line;
     if (_form == Form::topLevel) {
         // YAML allows the top-level key once: the line read is the one to write.
-        const std::string_view line = lineAt(*_content, _versionLine);
+        const std::string_view line = lineAt(content(), versionLine);
         const std::optional<EcmaRegex::Match> match = _topLevelVersionPattern().search(line);
         if (!match)
-            return *_content;  // not the record's own content; cannot happen
-        return replaceLines(*_content,
-                            {{_versionLine, rewriteTopLevelLine(line, *match, versionName(), versionNumber())}});
+            return content();  // not the record's own content; cannot happen
+        return replaceLines(content(),
+                            {{versionLine, rewriteTopLevelLine(line, *match, versionName(), versionNumber())}});
     }
     // Every line that carries a version gets the new values, not only the first.
     std::vector<std::pair<size_t, std::string>> rewritten;
-    forEachLineContaining(*_content, versionKey, [&](size_t lineStart, std::string_view line) {
+    forEachLineContaining(content(), versionKey, [&](size_t lineStart, std::string_view line) {
         if (const std::optional<EcmaRegex::Match> match = _versionPattern().search(line))
             rewritten.emplace_back(lineStart, rewriteVersionLine(line, *match, versionName(), versionNumber()));
         return true;
     });
-    return replaceLines(*_content, rewritten);
+    return replaceLines(content(), rewritten);
 }
 
 std::vector<ValueProblem> PubspecYaml::problems() const
@@ -222,7 +214,7 @@ std::vector<ValueProblem> PubspecYaml::problems() const
     // decides alone what a later load reads.
     if (!isModified())
         return {};
-    const std::string_view line = lineAt(*_content, _versionLine);
+    const std::string_view line = lineAt(content(), value(nameIndex).line);
     const EcmaRegex& pattern = _form == Form::nameAndNumber ? _versionPattern() : _topLevelVersionPattern();
     const std::optional<EcmaRegex::Match> match = pattern.search(line);
     if (!match)
@@ -257,23 +249,10 @@ std::vector<ValueProblem> PubspecYaml::readBackProblems(std::string_view updated
 
 std::vector<ValueProblem> PubspecYaml::problemsOf(const std::string* nameRead, const std::string* numberRead) const
 {
-    const bool topLevel = _form == Form::topLevel;
-    const std::optional<std::string> nameBroken = topLevel ? topLevelNameRule(versionName()) : nameRule(versionName());
-    const std::optional<std::string> numberBroken =
-        topLevel ? topLevelNumberRule(versionNumber()) : numberRule(versionNumber());
-    std::array<bool, 2> failed = {nameRead && *nameRead != versionName(), numberRead && *numberRead != versionNumber()};
     if (!nameRead)
-        failed = settingsToBlame<2>({_newVersionName && *_newVersionName != _loadedVersionName,
-                                     _newVersionNumber && *_newVersionNumber != _loadedVersionNumber},
-                                    {nameBroken.has_value(), numberBroken.has_value()});
-    std::vector<ValueProblem> problems;
-    if (failed[0])
-        problems.push_back(
-            problem(Setting::visibleVersion, versionName(), nameBroken.value_or(readBackReason(nameRead))));
-    if (failed[1])
-        problems.push_back(
-            problem(Setting::internalVersion, versionNumber(), numberBroken.value_or(readBackReason(numberRead))));
-    return problems;
+        return SettingsRecord::problemsOf(nullptr);
+    const std::vector<std::optional<std::string>> read = {*nameRead, *numberRead};
+    return SettingsRecord::problemsOf(&read);
 }
 
 }  // namespace lockstep

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fs/access/value_problem.h"
+#include "fs/access/settings_record.h"
 
 #include <memory>
 #include <optional>
@@ -18,56 +18,52 @@ namespace lockstep {
 // without a build number (1.2.3), which shows an empty version number. Such a
 // line is written in its own form: the quotes stay, a number typed where there
 // was none appends "+N", and an empty number writes none.
-class PubspecYaml final : public std::enable_shared_from_this<PubspecYaml> {
+class PubspecYaml final : public SettingsRecord {
     struct Passkey {};
 
 public:
     static constexpr std::string_view filePath = "pubspec.yaml";
-    // The file the record was read from, relative to the project folder.
-    std::string_view path() const { return filePath; }
 
     // Throws lockstep::Error "version not found in pubspec.yaml".
     static std::shared_ptr<const PubspecYaml> fromYaml(std::shared_ptr<const std::string> content);
     // The very same record when both equal the shown values.
-    std::shared_ptr<const PubspecYaml> edit(const std::string& versionNumber, const std::string& versionName) const;
+    std::shared_ptr<const PubspecYaml> edit(const std::string& versionNumber, const std::string& versionName) const
+    {
+        return edited(*this, {versionName, versionNumber});
+    }
 
-    const std::string& loadedVersionName() const { return _loadedVersionName; }
-    const std::string& loadedVersionNumber() const { return _loadedVersionNumber; }
-    const std::optional<std::string>& newVersionName() const { return _newVersionName; }
-    const std::optional<std::string>& newVersionNumber() const { return _newVersionNumber; }
-    const std::string& versionName() const { return _newVersionName ? *_newVersionName : _loadedVersionName; }
-    const std::string& versionNumber() const { return _newVersionNumber ? *_newVersionNumber : _loadedVersionNumber; }
-    bool isModified() const;
+    const std::string& loadedVersionName() const { return value(nameIndex).loaded; }
+    const std::string& loadedVersionNumber() const { return value(numberIndex).loaded; }
+    const std::optional<std::string>& newVersionName() const { return value(nameIndex).pending; }
+    const std::optional<std::string>& newVersionNumber() const { return value(numberIndex).pending; }
+    const std::string& versionName() const { return value(nameIndex).shown(); }
+    const std::string& versionNumber() const { return value(numberIndex).shown(); }
 
-    const std::string& content() const { return *_content; }
-    const std::shared_ptr<const std::string>& sharedContent() const { return _content; }
     // The text a save writes: the version line rewritten, every other byte as read.
-    std::string updatedContent() const;
+    std::string updatedContent() const override;
     // Pending values that would not read back; cheap: looks at the version line only.
-    std::vector<ValueProblem> problems() const;
+    std::vector<ValueProblem> problems() const override;
     // The full check: `updated` parsed again must show every value as this record does.
-    std::vector<ValueProblem> readBackProblems(std::string_view updated) const;
+    std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
 
     // How the version line is written: name "+" number, as the version pattern
     // reads it, or any other top-level version (quoted, pre-release, no number).
     enum class Form { nameAndNumber, topLevel };
     Form form() const { return _form; }
 
-    PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Form form, std::string loadedVersionName,
-                std::string loadedVersionNumber, size_t versionLine);
+    // Both values stand on the line at their value's offset.
+    PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Form form, std::vector<SettingValue> values);
+    PubspecYaml(const PubspecYaml&) = default;
 
 private:
+    enum : size_t { nameIndex, numberIndex };
+
+    const SettingSpec& spec(size_t index) const override;
     // The problems of the values shown, given what a later load would read
     // (nothing when it would find no version line).
     std::vector<ValueProblem> problemsOf(const std::string* nameRead, const std::string* numberRead) const;
 
-    std::shared_ptr<const std::string> _content;
     Form _form = Form::nameAndNumber;
-    std::string _loadedVersionName;
-    std::string _loadedVersionNumber;
-    std::optional<std::string> _newVersionName;
-    std::optional<std::string> _newVersionNumber;
-    size_t _versionLine = 0;  // byte offset of the line the values were read from
 };
 
 }  // namespace lockstep

@@ -188,4 +188,60 @@ std::string escapeSingleQuotedString(std::string_view text)
     return out;
 }
 
+bool isIdentifierPath(std::string_view text)
+{
+    const auto isStart = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    const auto isPart = [&](char c) { return isStart(c) || (c >= '0' && c <= '9'); };
+    bool atStart = true;
+    for (const char c : text) {
+        if (atStart ? !isStart(c) : !(isPart(c) || c == '.'))
+            return false;
+        atStart = c == '.';
+    }
+    return !atStart;
+}
+
+std::string decodeValue(Escaping escaping, std::string_view raw)
+{
+    switch (escaping) {
+    case Escaping::plain: return std::string(raw);
+    case Escaping::xmlText:
+    case Escaping::xmlAttribute: return decodeXmlText(raw);
+    case Escaping::kotlinValue:
+    case Escaping::groovyValue: {
+        // A quoted string loses its quotes and its escapes; a reference, or
+        // anything else, stays as written.
+        if (raw.size() < 2)
+            return std::string(raw);
+        const bool quoted = (raw.front() == '"' && raw.back() == '"') ||
+                            (escaping == Escaping::groovyValue && raw.front() == '\'' && raw.back() == '\'');
+        return quoted ? decodeKotlinString(raw.substr(1, raw.size() - 2)) : std::string(raw);
+    }
+    }
+    return std::string(raw);
+}
+
+std::string encodeValue(Escaping escaping, std::string_view text, char quote)
+{
+    switch (escaping) {
+    case Escaping::plain: return std::string(text);
+    case Escaping::xmlText: return escapeXmlText(text, false);
+    case Escaping::xmlAttribute: return escapeXmlText(text, true);
+    case Escaping::kotlinValue:
+    case Escaping::groovyValue: {
+        // An identifier path is taken as a reference and written bare; anything
+        // else is written as a string: in double quotes with \, " and $
+        // escaped, in single quotes with \ and ' escaped.
+        if (isIdentifierPath(text))
+            return std::string(text);
+        const char q = escaping == Escaping::kotlinValue ? '"' : quote;
+        std::string raw(1, q);
+        raw += q == '\'' ? escapeSingleQuotedString(text) : escapeKotlinString(text);
+        raw += q;
+        return raw;
+    }
+    }
+    return std::string(text);
+}
+
 }  // namespace lockstep

@@ -8,6 +8,27 @@ namespace lockstep {
 // How the settings files hold characters their syntax reserves. Values are
 // shown and typed decoded; a value is encoded only when it is written anew.
 
+// How a setting's value stands in its line. A file of a new kind that quotes
+// its values in its own way adds its kind here, with its decoding and encoding.
+enum class Escaping {
+    plain,         // as it stands: nothing is reserved
+    xmlText,       // element text: &, < and > escaped, references decoded
+    xmlAttribute,  // a double-quoted attribute: " escaped as well
+    kotlinValue,   // a Kotlin string with its double quotes, or a reference (flutter.versionName) written bare
+    groovyValue,   // the same in Groovy, whose strings stand in double or single quotes
+};
+
+// The value shown for the raw text of a line.
+std::string decodeValue(Escaping escaping, std::string_view raw);
+
+// The raw text a value shown is written as. `quote` is the quote character a
+// Groovy string is written in; the other kinds have their own.
+std::string encodeValue(Escaping escaping, std::string_view text, char quote = '"');
+
+// A name or a dotted path of names (flutter.versionName), which a build script
+// takes as a reference to a variable, not as text.
+bool isIdentifierPath(std::string_view text);
+
 // Decodes the predefined XML entities (&amp; &lt; &gt; &quot; &apos;) and
 // numeric character references (&#38; &#x26;). Anything that is not a valid
 // reference stays as it stands.

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "fs/access/ecma_regex.h"
+#include "fs/access/settings_record.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace lockstep {
+
+// Which lines a save rewrites for a changed setting.
+enum class Rewrite {
+    firstLine,          // the line the value was read from
+    everyLineOfTheValue // every line whose value shows as the one read (a label repeated on an activity)
+};
+
+// How a load gives lines to settings.
+enum class LineScan {
+    eachOnItsOwn,  // each setting takes the first line its pattern finds
+    onePerLine     // lines are read from the first: each feeds the first setting, in order, not yet found
+                   // whose pattern it holds
+};
+
+// One setting held on one line: its pattern finds it, group 2 of the first
+// match is its value, groups 1 and 3 stand around it and stay as they are.
+struct LineSetting {
+    SettingSpec spec;
+    // Text every match of the pattern holds: lines without it are not looked
+    // at, so that a large file is scanned at the speed of a substring search.
+    // Empty when the pattern holds no such text.
+    std::string_view literal;
+    std::shared_ptr<const EcmaRegex> pattern;
+    Escaping escaping = Escaping::plain;
+    Rewrite rewrite = Rewrite::firstLine;
+    // Raw values by which the file takes the value from the pubspec.
+    std::vector<std::string_view> fromPubspec = {};
+};
+
+// A settings file that holds each of its settings on one line, as data: the
+// generic record (LineSettingsFile) reads, edits, checks and writes any such
+// file from its description alone.
+struct FileDescription {
+    std::string_view path;  // relative to the project folder
+    SettingSource source;
+    std::vector<LineSetting> settings;
+    LineScan scan = LineScan::eachOnItsOwn;
+    // The short text of a load that misses a setting, when the file has one of
+    // its own ("android:label not found in xml"); otherwise the text names the
+    // file and the key ("android/app/build.gradle.kts: versionName not found").
+    std::string_view notFoundText = {};
+    // A rule of the file that ties its values together once they are read
+    // (a bare version name is written anew in the quotes of the application id).
+    void (*afterRead)(std::vector<SettingValue>& values) = nullptr;
+};
+
+// A compiled pattern for a description, made once.
+inline std::shared_ptr<const EcmaRegex> linePattern(std::string_view ecmaPattern)
+{
+    return std::make_shared<const EcmaRegex>(ecmaPattern);
+}
+
+}  // namespace lockstep

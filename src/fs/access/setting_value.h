@@ -1,0 +1,37 @@
+#pragma once
+
+#include "fs/access/value_escaping.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lockstep {
+
+// One setting's value as a record holds it: the text found on a line, what
+// it shows, and the value an edit has put in its place.
+struct SettingValue {
+    std::string raw;                      // as it stands in the file
+    std::string loaded;                   // decoded: what the file shows
+    std::optional<std::string> pending;   // set by an edit, decoded
+    size_t line = 0;                      // byte offset of the line the value was read from
+    Escaping escaping = Escaping::plain;  // how raw and shown text map onto each other
+    char quote = 0;                       // the quote around the value in its line, if any
+
+    static SettingValue read(std::string_view raw, size_t line, Escaping escaping, char quote = 0)
+    {
+        SettingValue value{std::string(raw), decodeValue(escaping, raw), std::nullopt, line, escaping, quote};
+        return value;
+    }
+
+    const std::string& shown() const { return pending ? *pending : loaded; }
+    bool isModified() const { return pending && *pending != loaded; }
+    // The raw text of any shown value, written anew.
+    std::string encoded(std::string_view text) const { return encodeValue(escaping, text, quote); }
+    // The raw text a save writes: a value shown as read is written exactly as
+    // it stood, with its own quotes and escapes.
+    std::string written() const { return isModified() ? encoded(*pending) : raw; }
+};
+
+}  // namespace lockstep
