@@ -2,14 +2,20 @@
 #include "projects/available_projects.h"
 #include "ui/main_window.h"
 #include "ui/window_chrome.h"
+#include "version.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLocale>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lockstep"));
+    QApplication::setApplicationVersion(QString::fromUtf8(lockstep::appVersion));
+    // The installed desktop entry and icon are named after the app's id.
+    QApplication::setDesktopFileName(QStringLiteral("dev.lockstep.Lockstep"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("dev.lockstep.Lockstep")));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     lockstep::AvailableProjects projects;

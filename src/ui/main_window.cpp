@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "ui/about_box.h"
 #include "ui/glyph.h"
 #include "ui/project_settings_form.h"
 
@@ -91,6 +92,7 @@ MainWindow::MainWindow(AvailableProjects& projects, QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(splitter);
+    layout->setMenuBar(menuBarWithAbout(this));
 
     connect(_sidebar, &QListWidget::currentRowChanged, _panes, &QStackedWidget::setCurrentIndex);
     connect(open, &QPushButton::clicked, this, &MainWindow::openProject);

@@ -1,0 +1,66 @@
+# bash completion for lockstep                                   -*- shell-script -*-
+
+_lockstep()
+{
+    local cur prev words cword
+    _init_completion || return
+
+    local commands="show set bump check"
+    local command="" i
+    for ((i = 1; i < cword; i++)); do
+        case ${words[i]} in
+            show | set | bump | check) command=${words[i]}; break ;;
+        esac
+    done
+
+    if [[ -z $command ]]; then
+        COMPREPLY=($(compgen -W "$commands --help --version --json" -- "$cur"))
+        return
+    fi
+
+    case $command in
+        set)
+            case $prev in
+                --icon)
+                    _filedir '@(bmp|gif|jpg|jpeg|png|webp|BMP|GIF|JPG|JPEG|PNG|WEBP)'
+                    return ;;
+                --name | --android-name | --ios-name | --id | --android-id | --ios-id | \
+                    --version-name | --build-number | --android-version-name | \
+                    --android-version-code | --ios-version-name | --ios-version-number)
+                    return ;;
+            esac
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--name --android-name --ios-name --id --android-id --ios-id
+                    --version-name --build-number --android-version-name --android-version-code
+                    --ios-version-name --ios-version-number --icon --dry-run --json --help" -- "$cur"))
+                return
+            fi
+            ;;
+        bump)
+            [[ $prev == --set-build ]] && return
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--set-build --release --dry-run --json --help" -- "$cur"))
+                return
+            fi
+            # The part follows the folder.
+            local positional=0
+            for ((i = i + 1; i < cword; i++)); do
+                [[ ${words[i]} == --set-build ]] && { ((i++)); continue; }
+                [[ ${words[i]} != -* ]] && ((positional++))
+            done
+            if ((positional == 1)); then
+                COMPREPLY=($(compgen -W "major minor patch build" -- "$cur"))
+                return
+            fi
+            ((positional > 1)) && return
+            ;;
+        show | check)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
+                return
+            fi
+            ;;
+    esac
+    _filedir -d
+} &&
+    complete -F _lockstep lockstep

@@ -1,0 +1,34 @@
+# fish completion for lockstep
+
+set -l commands show set bump check
+
+complete -c lockstep -f
+complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a show -d "Show each project's settings side by side"
+complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a set -d 'Change settings and save them in one go'
+complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a bump -d 'Raise the version'
+complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a check -d 'Fail when the platforms disagree'
+complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -s V -l version -d 'Show the version of Lockstep'
+complete -c lockstep -s h -l help -d 'Show the usage'
+complete -c lockstep -l json -d 'Print the result as JSON'
+
+# Project folders.
+complete -c lockstep -n "__fish_seen_subcommand_from $commands" -a '(__fish_complete_directories)'
+
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l name -d 'App name, Android and iOS'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l android-name -d 'android:label only'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-name -d 'CFBundleDisplayName only'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l id -d 'Application id, Android and iOS'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l android-id -d 'applicationId only'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-id -d 'PRODUCT_BUNDLE_IDENTIFIER only'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l version-name -d 'Visible version in pubspec.yaml'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l build-number -d 'Build number in pubspec.yaml'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l android-version-name -d 'Gradle versionName'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l android-version-code -d 'Gradle versionCode'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-version-name -d 'CFBundleShortVersionString'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-version-number -d 'CFBundleVersion'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon -d 'Make every launcher icon from an image'
+complete -c lockstep -n '__fish_seen_subcommand_from set bump' -l dry-run -d 'Print what would change and write nothing'
+
+complete -c lockstep -n '__fish_seen_subcommand_from bump' -a 'major minor patch build' -d 'Part to raise'
+complete -c lockstep -n '__fish_seen_subcommand_from bump' -x -l set-build -d 'Write this build number'
+complete -c lockstep -n '__fish_seen_subcommand_from bump' -l release -d 'Drop the pre-release part'
