@@ -47,15 +47,15 @@ int main(int argc, char** argv)
     makeProject(typical, 20 * 1024);
     makeProject(large, 5 * 1024 * 1024);
 
-    const double open = medianMs(51, [&] { ValidProject::_fromDir(typical.string()); });
+    const double open = medianMs(51, [&] { ValidProject::fromDir(typical.string()); });
     std::printf("open a typical project:                  %8.3f ms (median of 51)\n", open);
 
-    const double openLarge = medianMs(21, [&] { ValidProject::_fromDir(large.string()); });
+    const double openLarge = medianMs(21, [&] { ValidProject::fromDir(large.string()); });
     std::printf("open, 5 MB project.pbxproj:              %8.3f ms (median of 21)\n", openLarge);
 
     int round = 0;
     const double save = medianMs(21, [&] {
-        auto project = ValidProject::_fromDir(large.string());
+        auto project = ValidProject::fromDir(large.string());
         // Alternate, so that every save has something to write.
         const std::string id = (++round % 2) ? "com.example.store" : "com.example.shop";
         project = applyEdit(*project, ApplicationIdEdit{id, EditTarget::both});
@@ -64,7 +64,7 @@ int main(int argc, char** argv)
     });
     std::printf("open, edit and save, 5 MB project.pbxproj: %6.3f ms (median of 21)\n", save);
 
-    auto project = ValidProject::_fromDir(large.string());
+    auto project = ValidProject::fromDir(large.string());
     const int keystrokes = 1000;
     const double edits = medianMs(1, [&] {
         for (int i = 0; i < keystrokes; ++i) {

@@ -92,7 +92,7 @@ std::optional<size_t> AvailableProjects::positionOf(const ProjectPtr& project) c
     return std::nullopt;
 }
 
-void AvailableProjects::_replaceProject(const ProjectPtr& old, const ProjectPtr& replacement)
+void AvailableProjects::replaceProject(const ProjectPtr& old, const ProjectPtr& replacement)
 {
     for (size_t i = 0; i < _projects.size(); ++i) {
         if (_projects[i] != old)
@@ -120,7 +120,7 @@ void AvailableProjects::edit(const ProjectPtr& project, const ProjectEdit& edit)
         throw Error("cannot edit " + current->name() + ": it did not open");
     if (_slots[*position].saving)
         _slots[*position].editsDuringSave.push_back(edit);
-    _replaceProject(current, applyEdit(*valid, edit));
+    replaceProject(current, applyEdit(*valid, edit));
 }
 
 void AvailableProjects::save(const ProjectPtr& project, SaveDone done)
@@ -180,7 +180,7 @@ void AvailableProjects::finishSave(size_t position, std::shared_ptr<const ValidP
     // What the user typed while the save ran stays pending on the reloaded project.
     for (const ProjectEdit& edit : edits)
         reloaded = applyEdit(*reloaded, edit);
-    _replaceProject(_projects[position], reloaded);
+    replaceProject(_projects[position], reloaded);
     if (done)
         done(std::nullopt);
 }

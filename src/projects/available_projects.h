@@ -68,7 +68,7 @@ public:
     // Puts `replacement` in the place of the very object `old`. Throws
     // lockstep::Error ("project is no longer in the list") when `old` is not
     // in the list; nothing changes then.
-    void _replaceProject(const ProjectPtr& old, const ProjectPtr& replacement);
+    void replaceProject(const ProjectPtr& old, const ProjectPtr& replacement);
 
 private:
     struct Slot {

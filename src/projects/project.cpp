@@ -65,22 +65,8 @@ std::optional<ImageReference> reference(const std::optional<std::filesystem::pat
     return ImageReference{*file};
 }
 
-}  // namespace
-
-InvalidProject::InvalidProject(std::string path, std::string reason)
-    : _path(std::move(path))
-    , _name(invalidName(_path))
-    , _reason(std::move(reason))
-{
-}
-
-ValidProject::ValidProject(Fields fields)
-    : _fields(std::move(fields))
-    , _name(validName(_fields.directory))
-{
-}
-
-std::vector<SupportedPlatform> ValidProject::_resolveSupportedPlatforms(const std::string& directory)
+// The platforms whose folders are direct entries of `directory` (links followed).
+std::vector<SupportedPlatform> supportedPlatformsIn(const std::string& directory)
 {
     namespace fs = std::filesystem;
     std::vector<SupportedPlatform> platforms;
@@ -106,9 +92,24 @@ std::vector<SupportedPlatform> ValidProject::_resolveSupportedPlatforms(const st
     return platforms;
 }
 
-std::shared_ptr<const ValidProject> ValidProject::_fromDir(const std::string& directory)
+}  // namespace
+
+InvalidProject::InvalidProject(std::string path, std::string reason)
+    : _path(std::move(path))
+    , _name(invalidName(_path))
+    , _reason(std::move(reason))
 {
-    const std::vector<SupportedPlatform> platforms = _resolveSupportedPlatforms(directory);
+}
+
+ValidProject::ValidProject(Fields fields)
+    : _fields(std::move(fields))
+    , _name(validName(_fields.directory))
+{
+}
+
+std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& directory)
+{
+    const std::vector<SupportedPlatform> platforms = supportedPlatformsIn(directory);
     if (platforms.empty())
         throw Error("No supported platforms");
     const auto has = [&](SupportedPlatform p) { return std::find(platforms.begin(), platforms.end(), p) != platforms.end(); };
@@ -136,7 +137,7 @@ std::shared_ptr<const ValidProject> ValidProject::_fromDir(const std::string& di
 ProjectPtr projectFromDir(const std::string& directory)
 {
     try {
-        return ValidProject::_fromDir(directory);
+        return ValidProject::fromDir(directory);
     } catch (const NotFoundError& error) {
         // Names the file and what was not found in it.
         return std::make_shared<const InvalidProject>(directory, error.detail());

@@ -73,9 +73,7 @@ public:
     explicit ValidProject(Fields fields);
 
     // Loads the folder; throws lockstep::Error with the first failure met.
-    static std::shared_ptr<const ValidProject> _fromDir(const std::string& directory);
-    // The platforms whose folders are direct entries of `directory` (links followed).
-    static std::vector<SupportedPlatform> _resolveSupportedPlatforms(const std::string& directory);
+    static std::shared_ptr<const ValidProject> fromDir(const std::string& directory);
 
     const std::string& directory() const { return _fields.directory; }
     const std::string& name() const override { return _name; }

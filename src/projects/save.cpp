@@ -74,7 +74,7 @@ std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, con
                                                     project.supportedPlatforms().end());
         IconStore(project.directory()).replaceIcon(*plan.replacementIconPath, platforms).get();
     }
-    return ValidProject::_fromDir(project.directory());
+    return ValidProject::fromDir(project.directory());
 }
 
 }  // namespace lockstep

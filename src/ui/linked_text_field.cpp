@@ -23,23 +23,23 @@ QString platformSuffix(SupportedPlatform platform)
 LinkedTextField::LinkedTextField(QWidget* parent)
     : QWidget(parent),
       _title(new QLabel(this)),
-      _field1(new SingleTextField(this)),
-      _field2(new SingleTextField(this)),
+      _androidField(new SingleTextField(this)),
+      _iosField(new SingleTextField(this)),
       _toggle(new MutedIconButton(Glyph::chevronDown, this)),
       _help(new HelpButton(this))
 {
-    _field1->setObjectName(QStringLiteral("field1"));
-    _field2->setObjectName(QStringLiteral("field2"));
-    _field1->input()->setObjectName(QStringLiteral("input1"));
-    _field2->input()->setObjectName(QStringLiteral("input2"));
+    _androidField->setObjectName(QStringLiteral("field1"));
+    _iosField->setObjectName(QStringLiteral("field2"));
+    _androidField->input()->setObjectName(QStringLiteral("input1"));
+    _iosField->input()->setObjectName(QStringLiteral("input2"));
     _toggle->setObjectName(QStringLiteral("toggle"));
     _help->setObjectName(QStringLiteral("help"));
     setUpFieldTitle(_title, Qt::AlignVCenter);
 
     auto* inputsLayout = new QVBoxLayout;
     QWidget* inputs = rowShare(this, inputsLayout, 0);
-    inputsLayout->addWidget(_field1);
-    inputsLayout->addWidget(_field2);
+    inputsLayout->addWidget(_androidField);
+    inputsLayout->addWidget(_iosField);
 
     // Title and inputs share a row of their own, so that the title is centred
     // against the inputs whatever the height of the buttons.
@@ -55,13 +55,13 @@ LinkedTextField::LinkedTextField(QWidget* parent)
     row->addWidget(buttonsShare(this, _toggle, _help), 1, Qt::AlignTop);
 
     connect(_toggle, &QAbstractButton::clicked, this, &LinkedTextField::toggle);
-    connect(_field1, &SingleTextField::changed, this, [this](const QString& text) {
+    connect(_androidField, &SingleTextField::changed, this, [this](const QString& text) {
         if (_props)
-            emit changed(text, !_expanded, _props->data1);
+            emit changed(text, !_expanded, _props->android);
     });
-    connect(_field2, &SingleTextField::changed, this, [this](const QString& text) {
+    connect(_iosField, &SingleTextField::changed, this, [this](const QString& text) {
         if (_props)
-            emit changed(text, false, _props->data2);
+            emit changed(text, false, _props->ios);
     });
     showMode();
 }
@@ -71,10 +71,10 @@ LinkedTextField::~LinkedTextField() = default;
 void LinkedTextField::setProps(const Props& props)
 {
     if (!_props)
-        _expanded = props.data1.value() != props.data2.value();
+        _expanded = props.android.value() != props.ios.value();
     _props = props;
-    _field1->setValue(props.data1.value());
-    _field2->setValue(props.data2.value());
+    _androidField->setValue(props.android.value());
+    _iosField->setValue(props.ios.value());
     showMode();
 }
 
@@ -90,23 +90,23 @@ void LinkedTextField::showMode()
     _title->setText(title);
     _toggle->setGlyph(_expanded ? Glyph::chevronUp : Glyph::chevronDown);
     _toggle->setAccessibleName((_expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + title);
-    _field2->setVisible(_expanded);
+    _iosField->setVisible(_expanded);
     if (!_props)
         return;
 
     if (_expanded) {
-        _field1->setLabel(_props->data1.label());
-        _field2->setLabel(_props->data2.label());
-        _field1->setProblem(_props->problem1);
-        _field2->setProblem(_props->problem2);
-        _field1->input()->setAccessibleName(title + platformSuffix(_props->data1.platform()));
-        _field2->input()->setAccessibleName(title + platformSuffix(_props->data2.platform()));
+        _androidField->setLabel(_props->android.label());
+        _iosField->setLabel(_props->ios.label());
+        _androidField->setProblem(_props->androidProblem);
+        _iosField->setProblem(_props->iosProblem);
+        _androidField->input()->setAccessibleName(title + platformSuffix(_props->android.platform()));
+        _iosField->input()->setAccessibleName(title + platformSuffix(_props->ios.platform()));
     } else {
-        _field1->setLabel(std::nullopt);
-        _field1->setProblem(_props->problem1.isEmpty() ? _props->problem2 : _props->problem1);
-        _field2->setProblem(_props->problem2);
-        _field1->input()->setAccessibleName(title);
-        _field2->input()->setAccessibleName(title + platformSuffix(_props->data2.platform()));
+        _androidField->setLabel(std::nullopt);
+        _androidField->setProblem(_props->androidProblem.isEmpty() ? _props->iosProblem : _props->androidProblem);
+        _iosField->setProblem(_props->iosProblem);
+        _androidField->input()->setAccessibleName(title);
+        _iosField->input()->setAccessibleName(title + platformSuffix(_props->ios.platform()));
     }
 }
 

@@ -32,10 +32,10 @@ class LinkedTextField final : public QWidget {
 public:
     struct Props {
         QString title;
-        PlatformDataDescriptor data1;  // the first side (the form passes Android)
-        PlatformDataDescriptor data2;  // the second side (the form passes iOS)
-        QString problem1 = {};         // why data1's value cannot be written; empty: it can
-        QString problem2 = {};         // the same for data2
+        PlatformDataDescriptor android;
+        PlatformDataDescriptor ios;
+        QString androidProblem = {};  // why the Android value cannot be written; empty: it can
+        QString iosProblem = {};      // the same for the iOS value
     };
 
     explicit LinkedTextField(QWidget* parent = nullptr);
@@ -43,14 +43,14 @@ public:
 
     // Pushes new values in. The first call decides the mode; later calls replace
     // an input's text only where it differs from the new value, and report nothing.
-    // In linked mode the one input shows problem1, or problem2 when problem1 is empty.
+    // In linked mode the one input shows androidProblem, or iosProblem when androidProblem is empty.
     void setProps(const Props& props);
 
     bool isExpanded() const { return _expanded; }
 
 signals:
     // Every change the user makes to an input's text, once, with the whole text:
-    // linked is true for the one input of linked mode (descriptor data1), false for
+    // linked is true for the one input of linked mode (the Android descriptor), false for
     // an input of separate mode (descriptor of that input's side).
     void changed(const QString& text, bool linked, const lockstep::PlatformDataDescriptor& descriptor);
 
@@ -59,8 +59,8 @@ private:
     void showMode();
 
     QLabel* _title;
-    SingleTextField* _field1;
-    SingleTextField* _field2;
+    SingleTextField* _androidField;
+    SingleTextField* _iosField;
     MutedIconButton* _toggle;
     HelpButton* _help;
     std::optional<Props> _props;

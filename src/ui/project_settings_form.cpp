@@ -179,17 +179,17 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
 
     _appName->setProps({
         .title = QStringLiteral("App Name"),
-        .data1 = PlatformDataDescriptor::android(text(values.appName.android), QStringLiteral("android:label")),
-        .data2 = PlatformDataDescriptor::ios(text(values.appName.ios), QStringLiteral("Display Name")),
-        .problem1 = problemOf(problems, Setting::appName, SettingSource::android),
-        .problem2 = problemOf(problems, Setting::appName, SettingSource::ios),
+        .android = PlatformDataDescriptor::android(text(values.appName.android), QStringLiteral("android:label")),
+        .ios = PlatformDataDescriptor::ios(text(values.appName.ios), QStringLiteral("Display Name")),
+        .androidProblem = problemOf(problems, Setting::appName, SettingSource::android),
+        .iosProblem = problemOf(problems, Setting::appName, SettingSource::ios),
     });
     _applicationId->setProps({
         .title = QStringLiteral("App ID"),
-        .data1 = PlatformDataDescriptor::android(text(values.applicationId.android), QStringLiteral("applicationId")),
-        .data2 = PlatformDataDescriptor::ios(text(values.applicationId.ios), QStringLiteral("Bundle ID")),
-        .problem1 = problemOf(problems, Setting::applicationId, SettingSource::android),
-        .problem2 = problemOf(problems, Setting::applicationId, SettingSource::ios),
+        .android = PlatformDataDescriptor::android(text(values.applicationId.android), QStringLiteral("applicationId")),
+        .ios = PlatformDataDescriptor::ios(text(values.applicationId.ios), QStringLiteral("Bundle ID")),
+        .androidProblem = problemOf(problems, Setting::applicationId, SettingSource::android),
+        .iosProblem = problemOf(problems, Setting::applicationId, SettingSource::ios),
     });
     const auto fileOf = [](const std::optional<ImageReference>& image) {
         return image ? std::optional(image->file) : std::nullopt;
@@ -200,7 +200,7 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .previewIcon = fileOf(p.replacementPreviewImage()),
     });
     _visibleVersion->setProps({
-        .notFromPubspec = !values.visibleVersion.fromPubspec,
+        .ownPlatformValues = !values.visibleVersion.fromPubspec,
         .title = QStringLiteral("Visible version"),
         .pubspecValue = QString::fromStdString(values.visibleVersion.pubspec),
         .androidKey = QStringLiteral("versionName"),
@@ -212,7 +212,7 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .iosProblem = problemOf(problems, Setting::visibleVersion, SettingSource::ios),
     });
     _internalVersion->setProps({
-        .notFromPubspec = !values.internalVersion.fromPubspec,
+        .ownPlatformValues = !values.internalVersion.fromPubspec,
         .title = QStringLiteral("Internal version"),
         .pubspecValue = QString::fromStdString(values.internalVersion.pubspec),
         .androidKey = QStringLiteral("versionCode"),

@@ -51,7 +51,7 @@ void TriSourceTextField::setProps(const Props& props)
     const bool first = !_props;
     _props = props;
     if (first) {
-        _expanded = props.notFromPubspec;
+        _expanded = props.ownPlatformValues;
         if (_expanded)
             createPlatformInputs();
     }
@@ -122,7 +122,7 @@ void TriSourceTextField::showState()
     _title->setText(title);
     _toggle->setGlyph(_expanded ? Glyph::chevronUp : Glyph::chevronDown);
     _toggle->setAccessibleName((_expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + title);
-    _warning->setVisible(_props && _props->notFromPubspec);
+    _warning->setVisible(_props && _props->ownPlatformValues);
 }
 
 }  // namespace lockstep

@@ -14,8 +14,8 @@ class WarningMark;
 
 // A version setting with three sources: the pubspec input, always shown, and an
 // Android and an iOS input shown while the field is expanded. It starts expanded
-// exactly when notFromPubspec is true at the first setProps; after that only the
-// toggle changes it. The warning mark follows notFromPubspec on every setProps.
+// exactly when ownPlatformValues is true at the first setProps; after that only the
+// toggle changes it. The warning mark follows ownPlatformValues on every setProps.
 // The platform inputs are created on expanding, from the values last given, and
 // destroyed on collapsing, so their editing buffers do not outlive them.
 //
@@ -31,7 +31,7 @@ class TriSourceTextField final : public QWidget {
 
 public:
     struct Props {
-        bool notFromPubspec = false;
+        bool ownPlatformValues = false;  // a platform takes the version from elsewhere than the pubspec
         QString title;
         QString pubspecValue;
         QString androidKey;

@@ -84,10 +84,10 @@ private slots:
         AvailableProjects projects;
         addAndWait(projects, shop.path());
         addAndWait(projects, shop.path());
-        const ProjectPtr equal = ValidProject::_fromDir(shop.path());
+        const ProjectPtr equal = ValidProject::fromDir(shop.path());
         Recorder recorder;
         recorder.listenTo(projects);
-        QVERIFY_THROWS_EXCEPTION(Error, projects._replaceProject(equal, equal));
+        QVERIFY_THROWS_EXCEPTION(Error, projects.replaceProject(equal, equal));
         // Opening a folder twice gives two entries; editing one leaves the other.
         projects.edit(projects.projects()[1], AppNameEdit{"Store", EditTarget::both});
         QCOMPARE(valid(projects.projects()[0]).androidManifest()->label(), std::string("Shop"));
@@ -110,7 +110,7 @@ private slots:
         const ValidProject& current = valid(projects.projects()[0]);
         QCOMPARE(current.androidManifest()->label(), std::string("Shop & Co"));
         QCOMPARE(current.pubspecYaml()->versionNumber(), std::string("5"));
-        QVERIFY_THROWS_EXCEPTION(Error, projects.edit(ValidProject::_fromDir(shop.path()),
+        QVERIFY_THROWS_EXCEPTION(Error, projects.edit(ValidProject::fromDir(shop.path()),
                                                       AppNameEdit{"x", EditTarget::both}));
     }
 

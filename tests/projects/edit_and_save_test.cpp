@@ -17,7 +17,7 @@ namespace {
 
 std::shared_ptr<const ValidProject> open(const TempProject& p)
 {
-    return ValidProject::_fromDir(p.path());
+    return ValidProject::fromDir(p.path());
 }
 
 std::string saveError(const ValidProject& project)

@@ -69,10 +69,10 @@ LinkedTextField::Props linkedProps(const QString& android, const QString& ios)
             PlatformDataDescriptor::ios(ios, QStringLiteral("CFBundleDisplayName"))};
 }
 
-TriSourceTextField::Props versionProps(bool notFromPubspec, std::optional<QString> android = QStringLiteral("1.0.0"),
+TriSourceTextField::Props versionProps(bool ownPlatformValues, std::optional<QString> android = QStringLiteral("1.0.0"),
                                        std::optional<QString> ios = QStringLiteral("1.0.0"))
 {
-    return {notFromPubspec,       QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
+    return {ownPlatformValues,       QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
             QStringLiteral("versionName"), std::move(android),    QStringLiteral("CFBundleShortVersionString"),
             std::move(ios)};
 }
@@ -130,8 +130,8 @@ private slots:
     void linkedToggleSwitchesModesWithoutReporting();
 
     // Tri-source version field.
-    void versionFieldStartsFromNotFromPubspec_data();
-    void versionFieldStartsFromNotFromPubspec();
+    void versionFieldStartsFromOwnPlatformValues_data();
+    void versionFieldStartsFromOwnPlatformValues();
     void warningMarkFollowsEveryRebuildButTheStateDoesNot_data();
     void warningMarkFollowsEveryRebuildButTheStateDoesNot();
     void eachVersionInputReportsThroughItsOwnSignal_data();
@@ -315,7 +315,7 @@ void ControlsTest::problemReasonShowsUnderItsInput()
     // side's own under its input once expanded.
     LinkedTextField linked;
     LinkedTextField::Props props = linkedProps(QStringLiteral("a"), QStringLiteral("a"));
-    props.problem2 = QStringLiteral("not valid on iOS");
+    props.iosProblem = QStringLiteral("not valid on iOS");
     linked.setProps(props);
     linked.show();
     auto* field1 = child<SingleTextField>(linked, "field1");
@@ -402,7 +402,7 @@ void ControlsTest::linkedFieldReportsTextModeAndSide()
     QCOMPARE(changed.at(0).at(0).toString(), text);
     QCOMPARE(changed.at(0).at(1).toBool(), linked);
     const auto& descriptor = *static_cast<const PlatformDataDescriptor*>(changed.at(0).at(2).constData());
-    QCOMPARE(descriptor, platform == SupportedPlatform::android ? props.data1 : props.data2);
+    QCOMPARE(descriptor, platform == SupportedPlatform::android ? props.android : props.ios);
 }
 
 void ControlsTest::linkedFieldKeepsItsModeAcrossRebuilds_data()
@@ -479,35 +479,35 @@ void ControlsTest::linkedToggleSwitchesModesWithoutReporting()
 
 // ---------------------------------------------------------------- tri-source version field
 
-void ControlsTest::versionFieldStartsFromNotFromPubspec_data()
+void ControlsTest::versionFieldStartsFromOwnPlatformValues_data()
 {
-    QTest::addColumn<bool>("notFromPubspec");
+    QTest::addColumn<bool>("ownPlatformValues");
     QTest::newRow("from the pubspec: collapsed, no mark") << false;
     QTest::newRow("not from the pubspec: expanded, marked") << true;
 }
 
-void ControlsTest::versionFieldStartsFromNotFromPubspec()
+void ControlsTest::versionFieldStartsFromOwnPlatformValues()
 {
-    QFETCH(bool, notFromPubspec);
+    QFETCH(bool, ownPlatformValues);
 
     TriSourceTextField field;
-    field.setProps(versionProps(notFromPubspec, QStringLiteral("flutterVersionName"), std::nullopt));
+    field.setProps(versionProps(ownPlatformValues, QStringLiteral("flutterVersionName"), std::nullopt));
     field.show();
 
-    QCOMPARE(field.isExpanded(), notFromPubspec);
+    QCOMPARE(field.isExpanded(), ownPlatformValues);
     QCOMPARE(input(field, "pubspecInput")->text(), QStringLiteral("1.0.0"));
     QCOMPARE(input(field, "pubspecInput")->accessibleName(), QStringLiteral("Visible version"));
-    QCOMPARE(child<QWidget>(field, "warning")->isVisible(), notFromPubspec);
+    QCOMPARE(child<QWidget>(field, "warning")->isVisible(), ownPlatformValues);
     auto* toggle = child<MutedIconButton>(field, "toggle");
-    QCOMPARE(toggle->glyph(), notFromPubspec ? Glyph::chevronUp : Glyph::chevronDown);
+    QCOMPARE(toggle->glyph(), ownPlatformValues ? Glyph::chevronUp : Glyph::chevronDown);
     QCOMPARE(toggle->accessibleName(),
-             notFromPubspec ? QStringLiteral("Collapse Visible version") : QStringLiteral("Expand Visible version"));
+             ownPlatformValues ? QStringLiteral("Collapse Visible version") : QStringLiteral("Expand Visible version"));
 
     auto* android = static_cast<FieldInput*>(input(field, "androidInput"));
     auto* ios = static_cast<FieldInput*>(input(field, "iosInput"));
-    QCOMPARE(android != nullptr, notFromPubspec);
-    QCOMPARE(ios != nullptr, notFromPubspec);
-    if (notFromPubspec) {
+    QCOMPARE(android != nullptr, ownPlatformValues);
+    QCOMPARE(ios != nullptr, ownPlatformValues);
+    if (ownPlatformValues) {
         QCOMPARE(android->text(), QStringLiteral("flutterVersionName"));
         QCOMPARE(ios->text(), QString());  // absent
         QCOMPARE(android->label()->caption(), QStringLiteral("versionName"));
