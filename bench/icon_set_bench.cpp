@@ -183,8 +183,10 @@ size_t floorRun(const fs::path& source)
 size_t setBytes(const fs::path& project)
 {
     size_t bytes = 0;
-    for (const std::string& file : lockstep::launcherIconSetFiles())
-        bytes += fs::file_size(project / file);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(project)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".png")
+            bytes += entry.file_size();
+    }
     return bytes;
 }
 

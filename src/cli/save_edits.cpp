@@ -2,7 +2,7 @@
 
 #include "cli/json.h"
 #include "cli/unified_diff.h"
-#include "fs/icons/launcher_icon_set.h"
+#include "fs/icons/launcher_icon_plan.h"
 #include "projects/save.h"
 
 #include <ostream>
@@ -44,16 +44,16 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
     }
 
     SavePlan plan;
-    std::vector<std::string> iconFiles;
+    LauncherIconOutcome icons;
     try {
         if (project->hasEdits())
             plan = planSave(*project);
-        if (plan.replacementIconPath) {
+        if (plan.replacementIconPath && run.dryRun) {
             const auto& found = project->supportedPlatforms();
-            iconFiles = launcherIconSetFiles({found.begin(), found.end()});
+            icons = outcomeOf(planLauncherIconSet(project->directory(), iconChoice(plan), {found.begin(), found.end()}));
         }
         if (!run.dryRun && project->hasEdits())
-            savePlanned(*project, plan);
+            savePlanned(*project, plan, &icons);
     } catch (const std::exception& error) {
         return failure(io, run.command, error.what(), run.folder);
     }
@@ -68,13 +68,16 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
             files += "}";
         }
         files += "]";
-        const std::string icons = plan.replacementIconPath ? "{\"source\": " + jsonString(*plan.replacementIconPath) +
-                                                                 ", \"files\": " + jsonStrings(iconFiles) + "}"
-                                                           : "null";
+        const std::string iconsJson = plan.replacementIconPath
+                                          ? "{\"source\": " + jsonString(*plan.replacementIconPath) +
+                                                ", \"files\": " + jsonStrings(icons.files) + ", \"removed\": " +
+                                                jsonStrings(icons.removals) + ", \"messages\": " +
+                                                jsonStrings(icons.messages) + "}"
+                                          : "null";
         io.out << "{\"path\": " << jsonString(run.folder) << ", " << run.jsonFields
                << "\"dryRun\": " << (run.dryRun ? "true" : "false")
                << ", \"changed\": " << (project->hasEdits() ? "true" : "false") << ", \"files\": " << files
-               << ", \"icons\": " << icons << "}\n";
+               << ", \"icons\": " << iconsJson << "}\n";
         return exitOk;
     }
 
@@ -89,8 +92,12 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
             io.out << unifiedDiff(write.file, *write.before, write.after);
         if (plan.replacementIconPath) {
             io.out << "Launcher icons would be made from " << *plan.replacementIconPath << ", writing:\n";
-            for (const std::string& file : iconFiles)
+            for (const std::string& file : icons.files)
                 io.out << "  " << file << "\n";
+            for (const std::string& file : icons.removals)
+                io.out << "  " << file << " (removed)\n";
+            for (const std::string& message : icons.messages)
+                io.out << message << "\n";
         }
         io.out << "Dry run: nothing was written.\n";
         return exitOk;
@@ -99,6 +106,8 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
         io.out << "Wrote " << write.file << "\n";
     if (plan.replacementIconPath)
         io.out << "Made the launcher icons from " << *plan.replacementIconPath << "\n";
+    for (const std::string& message : icons.messages)
+        io.out << message << "\n";
     return exitOk;
 }
 

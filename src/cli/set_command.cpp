@@ -1,6 +1,7 @@
 #include "cli/save_edits.h"
 #include "projects/project_edit.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <ostream>
@@ -27,6 +28,10 @@ constexpr const char* help =
     "  --ios-version-name TEXT      CFBundleShortVersionString\n"
     "  --ios-version-number TEXT    CFBundleVersion\n"
     "  --icon IMAGE                 make every launcher icon from IMAGE (bmp, gif, jpeg, png)\n"
+    "  --icon-background COLOR|IMAGE  adaptive icon background: #RRGGBB or an image\n"
+    "  --icon-monochrome IMAGE      Android themed icon\n"
+    "  --icon-dark IMAGE            iOS dark icon\n"
+    "  --icon-tinted IMAGE          iOS tinted icon\n"
     "  --dry-run                    print what would change and write nothing\n"
     "  --json                       print the files written (or the error) as JSON\n"
     "\n"
@@ -52,6 +57,10 @@ const std::map<std::string, MakeEdit>& editOptions()
         {"--ios-version-name", [](const std::string& v) { return IosInfoPlistEdit{.versionName = v}; }},
         {"--ios-version-number", [](const std::string& v) { return IosInfoPlistEdit{.versionNumber = v}; }},
         {"--icon", [](const std::string& v) { return AppIconEdit{v}; }},
+        {"--icon-background", [](const std::string& v) { return AppIconVariantEdit{IconVariant::background, v}; }},
+        {"--icon-monochrome", [](const std::string& v) { return AppIconVariantEdit{IconVariant::monochrome, v}; }},
+        {"--icon-dark", [](const std::string& v) { return AppIconVariantEdit{IconVariant::dark, v}; }},
+        {"--icon-tinted", [](const std::string& v) { return AppIconVariantEdit{IconVariant::tinted, v}; }},
     };
     return options;
 }
@@ -107,6 +116,11 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     edits.insert(edits.begin(), bothEdits.begin(), bothEdits.end());
     if (edits.empty())
         return usageError(io, "set", "nothing to set: give at least one option");
+    const auto has = [&]<typename Edit>() {
+        return std::any_of(edits.begin(), edits.end(), [](const ProjectEdit& e) { return std::holds_alternative<Edit>(e); });
+    };
+    if (has.operator()<AppIconVariantEdit>() && !has.operator()<AppIconEdit>())
+        return usageError(io, "set", "the --icon-* options go with --icon IMAGE");
 
     const auto project = openForEditing(*folder, io);
     if (!project)

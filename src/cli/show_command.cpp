@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "fs/access/adaptive_icon_xml.h"
 #include "projects/project.h"
 #include "projects/shown_values.h"
 
@@ -49,6 +50,58 @@ std::string versionJson(const ShownValues::Version& version)
            "}";
 }
 
+std::string layerJson(const AndroidIconLayer& layer)
+{
+    switch (layer.kind) {
+    case AndroidIconLayer::Kind::none:
+        return "null";
+    case AndroidIconLayer::Kind::color:
+        return jsonString(colorText(*layer.color));
+    case AndroidIconLayer::Kind::bitmap:
+    case AndroidIconLayer::Kind::vector:
+        return jsonString(*layer.file);
+    case AndroidIconLayer::Kind::unknown:
+        break;
+    }
+    return jsonString(layer.reference);
+}
+
+// What a device shows: the legacy and round bitmaps and the adaptive layers.
+std::string androidIconJson(const ValidProject& project)
+{
+    const std::shared_ptr<const AndroidIconResolution>& resolved = project.androidIcon();
+    if (!resolved || !resolved->icon)
+        return "null";
+    const AndroidLauncherIcon& icon = *resolved->icon;
+    std::optional<std::string> round;
+    if (resolved->round)
+        round = resolved->round->legacy();
+    std::string adaptive = "null";
+    if (icon.adaptive) {
+        adaptive = "{\"background\": " + layerJson(icon.adaptive->background) +
+                   ", \"foreground\": " + layerJson(icon.adaptive->foreground) +
+                   ", \"monochrome\": " + layerJson(icon.adaptive->monochrome) + "}";
+    }
+    return "{\"legacy\": " + jsonValue(icon.legacy()) + ", \"round\": " + jsonValue(round) +
+           ", \"adaptive\": " + adaptive + "}";
+}
+
+std::string iosIconSetJson(const ValidProject& project)
+{
+    const std::shared_ptr<const IosIconSet>& set = project.iosIconSet();
+    if (!set || !set->exists)
+        return "null";
+    std::string appearances = "[";
+    for (const std::string& appearance : set->appearances()) {
+        if (appearances.size() > 1)
+            appearances += ", ";
+        appearances += jsonString(appearance);
+    }
+    appearances += "]";
+    return "{\"name\": " + jsonString(set->name) + ", \"entries\": " + std::to_string(set->entries.size()) +
+           ", \"appearances\": " + appearances + "}";
+}
+
 std::string projectJson(const Project& project)
 {
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(&project)) {
@@ -62,7 +115,8 @@ std::string projectJson(const Project& project)
            ", \"applicationId\": " + perPlatformJson(values.applicationId) +
            ", \"visibleVersion\": " + versionJson(values.visibleVersion) +
            ", \"internalVersion\": " + versionJson(values.internalVersion) + ", \"icons\": {\"android\": " +
-           jsonValue(values.androidIcon) + ", \"ios\": " + jsonValue(values.iosIcon) + "}}";
+           jsonValue(values.androidIcon) + ", \"ios\": " + jsonValue(values.iosIcon) +
+           "}, \"androidIcon\": " + androidIconJson(valid) + ", \"iosIconSet\": " + iosIconSetJson(valid) + "}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)

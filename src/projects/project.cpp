@@ -131,6 +131,10 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     const IconStore icons{std::filesystem::path(directory)};
     fields.iosIconImage = reference(icons.iosIconImage());
     fields.androidIconImage = reference(icons.androidIconImage());
+    if (has(SupportedPlatform::android))
+        fields.androidIcon = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(directory));
+    if (has(SupportedPlatform::ios))
+        fields.iosIconSet = std::make_shared<const IosIconSet>(resolveIosIconSet(directory));
     return std::make_shared<const ValidProject>(std::move(fields));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fs/access/value_problem.h"
+#include "fs/icons/launcher_icon_resolution.h"
 #include "platform.h"
 
 #include <filesystem>
@@ -23,6 +24,17 @@ class SettingsRecord;
 struct ImageReference {
     std::filesystem::path file;
     double scale = 1.0;
+};
+
+// What the user chose beside a replacement icon for the variants devices
+// show: each is an image path, and the background may be a colour
+// ("#RRGGBB") instead. They take effect with a replacement icon.
+struct IconVariantChoices {
+    std::optional<std::string> background;
+    std::optional<std::string> monochrome;
+    std::optional<std::string> dark;
+    std::optional<std::string> tinted;
+    bool operator==(const IconVariantChoices&) const = default;
 };
 
 // One entry of the project list: a ValidProject or an InvalidProject.
@@ -68,6 +80,10 @@ public:
         std::optional<ImageReference> iosIconImage;
         std::optional<ImageReference> androidIconImage;
         std::optional<std::string> replacementIconPath;
+        IconVariantChoices iconVariants;
+        // The launcher icons as devices resolve them; read when the project opens.
+        std::shared_ptr<const AndroidIconResolution> androidIcon;  // present exactly when android was found
+        std::shared_ptr<const IosIconSet> iosIconSet;              // present exactly when ios was found
     };
 
     explicit ValidProject(Fields fields);
@@ -87,6 +103,9 @@ public:
     const std::optional<ImageReference>& iosIconImage() const { return _fields.iosIconImage; }
     const std::optional<ImageReference>& androidIconImage() const { return _fields.androidIconImage; }
     const std::optional<std::string>& replacementIconPath() const { return _fields.replacementIconPath; }
+    const IconVariantChoices& iconVariants() const { return _fields.iconVariants; }
+    const std::shared_ptr<const AndroidIconResolution>& androidIcon() const { return _fields.androidIcon; }
+    const std::shared_ptr<const IosIconSet>& iosIconSet() const { return _fields.iosIconSet; }
     const Fields& fields() const { return _fields; }
     // The settings files the project holds, in the order of the form and of a save.
     std::vector<const SettingsRecord*> settingsFiles() const;

@@ -63,11 +63,32 @@ ValidProject::Fields withReplacementIconPath(ValidProject::Fields fields, const 
     return fields;
 }
 
+ValidProject::Fields withIconVariant(ValidProject::Fields fields, const AppIconVariantEdit& edit)
+{
+    IconVariantChoices& choices = fields.iconVariants;
+    switch (edit.variant) {
+    case IconVariant::background:
+        choices.background = edit.value;
+        break;
+    case IconVariant::monochrome:
+        choices.monochrome = edit.value;
+        break;
+    case IconVariant::dark:
+        choices.dark = edit.value;
+        break;
+    case IconVariant::tinted:
+        choices.tinted = edit.value;
+        break;
+    }
+    return fields;
+}
+
 struct Derive {
     const ValidProject::Fields& fields;
     ValidProject::Fields operator()(const AppNameEdit& e) const { return withNewAppName(fields, e); }
     ValidProject::Fields operator()(const ApplicationIdEdit& e) const { return withNewApplicationId(fields, e); }
     ValidProject::Fields operator()(const AppIconEdit& e) const { return withReplacementIconPath(fields, e); }
+    ValidProject::Fields operator()(const AppIconVariantEdit& e) const { return withIconVariant(fields, e); }
     ValidProject::Fields operator()(const PubspecEdit& e) const { return withNewPubspecValues(fields, e); }
     ValidProject::Fields operator()(const AppBuildGradleEdit& e) const
     {

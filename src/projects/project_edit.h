@@ -26,6 +26,13 @@ struct ApplicationIdEdit {
 struct AppIconEdit {
     std::string iconPath;
 };
+// A variant image (or, for the background, a colour "#RRGGBB") chosen beside
+// the replacement icon; none takes the choice back.
+enum class IconVariant { background, monochrome, dark, tinted };
+struct AppIconVariantEdit {
+    IconVariant variant = IconVariant::background;
+    std::optional<std::string> value;
+};
 struct PubspecEdit {
     std::optional<std::string> versionName;
     std::optional<std::string> versionNumber;
@@ -40,7 +47,8 @@ struct IosInfoPlistEdit {
 };
 
 using ProjectEdit =
-    std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, PubspecEdit, AppBuildGradleEdit, IosInfoPlistEdit>;
+    std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit, AppBuildGradleEdit,
+                 IosInfoPlistEdit>;
 
 // The successor of `project` with `edit` applied as a pending value. Always a
 // new project (even when every record stays the same), sharing every record

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "fs/access/android_manifest.h"
 #include "fs/access/app_build_gradle.h"
+#include "fs/access/adaptive_icon_xml.h"
 #include "fs/access/config_store.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
@@ -40,6 +41,27 @@ void plan(const ValidProject& project, const std::shared_ptr<const Record>& reco
 
 }  // namespace
 
+LauncherIconChoice iconChoice(const SavePlan& plan)
+{
+    LauncherIconChoice choice;
+    if (plan.replacementIconPath)
+        choice.image = *plan.replacementIconPath;
+    const IconVariantChoices& variants = plan.iconVariants;
+    if (variants.background) {
+        if (std::optional<uint32_t> color = parseColor(*variants.background))
+            choice.backgroundColor = *color;
+        else
+            choice.backgroundImage = *variants.background;
+    }
+    if (variants.monochrome)
+        choice.monochromeImage = *variants.monochrome;
+    if (variants.dark)
+        choice.darkImage = *variants.dark;
+    if (variants.tinted)
+        choice.tintedImage = *variants.tinted;
+    return choice;
+}
+
 SavePlan planSave(const ValidProject& project)
 {
     SavePlan out;
@@ -50,8 +72,17 @@ SavePlan planSave(const ValidProject& project)
     plan(project, project.pubspecYaml(), out);
     // An icon that cannot be made into icons is refused before any settings
     // file is written, not after.
-    if (project.replacementIconPath())
+    if (project.replacementIconPath()) {
         Image::checkFile(*project.replacementIconPath());
+        const IconVariantChoices& variants = project.iconVariants();
+        for (const std::optional<std::string>& image : {variants.monochrome, variants.dark, variants.tinted}) {
+            if (image)
+                Image::checkFile(*image);
+        }
+        if (variants.background && !parseColor(*variants.background))
+            Image::checkFile(*variants.background);
+        out.iconVariants = variants;
+    }
     out.replacementIconPath = project.replacementIconPath();
     return out;
 }
@@ -63,7 +94,8 @@ std::shared_ptr<const ValidProject> saveProject(const ValidProject& project)
     return savePlanned(project, planSave(project));
 }
 
-std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan)
+std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan,
+                                                LauncherIconOutcome* icons)
 {
     for (const PlannedWrite& write : plan.writes)
         writeFileAtomically(project.directory(), write.file, write.after);
@@ -72,7 +104,9 @@ std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, con
         // decoded images notice by the files' modification times.
         const std::set<SupportedPlatform> platforms(project.supportedPlatforms().begin(),
                                                     project.supportedPlatforms().end());
-        IconStore(project.directory()).replaceIcon(*plan.replacementIconPath, platforms).get();
+        LauncherIconOutcome outcome = IconStore(project.directory()).replaceIcon(iconChoice(plan), platforms).get();
+        if (icons)
+            *icons = std::move(outcome);
     }
     return ValidProject::fromDir(project.directory());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/icons/launcher_icon_plan.h"
 #include "projects/project.h"
 
 #include <memory>
@@ -19,7 +20,11 @@ struct PlannedWrite {
 struct SavePlan {
     std::vector<PlannedWrite> writes;  // in the order they are written
     std::optional<std::string> replacementIconPath;
+    IconVariantChoices iconVariants;  // used with a replacement icon
 };
+
+// The launcher icon choice of a plan: its replacement image and variants.
+LauncherIconChoice iconChoice(const SavePlan& plan);
 
 // Everything a save of `project` will write, checked before anything is
 // written: every new text reads back as the values shown, and no file changed
@@ -35,7 +40,10 @@ SavePlan planSave(const ValidProject& project);
 // written before a failure stay written, each of them whole.
 std::shared_ptr<const ValidProject> saveProject(const ValidProject& project);
 
-// The same with a plan made by planSave for this very project.
-std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan);
+// The same with a plan made by planSave for this very project. What the icon
+// generation wrote and has to tell the user (variants made from the main
+// image, elements taken out) goes to `icons` when it is given.
+std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan,
+                                                LauncherIconOutcome* icons = nullptr);
 
 }  // namespace lockstep

@@ -41,7 +41,7 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
                   "\"fromPubspec\": false}, "
                   "\"internalVersion\": {\"pubspec\": \"4\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NUMBER)\", "
                   "\"fromPubspec\": false}, "
-                  "\"icons\": {\"android\": null, \"ios\": null}},\n"
+                  "\"icons\": {\"android\": null, \"ios\": null}, \"androidIcon\": null, \"iosIconSet\": null},\n"
                   " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
                   "\"cannot open /nowhere/shop: No such file or directory\"}]\n");
 }
@@ -143,7 +143,10 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
                   "\"internalVersion\": {\"pubspec\": \"\", \"android\": \"flutterVersionCode.toInteger()\", "
                   "\"ios\": \"$(FLUTTER_BUILD_NUMBER)\", \"fromPubspec\": true}, "
                   "\"icons\": {\"android\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
-                  "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\"}}]\n");
+                  "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\"}, "
+              "\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
+              "\"round\": null, \"adaptive\": null}, "
+              "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": []}}]\n");
 }
 
 TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)

@@ -342,13 +342,15 @@ TEST(LauncherIconSet, XcodeRewriteSetsTheAppIconOfBaseConfigurationsOnly)
 
 TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
 {
-    // What the generation had done when it failed. Each step's project
-    // file edit runs alongside its images; Contents.json comes last.
+    // What the generation had done when it failed. Everything is planned
+    // before the first write, so a failure while planning leaves nothing;
+    // once writing, every write is tried.
     struct Left {
         bool anything = true;
         bool manifestRewritten = false;
         bool iosImages = false;
         bool xcodeProjectRewritten = false;
+        bool contents = false;
     };
     constexpr Left nothing{false};
     struct Case {
@@ -375,18 +377,17 @@ TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
              std::filesystem::create_directories(p.path("android/app/src/main/res/mipmap-hdpi/ic_launcher.png"));
          },
          "source.png", "cannot write android/app/src/main/res/mipmap-hdpi/ic_launcher.png: Is a directory",
-         {.manifestRewritten = true}},
+         {.manifestRewritten = true, .iosImages = true, .xcodeProjectRewritten = true, .contents = true}},
         {"manifest missing", [](const TempProject& p) { std::filesystem::remove(p.path(manifestPath)); }, "source.png",
-         "cannot read android/app/src/main/AndroidManifest.xml: No such file or directory", {}},
+         "cannot read android/app/src/main/AndroidManifest.xml: No such file or directory", nothing},
         {"manifest not UTF-8", [](const TempProject& p) { p.write(manifestPath, "<manifest \xff>\n"); }, "source.png",
-         "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text", {}},
+         "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text", nothing},
         {"icon set folder missing", [](const TempProject& p) { std::filesystem::remove(p.path(iconSetFolder)); },
          "source.png",
          "cannot write ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-20x20@1x.png: No such file or directory",
-         {.manifestRewritten = true, .xcodeProjectRewritten = true}},
+         nothing},
         {"xcode project missing", [](const TempProject& p) { std::filesystem::remove(p.path(xcodeProjectPath)); },
-         "source.png", "cannot read ios/Runner.xcodeproj/project.pbxproj: No such file or directory",
-         {.manifestRewritten = true, .iosImages = true}},
+         "source.png", "cannot read ios/Runner.xcodeproj/project.pbxproj: No such file or directory", nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -434,7 +435,7 @@ TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
         if (before.contains(xcodeProject)) {
             EXPECT_EQ(after[xcodeProject], c.left.xcodeProjectRewritten ? rewrittenXcodeProject : before.at(xcodeProject));
         }
-        EXPECT_FALSE(after.contains(std::string(contentsPath)));
+        EXPECT_EQ(after.contains(std::string(contentsPath)), c.left.contents);
         EXPECT_EQ(after.contains(std::string(iconSetFolder)), before.contains(std::string(iconSetFolder)));
     }
 }
@@ -472,20 +473,6 @@ TEST(LauncherIconSet, TouchesNothingOfAMissingPlatform)
         EXPECT_EQ(project.read(contentsPath), contentsJson);
         EXPECT_FALSE(project.exists("android"));
     }
-}
-
-TEST(LauncherIconSet, ListsTheFilesItWritesInOrder)
-{
-    const std::vector<std::string> android = launcherIconSetFiles({SupportedPlatform::android});
-    ASSERT_EQ(android.size(), 6u);
-    EXPECT_EQ(android.front(), androidImages[0].path);
-    EXPECT_EQ(android.back(), manifestPath);
-    const std::vector<std::string> both = launcherIconSetFiles();
-    ASSERT_EQ(both.size(), 29u);
-    EXPECT_EQ(both[6], iosImages[0].path);
-    EXPECT_EQ(both[26], iosImages[20].path);
-    EXPECT_EQ(both[27], xcodeProjectPath);
-    EXPECT_EQ(both[28], contentsPath);
 }
 
 TEST(LauncherIconSet, TheNewPngReplacesAWebpOfTheSameName)

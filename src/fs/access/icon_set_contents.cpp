@@ -1,0 +1,409 @@
+#include "fs/access/icon_set_contents.h"
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace lockstep {
+
+namespace {
+
+// A parsed JSON value that keeps where it stands in the text.
+struct JsonValue {
+    enum class Kind { null, boolean, number, string, array, object } kind = Kind::null;
+    size_t begin = 0;
+    size_t end = 0;
+    std::string text;  // a string's decoded value
+    std::vector<JsonValue> items;
+    std::vector<std::pair<std::string, JsonValue>> members;
+
+    const JsonValue* member(std::string_view key) const
+    {
+        for (const auto& [name, value] : members) {
+            if (name == key)
+                return &value;
+        }
+        return nullptr;
+    }
+    std::string string(std::string_view key) const
+    {
+        const JsonValue* v = member(key);
+        return v && v->kind == Kind::string ? v->text : std::string();
+    }
+};
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : _text(text) {}
+
+    std::optional<JsonValue> document()
+    {
+        std::optional<JsonValue> value = parseValue(0);
+        skipSpace();
+        if (!value || _at != _text.size())
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (_at < _text.size() && (_text[_at] == ' ' || _text[_at] == '\t' || _text[_at] == '\n' || _text[_at] == '\r'))
+            ++_at;
+    }
+
+    static void appendUtf8(std::string& out, unsigned code)
+    {
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xc0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xe0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        } else {
+            out.push_back(static_cast<char>(0xf0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3f)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        }
+    }
+
+    std::optional<std::string> parseString()
+    {
+        std::string out;
+        ++_at;  // the opening quote
+        while (_at < _text.size()) {
+            const char c = _text[_at++];
+            if (c == '"')
+                return out;
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
+            }
+            if (_at >= _text.size())
+                return std::nullopt;
+            const char e = _text[_at++];
+            switch (e) {
+            case 'n': out.push_back('\n'); break;
+            case 't': out.push_back('\t'); break;
+            case 'r': out.push_back('\r'); break;
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'u': {
+                if (_at + 4 > _text.size())
+                    return std::nullopt;
+                unsigned code = 0;
+                if (std::sscanf(std::string(_text.substr(_at, 4)).c_str(), "%4x", &code) != 1)
+                    return std::nullopt;
+                _at += 4;
+                // A surrogate pair gives one code point.
+                if (code >= 0xd800 && code < 0xdc00 && _text.substr(_at, 2) == "\\u" && _at + 6 <= _text.size()) {
+                    unsigned low = 0;
+                    if (std::sscanf(std::string(_text.substr(_at + 2, 4)).c_str(), "%4x", &low) == 1 && low >= 0xdc00 &&
+                        low < 0xe000) {
+                        code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+                        _at += 6;
+                    }
+                }
+                appendUtf8(out, code);
+                break;
+            }
+            default: out.push_back(e); break;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<JsonValue> parseValue(int depth)
+    {
+        if (depth > 64)
+            return std::nullopt;
+        skipSpace();
+        if (_at >= _text.size())
+            return std::nullopt;
+        JsonValue value;
+        value.begin = _at;
+        const char c = _text[_at];
+        if (c == '{') {
+            value.kind = JsonValue::Kind::object;
+            ++_at;
+            skipSpace();
+            if (_at < _text.size() && _text[_at] == '}') {
+                value.end = ++_at;
+                return value;
+            }
+            for (;;) {
+                skipSpace();
+                if (_at >= _text.size() || _text[_at] != '"')
+                    return std::nullopt;
+                std::optional<std::string> key = parseString();
+                if (!key)
+                    return std::nullopt;
+                skipSpace();
+                if (_at >= _text.size() || _text[_at] != ':')
+                    return std::nullopt;
+                ++_at;
+                std::optional<JsonValue> member = parseValue(depth + 1);
+                if (!member)
+                    return std::nullopt;
+                value.members.emplace_back(std::move(*key), std::move(*member));
+                skipSpace();
+                if (_at < _text.size() && _text[_at] == ',') {
+                    ++_at;
+                    continue;
+                }
+                if (_at < _text.size() && _text[_at] == '}') {
+                    value.end = ++_at;
+                    return value;
+                }
+                return std::nullopt;
+            }
+        }
+        if (c == '[') {
+            value.kind = JsonValue::Kind::array;
+            ++_at;
+            skipSpace();
+            if (_at < _text.size() && _text[_at] == ']') {
+                value.end = ++_at;
+                return value;
+            }
+            for (;;) {
+                std::optional<JsonValue> item = parseValue(depth + 1);
+                if (!item)
+                    return std::nullopt;
+                value.items.push_back(std::move(*item));
+                skipSpace();
+                if (_at < _text.size() && _text[_at] == ',') {
+                    ++_at;
+                    continue;
+                }
+                if (_at < _text.size() && _text[_at] == ']') {
+                    value.end = ++_at;
+                    return value;
+                }
+                return std::nullopt;
+            }
+        }
+        if (c == '"') {
+            value.kind = JsonValue::Kind::string;
+            std::optional<std::string> s = parseString();
+            if (!s)
+                return std::nullopt;
+            value.text = std::move(*s);
+            value.end = _at;
+            return value;
+        }
+        for (std::string_view word : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+            if (_text.substr(_at, word.size()) == word) {
+                value.kind = word == "null" ? JsonValue::Kind::null : JsonValue::Kind::boolean;
+                _at += word.size();
+                value.end = _at;
+                return value;
+            }
+        }
+        const size_t start = _at;
+        while (_at < _text.size() && (std::string_view("+-0123456789.eE").find(_text[_at]) != std::string_view::npos))
+            ++_at;
+        if (_at == start)
+            return std::nullopt;
+        value.kind = JsonValue::Kind::number;
+        value.end = _at;
+        return value;
+    }
+
+    std::string_view _text;
+    size_t _at = 0;
+};
+
+// The whitespace between the start of the line holding `pos` and `pos`.
+std::string indentOf(std::string_view text, size_t pos)
+{
+    size_t lineStart = pos;
+    while (lineStart > 0 && text[lineStart - 1] != '\n')
+        --lineStart;
+    size_t end = lineStart;
+    while (end < pos && (text[end] == ' ' || text[end] == '\t'))
+        ++end;
+    return std::string(text.substr(lineStart, end - lineStart));
+}
+
+// How an object's members are laid out: the text between a key and its
+// value (" : " or ":"), and between members (",\n      " or ",").
+struct MemberLayout {
+    std::string colon = " : ";
+    std::string between = ",\n";
+    std::string memberIndent;
+    bool multiline = true;
+};
+
+MemberLayout layoutOf(std::string_view json, size_t objectBegin, size_t objectEnd)
+{
+    MemberLayout layout;
+    const std::string_view object = json.substr(objectBegin, objectEnd - objectBegin);
+    layout.multiline = object.find('\n') != std::string_view::npos;
+    const size_t firstQuote = object.find('"');
+    if (firstQuote != std::string_view::npos) {
+        const size_t keyEnd = object.find('"', firstQuote + 1);
+        const size_t colon = keyEnd == std::string_view::npos ? keyEnd : object.find(':', keyEnd);
+        if (colon != std::string_view::npos) {
+            const size_t valueStart = object.find_first_not_of(" \t", colon + 1);
+            layout.colon = std::string(object.substr(keyEnd + 1, valueStart - keyEnd - 1));
+        }
+        layout.memberIndent = indentOf(json, objectBegin + firstQuote);
+    }
+    if (!layout.multiline) {
+        layout.memberIndent.clear();
+        const size_t comma = object.find(',');
+        layout.between = ",";
+        if (comma != std::string_view::npos && comma + 1 < object.size() && object[comma + 1] == ' ')
+            layout.between = ", ";
+    } else {
+        layout.between = object.find("\r\n") != std::string_view::npos ? ",\r\n" : ",\n";
+    }
+    return layout;
+}
+
+}  // namespace
+
+std::optional<int> IconSetEntry::pixels() const
+{
+    const size_t x = size.find('x');
+    if (x == std::string::npos)
+        return std::nullopt;
+    double width = 0;
+    double height = 0;
+    double factor = 1;
+    if (std::sscanf(size.substr(0, x).c_str(), "%lf", &width) != 1 ||
+        std::sscanf(size.substr(x + 1).c_str(), "%lf", &height) != 1 || width != height || width <= 0 || width > 4096)
+        return std::nullopt;
+    if (!scale.empty() && (std::sscanf(scale.c_str(), "%lfx", &factor) != 1 || factor <= 0 || factor > 8))
+        return std::nullopt;
+    return static_cast<int>(std::lround(width * factor));
+}
+
+IconSetContents readIconSetContents(std::string_view json)
+{
+    IconSetContents contents;
+    std::optional<JsonValue> root = Parser(json).document();
+    if (!root || root->kind != JsonValue::Kind::object)
+        return contents;
+    const JsonValue* images = root->member("images");
+    if (!images || images->kind != JsonValue::Kind::array)
+        return contents;
+    contents.valid = true;
+    contents.imagesEnd = images->end - 1;
+    for (const JsonValue& item : images->items) {
+        if (item.kind != JsonValue::Kind::object)
+            continue;
+        IconSetEntry entry;
+        entry.size = item.string("size");
+        entry.idiom = item.string("idiom");
+        entry.scale = item.string("scale");
+        entry.platform = item.string("platform");
+        if (const JsonValue* filename = item.member("filename"); filename && filename->kind == JsonValue::Kind::string)
+            entry.filename = filename->text;
+        if (const JsonValue* appearances = item.member("appearances");
+            appearances && appearances->kind == JsonValue::Kind::array) {
+            for (const JsonValue& a : appearances->items) {
+                if (a.kind == JsonValue::Kind::object && a.string("appearance") == "luminosity")
+                    entry.appearance = a.string("value");
+            }
+        }
+        entry.begin = item.begin;
+        entry.end = item.end;
+        contents.entries.push_back(std::move(entry));
+    }
+    return contents;
+}
+
+std::string jsonLiteral(std::string_view value)
+{
+    std::string out = "\"";
+    for (char c : value) {
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+            out.append(buffer);
+        } else {
+            out.push_back(c);
+        }
+    }
+    out.push_back('"');
+    return out;
+}
+
+std::string addIconSetFilename(std::string_view json, const IconSetEntry& entry, std::string_view filename)
+{
+    const MemberLayout layout = layoutOf(json, entry.begin, entry.end);
+    const std::string_view object = json.substr(entry.begin, entry.end - entry.begin);
+    const size_t firstQuote = object.find('"');
+    std::string member = jsonLiteral("filename") + layout.colon + jsonLiteral(filename);
+    std::string out(json.substr(0, entry.begin));
+    if (firstQuote == std::string_view::npos) {
+        // An empty object: the member goes between its braces.
+        out.append("{").append(member).append("}");
+    } else {
+        // Before the first member, and the same break and indent after it.
+        out.append(object.substr(0, firstQuote));
+        out.append(member);
+        out.append(layout.between);
+        if (layout.multiline)
+            out.append(layout.memberIndent);
+        out.append(object.substr(firstQuote));
+    }
+    out.append(json.substr(entry.end));
+    return out;
+}
+
+std::string appendIconSetEntry(std::string_view json, const IconSetContents& contents,
+                               const std::vector<std::pair<std::string, std::string>>& members)
+{
+    std::string out;
+    if (contents.entries.empty()) {
+        std::string object = "{";
+        for (size_t i = 0; i < members.size(); ++i) {
+            if (i)
+                object.append(",");
+            object.append(jsonLiteral(members[i].first)).append(":").append(jsonLiteral(members[i].second));
+        }
+        object.append("}");
+        out.append(json.substr(0, contents.imagesEnd)).append(object).append(json.substr(contents.imagesEnd));
+        return out;
+    }
+    const IconSetEntry& last = contents.entries.back();
+    const MemberLayout layout = layoutOf(json, last.begin, last.end);
+    const std::string objectIndent = indentOf(json, last.begin);
+    const bool crlf = layout.between == ",\r\n";
+    const std::string newline = crlf ? "\r\n" : "\n";
+    std::string object = "{";
+    if (layout.multiline)
+        object.append(newline);
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (i)
+            object.append(layout.between);
+        if (layout.multiline)
+            object.append(layout.memberIndent);
+        object.append(jsonLiteral(members[i].first)).append(layout.colon).append(jsonLiteral(members[i].second));
+    }
+    if (layout.multiline)
+        object.append(newline).append(objectIndent);
+    object.append("}");
+    // After the last entry, separated from it as it is from the one before.
+    std::string separator = ",";
+    if (contents.entries.size() >= 2) {
+        const IconSetEntry& previous = contents.entries[contents.entries.size() - 2];
+        separator = std::string(json.substr(previous.end, last.begin - previous.end));
+    } else if (layout.multiline) {
+        separator = "," + newline + objectIndent;
+    }
+    out.append(json.substr(0, last.end)).append(separator).append(object).append(json.substr(last.end));
+    return out;
+}
+
+}  // namespace lockstep

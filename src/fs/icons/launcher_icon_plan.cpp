@@ -1,0 +1,656 @@
+#include "fs/icons/launcher_icon_plan.h"
+
+#include "error.h"
+#include "fs/access/adaptive_icon_xml.h"
+#include "fs/access/icon_set_contents.h"
+#include "fs/access/launcher_icon_references.h"
+#include "fs/access/text_file.h"
+#include "fs/icons/image.h"
+#include "fs/icons/image_ops.h"
+#include "fs/icons/launcher_icon_resolution.h"
+#include "fs/icons/launcher_icon_set.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace lockstep {
+
+namespace {
+
+struct Density {
+    std::string_view name;
+    int legacy;  // a 48 dp legacy icon, in pixels
+    int layer;   // a 108 dp adaptive layer, in pixels
+};
+
+constexpr std::array<Density, 5> densities{{
+    {"mdpi", 48, 108},
+    {"hdpi", 72, 162},
+    {"xhdpi", 96, 216},
+    {"xxhdpi", 144, 324},
+    {"xxxhdpi", 192, 432},
+}};
+
+struct IosTemplateIcon {
+    std::string_view suffix;
+    int size;
+};
+
+constexpr std::array<IosTemplateIcon, 21> iosTemplateIcons{{
+    {"-20x20@1x", 20},  {"-20x20@2x", 40},  {"-20x20@3x", 60},  {"-29x29@1x", 29},  {"-29x29@2x", 58},
+    {"-29x29@3x", 87},  {"-40x40@1x", 40},  {"-40x40@2x", 80},  {"-40x40@3x", 120}, {"-50x50@1x", 50},
+    {"-50x50@2x", 100}, {"-57x57@1x", 57},  {"-57x57@2x", 114}, {"-60x60@2x", 120}, {"-60x60@3x", 180},
+    {"-72x72@1x", 72},  {"-72x72@2x", 144}, {"-76x76@1x", 76},  {"-76x76@2x", 152}, {"-83.5x83.5@2x", 167},
+    {"-1024x1024@1x", 1024},
+}};
+
+constexpr Image::Rgb white{255, 255, 255};
+constexpr std::string_view playStoreIcon = "android/app/src/main/ic_launcher-playstore.png";
+
+// One image of the plan, made when every image is known, so that all of
+// them share the machine's cores.
+struct ImageJob {
+    std::string path;
+    int pixels;  // the work it takes grows with this
+    std::function<Image()> make;
+};
+
+class Planner {
+public:
+    Planner(std::filesystem::path projectDir, const LauncherIconChoice& choice)
+        : _dir(std::move(projectDir)), _choice(choice)
+    {
+    }
+
+    LauncherIconPlan run(const std::set<SupportedPlatform>& platforms)
+    {
+        _main = std::make_shared<const Image>(decodeSource(_choice.image));
+        if (platforms.contains(SupportedPlatform::android))
+            planAndroid();
+        if (platforms.contains(SupportedPlatform::ios))
+            planIos();
+        makeImages();
+        for (PlannedIconFile& edit : _edits)
+            _plan.files.push_back(std::move(edit));
+        return std::move(_plan);
+    }
+
+private:
+    static Image decodeSource(const std::filesystem::path& path)
+    {
+        const std::string name = path.string();
+        return Image::decode(readFile({}, name), name);
+    }
+
+    std::shared_ptr<const Image> optionalSource(const std::optional<std::filesystem::path>& path)
+    {
+        if (!path)
+            return nullptr;
+        return std::make_shared<const Image>(decodeSource(*path));
+    }
+
+    void addImage(std::string path, int pixels, std::function<Image()> make)
+    {
+        for (const ImageJob& job : _jobs) {
+            if (job.path == path)
+                return;  // one file, made once
+        }
+        _jobs.push_back({std::move(path), pixels, std::move(make)});
+    }
+
+    // An edit of an existing text file; edits of the same file chain.
+    void addEdit(const std::string& path, const std::function<std::string(std::string_view)>& edit)
+    {
+        for (PlannedIconFile& existing : _edits) {
+            if (existing.path == path) {
+                existing.bytes = edit(existing.bytes);
+                return;
+            }
+        }
+        const std::string before = readTextFile(_dir, path);
+        std::string after = edit(before);
+        _edits.push_back({path, std::move(after), before});
+    }
+
+    void dropUnchangedEdits()
+    {
+        std::erase_if(_edits, [](const PlannedIconFile& f) { return f.before && *f.before == f.bytes; });
+    }
+
+    void removeWebp(std::string_view folder, std::string_view name)
+    {
+        const std::string webp = std::string(androidResFolder) + "/" + std::string(folder) + "/" + std::string(name) + ".webp";
+        std::error_code ec;
+        if (std::filesystem::exists(_dir / webp, ec))
+            _plan.removals.push_back(webp);
+    }
+
+    static std::string resPath(std::string_view folder, std::string_view file)
+    {
+        return std::string(androidResFolder) + "/" + std::string(folder) + "/" + std::string(file);
+    }
+
+    // ---- Android ----
+
+    void planAndroid()
+    {
+        const std::string manifest = readTextFile(_dir, androidManifestFile);
+        const ManifestLauncherIcons names = readManifestLauncherIcons(manifest);
+        const std::optional<ResourceReference> iconRef =
+            names.icon ? ResourceReference::parse(*names.icon) : std::nullopt;
+
+        // A mipmap with an adaptive definition keeps its name, and the
+        // definition is edited in place; any other icon becomes ic_launcher.
+        std::string name = "ic_launcher";
+        if (iconRef && iconRef->type == "mipmap" &&
+            !resolveAndroidResource(_dir, iconRef->text()).definitions.empty())
+            name = iconRef->name;
+        const std::string reference = "@mipmap/" + name;
+        addEdit(std::string(androidManifestFile),
+                [&](std::string_view text) { return rewriteManifestLauncherIcon(text, reference); });
+
+        planLegacyBitmaps(name, false);
+        const AndroidLauncherIcon icon = resolveAndroidResource(_dir, reference);
+        bool adaptive = !icon.definitions.empty();
+        if (adaptive)
+            planAdaptive(name, icon);
+
+        if (names.roundIcon) {
+            const std::optional<ResourceReference> roundRef = ResourceReference::parse(*names.roundIcon);
+            const bool ownResource = roundRef && roundRef->type == "mipmap" && roundRef->name != name &&
+                                     !(iconRef && roundRef->name == iconRef->name);
+            if (ownResource) {
+                planLegacyBitmaps(roundRef->name, true);
+                const AndroidLauncherIcon round = resolveAndroidResource(_dir, roundRef->text());
+                if (!round.definitions.empty()) {
+                    adaptive = true;
+                    planAdaptive(name, round);
+                }
+            } else if (*names.roundIcon != reference) {
+                addEdit(std::string(androidManifestFile),
+                        [&](std::string_view text) { return rewriteManifestRoundIcon(text, reference); });
+                _plan.messages.push_back("android: android:roundIcon now names " + reference + " (it named " +
+                                         *names.roundIcon + ")");
+            }
+        }
+        if (!adaptive) {
+            if (_choice.backgroundColor || _choice.backgroundImage)
+                _plan.messages.push_back("android: the project has no adaptive icon; the background chosen is not used");
+            if (_choice.monochromeImage)
+                _plan.messages.push_back(
+                    "android: the project has no adaptive icon; the monochrome image chosen is not used");
+        }
+
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(_dir / playStoreIcon, ec)) {
+            auto source = _main;
+            addImage(std::string(playStoreIcon), 512, [source] { return source->resized(512, 512); });
+        }
+    }
+
+    void planLegacyBitmaps(const std::string& name, bool round)
+    {
+        for (const Density& d : densities) {
+            const std::string folder = "mipmap-" + std::string(d.name);
+            auto source = _main;
+            const int size = d.legacy;
+            addImage(resPath(folder, name + ".png"), size, [source, size, round] {
+                Image scaled = source->width() == size && source->height() == size ? *source : source->resized(size, size);
+                return round ? maskedToCircle(scaled) : scaled;
+            });
+            removeWebp(folder, name);
+        }
+    }
+
+    // Layer bitmaps of 108 dp; `inner` dp of them hold the image.
+    void planLayerBitmaps(const std::string& name, const std::shared_ptr<const Image>& source, int innerDp)
+    {
+        for (const Density& d : densities) {
+            const std::string folder = "mipmap-" + std::string(d.name);
+            const int canvas = d.layer;
+            const int inner = canvas * innerDp / 108;
+            addImage(resPath(folder, name + ".png"), canvas, [source, canvas, inner] {
+                if (inner == canvas)
+                    return toRgba(source->width() == canvas && source->height() == canvas ? *source
+                                                                                          : source->resized(canvas, canvas));
+                return centredOnCanvas(*source, canvas, inner);
+            });
+            removeWebp(folder, name);
+        }
+    }
+
+    void planAdaptive(const std::string& name, const AndroidLauncherIcon& icon)
+    {
+        // The image fills the middle 72 dp of the 108 dp layer: every
+        // launcher mask shows all of it, as a legacy icon would look.
+        const std::string foreground = name + "_foreground";
+        planLayerBitmaps(foreground, _main, 72);
+
+        std::string backgroundReference;
+        if (_choice.backgroundImage) {
+            if (!_background)
+                _background = optionalSource(_choice.backgroundImage);
+            planLayerBitmaps(name + "_background", _background, 108);
+            backgroundReference = "@mipmap/" + name + "_background";
+        } else {
+            const uint32_t color =
+                _choice.backgroundColor.value_or(uniformBorderColor(*_main).value_or(0xffffffffu));
+            backgroundReference = "@color/" + name + "_background";
+            planColor(name + "_background", colorText(color));
+        }
+
+        std::string monochromeReference;
+        if (_choice.monochromeImage) {
+            if (!_monochrome)
+                _monochrome = optionalSource(_choice.monochromeImage);
+            planLayerBitmaps(name + "_monochrome", _monochrome, 72);
+            monochromeReference = "@mipmap/" + name + "_monochrome";
+        }
+
+        for (const std::string& definition : icon.definitions) {
+            addEdit(definition, [&](std::string_view text) {
+                std::string out = setAdaptiveIconLayer(text, AdaptiveLayer::foreground, "@mipmap/" + foreground);
+                out = setAdaptiveIconLayer(out, AdaptiveLayer::background, backgroundReference);
+                if (!monochromeReference.empty())
+                    return setAdaptiveIconLayer(out, AdaptiveLayer::monochrome, monochromeReference);
+                if (readAdaptiveIcon(out).monochrome.present) {
+                    _plan.messages.push_back("android: the themed icon (<monochrome>) was taken out of " + definition +
+                                             "; themed launchers show the full-colour icon until a monochrome "
+                                             "image is chosen");
+                    return removeAdaptiveIconLayer(out, AdaptiveLayer::monochrome);
+                }
+                return out;
+            });
+        }
+    }
+
+    // The colour resource `colorName` set to `value` wherever it is defined,
+    // or defined in a file of its own.
+    void planColor(const std::string& colorName, const std::string& value)
+    {
+        if (_plannedColors.contains(colorName))
+            return;
+        _plannedColors.insert(colorName);
+        bool defined = false;
+        std::error_code ec;
+        std::vector<std::filesystem::path> files;
+        for (std::filesystem::directory_iterator it(_dir / androidResFolder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string folder = it->path().filename().string();
+            if (folder != "values" && !folder.starts_with("values-"))
+                continue;
+            std::error_code inner;
+            for (std::filesystem::directory_iterator f(it->path(), inner), fend; !inner && f != fend; f.increment(inner)) {
+                if (f->path().extension() == ".xml")
+                    files.push_back(f->path());
+            }
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path& file : files) {
+            const std::string relative = resPath(file.parent_path().filename().string(), file.filename().string());
+            std::string text;
+            try {
+                text = readTextFile(_dir, relative);
+            } catch (const Error&) {
+                continue;
+            }
+            if (!readColorResources(text).contains(colorName))
+                continue;
+            defined = true;
+            addEdit(relative, [&](std::string_view t) { return setColorResource(t, colorName, value); });
+        }
+        if (defined)
+            return;
+        const std::string file = resPath("values", colorName + ".xml");
+        const std::string element = "<color name=\"" + colorName + "\">" + value + "</color>";
+        if (std::filesystem::exists(_dir / file, ec)) {
+            addEdit(file, [&](std::string_view t) {
+                const size_t close = t.rfind("</resources>");
+                if (close == std::string_view::npos)
+                    throw Error("cannot add colour " + colorName + " to " + file + ": it has no </resources>");
+                return std::string(t.substr(0, close)) + "    " + element + "\n" + std::string(t.substr(close));
+            });
+            return;
+        }
+        _plan.files.push_back({file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n    " + element +
+                                         "\n</resources>\n",
+                               std::nullopt});
+    }
+
+    // ---- iOS ----
+
+    void planIos()
+    {
+        const std::string project = readTextFile(_dir, xcodeProjectFile);
+        std::string setName = releaseAppIconName(project);
+        std::string folder = std::string(iosAssetCatalog) + "/" + setName + ".appiconset";
+        std::error_code ec;
+        if (!std::filesystem::is_directory(_dir / folder, ec) && setName != "AppIcon") {
+            _plan.messages.push_back("ios: the icon set " + setName + " that the Release configuration names is "
+                                     "missing; AppIcon is written and named instead");
+            setName = "AppIcon";
+            folder = std::string(iosAssetCatalog) + "/AppIcon.appiconset";
+        }
+        if (!std::filesystem::is_directory(_dir / folder, ec))
+            throw Error("cannot write " + folder + "/Icon-App-20x20@1x.png: No such file or directory");
+        addEdit(std::string(xcodeProjectFile),
+                [&](std::string_view text) { return rewriteXcodeAppIconName(text, setName); });
+
+        const std::string contentsPath = folder + "/Contents.json";
+        std::optional<std::string> contentsText;
+        try {
+            contentsText = readTextFile(_dir, contentsPath);
+        } catch (const Error&) {
+        }
+        const IconSetContents contents = contentsText ? readIconSetContents(*contentsText) : IconSetContents{};
+        if (!contents.valid) {
+            planIosTemplate(folder);
+            return;
+        }
+        planIosSet(folder, *contentsText, contents);
+    }
+
+    std::function<Image()> iosImage(int pixels, const std::string& appearance, bool flatten)
+    {
+        std::shared_ptr<const Image> source = _main;
+        if (appearance == "dark") {
+            if (_choice.darkImage) {
+                if (!_dark)
+                    _dark = optionalSource(_choice.darkImage);
+                source = _dark;
+            }
+        } else if (appearance == "tinted") {
+            if (_choice.tintedImage) {
+                if (!_tinted)
+                    _tinted = optionalSource(_choice.tintedImage);
+                source = _tinted;
+            } else {
+                if (!_grey)
+                    _grey = std::make_shared<const Image>(greyscale(*_main));
+                source = _grey;
+            }
+        }
+        // Dark and tinted variants keep their transparency: the system draws
+        // them over a background of its own.
+        if (flatten && appearance.empty()) {
+            if (!_flattened)
+                _flattened = std::make_shared<const Image>(_main->withoutAlpha(white));
+            source = _flattened;
+        }
+        return [source, pixels] {
+            if (source->width() == pixels && source->height() == pixels)
+                return *source;
+            return source->resized(pixels, pixels);
+        };
+    }
+
+    void planIosTemplate(const std::string& folder)
+    {
+        for (const IosTemplateIcon& icon : iosTemplateIcons)
+            addImage(folder + "/Icon-App" + std::string(icon.suffix) + ".png", icon.size, iosImage(icon.size, "", true));
+        _plan.files.push_back({folder + "/Contents.json", appIconContentsJson(), std::nullopt});
+        _plan.messages.push_back("ios: " + folder + "/Contents.json was missing or not understood; it is written anew");
+    }
+
+    // A file name for an entry that has none, in the style of the set's
+    // other names: the size and scale (or the pixels) of a named entry
+    // replaced by this entry's.
+    static std::string nameFor(const IconSetEntry& entry, const std::vector<IconSetEntry>& all,
+                               const std::set<std::string>& taken)
+    {
+        const int pixels = entry.pixels().value_or(0);
+        const std::string scale = entry.scale.empty() ? "1x" : entry.scale;
+        std::string name;
+        for (const IconSetEntry& named : all) {
+            if (!named.filename || !named.appearance.empty() || named.filename->find('/') != std::string::npos)
+                continue;
+            std::string pattern = *named.filename;
+            const std::string namedScale = named.scale.empty() ? "1x" : named.scale;
+            if (!named.size.empty()) {
+                if (const size_t at = pattern.find(named.size); at != std::string::npos) {
+                    pattern.replace(at, named.size.size(), entry.size);
+                    if (const size_t s = pattern.find(namedScale, at + entry.size.size()); s != std::string::npos)
+                        pattern.replace(s, namedScale.size(), scale);
+                    name = pattern;
+                    break;
+                }
+            }
+            const std::string namedPixels = std::to_string(named.pixels().value_or(-1));
+            if (const size_t at = pattern.find(namedPixels); at != std::string::npos) {
+                pattern.replace(at, namedPixels.size(), std::to_string(pixels));
+                name = pattern;
+                break;
+            }
+        }
+        if (name.empty())
+            name = "Icon-App-" + entry.size + "@" + scale + ".png";
+        if (!entry.appearance.empty()) {
+            const size_t dot = name.rfind('.');
+            name.insert(dot == std::string::npos ? name.size() : dot, "-" + entry.appearance);
+        }
+        std::string unique = name;
+        for (int n = 2; taken.contains(unique); ++n) {
+            const size_t dot = name.rfind('.');
+            unique = name;
+            unique.insert(dot == std::string::npos ? unique.size() : dot, "-" + std::to_string(n));
+        }
+        return unique;
+    }
+
+    void planIosSet(const std::string& folder, const std::string& text, const IconSetContents& contents)
+    {
+        std::set<std::string> taken;
+        for (const IconSetEntry& entry : contents.entries) {
+            if (entry.filename)
+                taken.insert(*entry.filename);
+        }
+        // Entries without a file name get one; the edits go back to front,
+        // so the offsets of the earlier entries stay true.
+        std::string edited = text;
+        std::vector<std::pair<const IconSetEntry*, std::string>> files;
+        std::vector<std::pair<const IconSetEntry*, std::string>> named;
+        for (const IconSetEntry& entry : contents.entries) {
+            if (!entry.pixels()) {
+                _plan.messages.push_back("ios: an entry of " + folder + "/Contents.json without a usable size (\"" +
+                                         entry.size + "\", \"" + entry.scale + "\") keeps its image");
+                continue;
+            }
+            if (entry.filename) {
+                if (entry.filename->empty() || entry.filename->find('/') != std::string::npos || *entry.filename == "..") {
+                    _plan.messages.push_back("ios: the file name \"" + *entry.filename + "\" in " + folder +
+                                             "/Contents.json leaves the icon set and is not written");
+                    continue;
+                }
+                files.emplace_back(&entry, *entry.filename);
+                continue;
+            }
+            const std::string name = nameFor(entry, contents.entries, taken);
+            taken.insert(name);
+            files.emplace_back(&entry, name);
+            named.emplace_back(&entry, name);
+        }
+        for (auto it = named.rbegin(); it != named.rend(); ++it)
+            edited = addIconSetFilename(edited, *it->first, it->second);
+
+        for (const auto& [entry, name] : files) {
+            const int pixels = *entry->pixels();
+            addImage(folder + "/" + name, pixels, iosImage(pixels, entry->appearance, entry->idiom != "mac"));
+            if (entry->appearance == "dark" && !_choice.darkImage)
+                noteOnce("ios: the dark icon is made from the main image; choose a dark image to give it its own");
+            if (entry->appearance == "tinted" && !_choice.tintedImage)
+                noteOnce("ios: the tinted icon is a greyscale of the main image; choose a tinted image to give it its own");
+        }
+        if (_choice.darkImage && !hasAppearance(contents, "dark"))
+            _plan.messages.push_back("ios: the icon set has no dark variant; the dark image chosen is not used");
+        if (_choice.tintedImage && !hasAppearance(contents, "tinted"))
+            _plan.messages.push_back("ios: the icon set has no tinted variant; the tinted image chosen is not used");
+
+        // App Store upload needs a 1024 icon of the plain appearance.
+        const bool hasStoreIcon = std::any_of(contents.entries.begin(), contents.entries.end(), [](const IconSetEntry& e) {
+            return e.appearance.empty() && e.pixels() == 1024 && (e.idiom == "ios-marketing" || e.idiom == "universal");
+        });
+        if (!hasStoreIcon) {
+            IconSetEntry store;
+            store.size = "1024x1024";
+            store.scale = "1x";
+            store.idiom = "ios-marketing";
+            const std::string name = nameFor(store, contents.entries, taken);
+            edited = appendIconSetEntry(edited, readIconSetContents(edited),
+                                        {{"filename", name}, {"idiom", "ios-marketing"}, {"scale", "1x"}, {"size", "1024x1024"}});
+            addImage(folder + "/" + name, 1024, iosImage(1024, "", true));
+            _plan.messages.push_back("ios: the App Store icon (1024 x 1024) was missing from the icon set; it is added as " + name);
+        }
+        if (edited != text)
+            _edits.push_back({folder + "/Contents.json", edited, text});
+    }
+
+    static bool hasAppearance(const IconSetContents& contents, std::string_view appearance)
+    {
+        return std::any_of(contents.entries.begin(), contents.entries.end(),
+                           [&](const IconSetEntry& e) { return e.appearance == appearance; });
+    }
+
+    void noteOnce(const std::string& message)
+    {
+        if (std::find(_plan.messages.begin(), _plan.messages.end(), message) == _plan.messages.end())
+            _plan.messages.push_back(message);
+    }
+
+    // ---- images ----
+
+    // Every image is made and encoded on the machine's cores, the largest first.
+    void makeImages()
+    {
+        dropUnchangedEdits();
+        std::vector<size_t> order(_jobs.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return _jobs[a].pixels > _jobs[b].pixels; });
+        std::vector<std::string> bytes(_jobs.size());
+        std::vector<std::exception_ptr> failures(_jobs.size());
+        std::atomic<size_t> next{0};
+        auto work = [&] {
+            for (;;) {
+                const size_t taken = next.fetch_add(1);
+                if (taken >= order.size())
+                    return;
+                const size_t index = order[taken];
+                try {
+                    bytes[index] = _jobs[index].make().encodePng();
+                } catch (...) {
+                    failures[index] = std::current_exception();
+                }
+            }
+        };
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        const size_t helpers = std::max<size_t>(1, std::min<size_t>(cores, _jobs.size())) - 1;
+        std::vector<std::thread> threads;
+        try {
+            for (size_t i = 0; i < helpers; ++i)
+                threads.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No thread to be had: the calling thread does the rest alone.
+        }
+        work();
+        for (std::thread& thread : threads)
+            thread.join();
+        for (const std::exception_ptr& failure : failures) {
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        std::vector<PlannedIconFile> images;
+        images.reserve(_jobs.size());
+        for (size_t i = 0; i < _jobs.size(); ++i)
+            images.push_back({_jobs[i].path, std::move(bytes[i]), std::nullopt});
+        // Images first, in the order they were planned; then new text files.
+        images.insert(images.end(), std::make_move_iterator(_plan.files.begin()), std::make_move_iterator(_plan.files.end()));
+        _plan.files = std::move(images);
+    }
+
+    std::filesystem::path _dir;
+    const LauncherIconChoice& _choice;
+    LauncherIconPlan _plan;
+    std::vector<ImageJob> _jobs;
+    std::vector<PlannedIconFile> _edits;
+    std::set<std::string> _plannedColors;
+    std::shared_ptr<const Image> _main;
+    std::shared_ptr<const Image> _flattened;
+    std::shared_ptr<const Image> _grey;
+    std::shared_ptr<const Image> _background;
+    std::shared_ptr<const Image> _monochrome;
+    std::shared_ptr<const Image> _dark;
+    std::shared_ptr<const Image> _tinted;
+};
+
+}  // namespace
+
+LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
+                                     const std::set<SupportedPlatform>& platforms)
+{
+    std::error_code ec;
+    std::filesystem::path root = std::filesystem::absolute(projectDir, ec);
+    if (ec)
+        root = projectDir;
+    return Planner(root, choice).run(platforms);
+}
+
+LauncherIconOutcome outcomeOf(const LauncherIconPlan& plan)
+{
+    LauncherIconOutcome outcome{{}, plan.removals, plan.messages};
+    for (const PlannedIconFile& file : plan.files)
+        outcome.files.push_back(file.path);
+    return outcome;
+}
+
+void writeLauncherIconPlan(const std::filesystem::path& projectDir, const LauncherIconPlan& plan)
+{
+    for (const PlannedIconFile& file : plan.files) {
+        if (!file.before)
+            continue;
+        if (readFile(projectDir, file.path) != *file.before)
+            throw Error(file.path + " changed on disk since the icons were planned");
+    }
+    // The writes wait on the disk more than on the processor: a few run at once.
+    std::vector<std::exception_ptr> failures(plan.files.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (;;) {
+            const size_t index = next.fetch_add(1);
+            if (index >= plan.files.size())
+                return;
+            try {
+                writeFileAtomically(projectDir, plan.files[index].path, plan.files[index].bytes,
+                                    {.createParentFolders = true});
+            } catch (...) {
+                failures[index] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (size_t i = 0; i + 1 < std::min<size_t>(8, plan.files.size()); ++i)
+            threads.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    for (const std::string& removal : plan.removals) {
+        std::error_code ec;
+        std::filesystem::remove(projectDir / removal, ec);
+        if (ec)
+            throw Error("cannot remove " + removal + ": " + ec.message());
+    }
+}
+
+}  // namespace lockstep

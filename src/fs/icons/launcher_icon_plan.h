@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace lockstep {
+
+// What the user chose for a launcher icon replacement: the image, and the
+// optional images and colour that adaptive, themed, dark and tinted icons
+// are made from.
+struct LauncherIconChoice {
+    std::filesystem::path image;
+    std::optional<uint32_t> backgroundColor;  // 0xAARRGGBB, for the adaptive background
+    std::optional<std::filesystem::path> backgroundImage;
+    std::optional<std::filesystem::path> monochromeImage;  // Android themed icon
+    std::optional<std::filesystem::path> darkImage;        // iOS dark appearance
+    std::optional<std::filesystem::path> tintedImage;      // iOS tinted appearance
+};
+
+// One file of a replacement: its whole new bytes. `before` is set for an
+// edit of a file that exists (the text it was made from, which the file must
+// still hold when it is written); images and new files have none and replace
+// whatever stands at their path.
+struct PlannedIconFile {
+    std::string path;  // relative to the project folder, "/" separated
+    std::string bytes;
+    std::optional<std::string> before;
+};
+
+// Everything a replacement does, as a plain value: nothing has been written
+// when it exists.
+struct LauncherIconPlan {
+    std::vector<PlannedIconFile> files;  // images first, then edits and new text files
+    // Files that the new ones replace under another name: a NAME.webp beside
+    // the new NAME.png would be the same Android resource twice.
+    std::vector<std::string> removals;
+    // What the user should know: variants made from the main image, elements
+    // taken out, choices that had no place to go.
+    std::vector<std::string> messages;
+};
+
+// What a replacement wrote and has to tell the user.
+struct LauncherIconOutcome {
+    std::vector<std::string> files;     // written or edited, in plan order
+    std::vector<std::string> removals;
+    std::vector<std::string> messages;
+};
+LauncherIconOutcome outcomeOf(const LauncherIconPlan& plan);
+
+// Resolves what the project has for `platforms` (the manifest's icon and
+// round icon, their adaptive definitions, layers and colours; the iOS icon
+// set that the Release configuration builds and its Contents.json) and makes
+// every file of the replacement in memory. The images are made on the
+// machine's cores. Throws lockstep::Error when a chosen image cannot be read
+// or decoded, when a file that must be edited (the manifest, the Xcode
+// project) cannot be read, or when the iOS icon set's folder is missing.
+LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
+                                     const std::set<SupportedPlatform>& platforms);
+
+// Writes a plan: each file atomically (folders created), after checking that
+// each edited file still holds its `before` text; then the removals. Every
+// write is tried; the first failure, in plan order, is thrown once all have
+// ended, and what was written stays written.
+void writeLauncherIconPlan(const std::filesystem::path& projectDir, const LauncherIconPlan& plan);
+
+}  // namespace lockstep
