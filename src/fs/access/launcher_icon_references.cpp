@@ -219,8 +219,8 @@ std::string releaseAppIconName(std::string_view projectFile)
     const size_t keyAt = projectFile.rfind("buildConfigurationList", markerAt);
     if (keyAt == std::string_view::npos)
         return fallback;
-    const std::optional<std::string> listId = settingValue(projectFile.substr(keyAt, markerAt - keyAt),
-                                                           "buildConfigurationList");
+    const std::optional<std::string> listId =
+        settingValue(projectFile.substr(keyAt, markerAt + marker.size() - keyAt), "buildConfigurationList");
     if (!listId)
         return fallback;
     std::string id = *listId;

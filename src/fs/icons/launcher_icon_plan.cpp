@@ -6,6 +6,7 @@
 #include "fs/access/launcher_icon_references.h"
 #include "fs/access/text_file.h"
 #include "fs/icons/image.h"
+#include "fs/icons/adaptive_icon_preview.h"
 #include "fs/icons/image_ops.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "fs/icons/launcher_icon_set.h"
@@ -241,7 +242,7 @@ private:
             backgroundReference = "@mipmap/" + name + "_background";
         } else {
             const uint32_t color =
-                _choice.backgroundColor.value_or(uniformBorderColor(*_main).value_or(0xffffffffu));
+                _choice.backgroundColor.value_or(defaultAdaptiveBackground(*_main));
             backgroundReference = "@color/" + name + "_background";
             planColor(name + "_background", colorText(color));
         }
