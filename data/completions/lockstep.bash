@@ -21,7 +21,7 @@ _lockstep()
     case $command in
         set)
             case $prev in
-                --icon)
+                --icon | --icon-background | --icon-monochrome | --icon-dark | --icon-tinted)
                     _filedir '@(bmp|gif|jpg|jpeg|png|webp|BMP|GIF|JPG|JPEG|PNG|WEBP)'
                     return ;;
                 --name | --android-name | --ios-name | --id | --android-id | --ios-id | \
@@ -32,7 +32,8 @@ _lockstep()
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--name --android-name --ios-name --id --android-id --ios-id
                     --version-name --build-number --android-version-name --android-version-code
-                    --ios-version-name --ios-version-number --icon --dry-run --json --help" -- "$cur"))
+                    --ios-version-name --ios-version-number --icon --icon-background --icon-monochrome
+                    --icon-dark --icon-tinted --dry-run --json --help" -- "$cur"))
                 return
             fi
             ;;

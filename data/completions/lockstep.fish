@@ -27,6 +27,10 @@ complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l android-version-
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-version-name -d 'CFBundleShortVersionString'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-version-number -d 'CFBundleVersion'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon -d 'Make every launcher icon from an image'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-background -d 'Adaptive icon background: #RRGGBB or an image'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-monochrome -d 'Android themed icon'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-dark -d 'iOS dark icon'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-tinted -d 'iOS tinted icon'
 complete -c lockstep -n '__fish_seen_subcommand_from set bump' -l dry-run -d 'Print what would change and write nothing'
 
 complete -c lockstep -n '__fish_seen_subcommand_from bump' -a 'major minor patch build' -d 'Part to raise'
