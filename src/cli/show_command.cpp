@@ -106,7 +106,8 @@ std::string projectJson(const Project& project)
 {
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(&project)) {
         return "{\"path\": " + jsonString(invalid->path()) + ", \"valid\": false, \"name\": " +
-               jsonString(invalid->name()) + ", \"error\": " + jsonString(invalid->reason()) + "}";
+               jsonString(invalid->name()) + ", \"error\": {\"message\": " + jsonString(invalid->reason()) +
+               ", \"path\": " + jsonString(invalid->path()) + "}}";
     }
     const auto& valid = static_cast<const ValidProject&>(project);
     const ShownValues values = shownValues(valid);

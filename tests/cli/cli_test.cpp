@@ -43,7 +43,7 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
                   "\"fromPubspec\": false}, "
                   "\"icons\": {\"android\": null, \"ios\": null}, \"androidIcon\": null, \"iosIconSet\": null},\n"
                   " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
-                  "\"cannot open /nowhere/shop: No such file or directory\"}]\n");
+                  "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
 }
 
 TEST(ShowCommand, TextSaysWhatFailedToOpen)
