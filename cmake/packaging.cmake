@@ -17,6 +17,11 @@ if(APPLE)
   # The disk image holds the bundle alone; the command line travels inside it.
   install(TARGETS lockstep_desktop BUNDLE DESTINATION .)
   install(TARGETS lockstep RUNTIME DESTINATION Lockstep.app/Contents/Helpers)
+  # Qt's frameworks and plug-ins are copied into the bundle, so that the image
+  # runs on a Mac that has no Qt of its own.
+  qt_generate_deploy_app_script(TARGET lockstep_desktop OUTPUT_SCRIPT lockstep_deploy_script
+                                NO_UNSUPPORTED_PLATFORM_ERROR)
+  install(SCRIPT ${lockstep_deploy_script})
 else()
   install(TARGETS lockstep lockstep_desktop RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # A Debian package carries its copyright and changelog; the changelog's
