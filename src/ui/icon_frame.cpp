@@ -6,9 +6,9 @@
 
 namespace lockstep {
 
-IconFrame::IconFrame(QWidget* parent) : QWidget(parent)
+IconFrame::IconFrame(QWidget* parent, int frameSide) : QWidget(parent), _side(frameSide)
 {
-    setFixedSize(side, side);
+    setFixedSize(_side, _side);
 }
 
 IconFrame::~IconFrame() = default;
@@ -27,9 +27,9 @@ QRect IconFrame::imageRect() const
     if (_image.isNull())
         return {};
     QSize size = _image.size();
-    if (size.width() > side || size.height() > side)
-        size = size.scaled(side, side, Qt::KeepAspectRatio);
-    return {QPoint((side - size.width()) / 2, (side - size.height()) / 2), size};
+    if (size.width() > _side || size.height() > _side)
+        size = size.scaled(_side, _side, Qt::KeepAspectRatio);
+    return {QPoint((_side - size.width()) / 2, (_side - size.height()) / 2), size};
 }
 
 void IconFrame::paintEvent(QPaintEvent*)

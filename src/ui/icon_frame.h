@@ -15,7 +15,7 @@ class IconFrame final : public QWidget {
 public:
     static constexpr int side = 64;
 
-    explicit IconFrame(QWidget* parent = nullptr);
+    explicit IconFrame(QWidget* parent = nullptr, int frameSide = side);
     ~IconFrame() override;
 
     // A null image leaves the frame empty.
@@ -29,6 +29,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    int _side = side;
     QImage _image;
     // The image scaled for the device pixels of the last paint.
     QImage _scaled;

@@ -134,6 +134,10 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
             });
     connect(_icons, &AppIconsSection::iconChosen, this,
             [this](const std::filesystem::path& file) { edit(AppIconEdit{file.string()}); });
+    connect(_icons, &AppIconsSection::variantChosen, this,
+            [this](IconVariant variant, const std::optional<std::string>& value) {
+                edit(AppIconVariantEdit{variant, value});
+            });
     connect(_visibleVersion, &TriSourceTextField::pubspecChanged, this,
             [this](const QString& text) { edit(PubspecEdit{.versionName = text.toStdString()}); });
     connect(_visibleVersion, &TriSourceTextField::androidChanged, this,
@@ -198,6 +202,10 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .iosIcon = fileOf(p.iosIconImage()),
         .androidIcon = fileOf(p.androidIconImage()),
         .previewIcon = fileOf(p.replacementPreviewImage()),
+        .projectDir = std::filesystem::path(p.directory()),
+        .android = p.androidIcon(),
+        .ios = p.iosIconSet(),
+        .variants = p.iconVariants(),
     });
     _visibleVersion->setProps({
         .ownPlatformValues = !values.visibleVersion.fromPubspec,

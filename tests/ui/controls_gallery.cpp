@@ -3,7 +3,10 @@
 // into FILE.png once its images have arrived, and the program ends.
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -12,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "fs/icons/launcher_icon_resolution.h"
+#include "fs/icons/launcher_icon_set.h"
 #include "ui/app_icons_section.h"
 #include "ui/glyph_view.h"
 #include "ui/help_button.h"
@@ -76,6 +81,69 @@ QLabel* heading(const QString& text)
 std::filesystem::path toPath(const QString& file)
 {
     return std::filesystem::path(file.toStdString());
+}
+
+void writeText(const QDir& folder, const QString& relative, const char* text)
+{
+    const QString file = folder.filePath(relative);
+    QDir().mkpath(QFileInfo(file).path());
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly))
+        out.write(text);
+}
+
+// A glyph on a transparent ground, as a monochrome layer is drawn.
+QString writeGlyph(const QDir& folder, const QString& name)
+{
+    QImage image(256, 256, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 28));
+    painter.drawEllipse(QPointF(128, 128), 80, 80);
+    painter.drawLine(128, 60, 128, 196);
+    painter.end();
+    const QString file = folder.filePath(name);
+    image.save(file);
+    return file;
+}
+
+// A project with an adaptive icon (monochrome and round icon) and an iOS set
+// with dark and tinted variants, its icons made from `icon`.
+AppIconsSection::Props adaptiveProject(const QDir& dir, const QString& icon, const QString& glyph)
+{
+    const QDir project(dir.filePath(QStringLiteral("adaptive")));
+    writeText(project, QStringLiteral("android/app/src/main/AndroidManifest.xml"),
+              "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+              "    <application android:label=\"demo\" android:icon=\"@mipmap/ic_launcher\"\n"
+              "        android:roundIcon=\"@mipmap/ic_launcher_round\">\n    </application>\n</manifest>\n");
+    const char* definition = "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+                             "    <background android:drawable=\"@color/ic_launcher_background\"/>\n"
+                             "    <foreground android:drawable=\"@mipmap/ic_launcher_foreground\"/>\n"
+                             "    <monochrome android:drawable=\"@mipmap/ic_launcher_foreground\"/>\n"
+                             "</adaptive-icon>\n";
+    writeText(project, QStringLiteral("android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml"), definition);
+    writeText(project, QStringLiteral("android/app/src/main/res/mipmap-anydpi-v26/ic_launcher_round.xml"), definition);
+    writeText(project, QStringLiteral("android/app/src/main/res/values/ic_launcher_background.xml"),
+              "<resources>\n    <color name=\"ic_launcher_background\">#FFFFFF</color>\n</resources>\n");
+    writeText(project, QStringLiteral("ios/Runner.xcodeproj/project.pbxproj"), "// no configurations\n");
+    writeText(project, QStringLiteral("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json"),
+              R"({"images":[{"filename":"a.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
+              R"({"appearances":[{"appearance":"luminosity","value":"dark"}],"filename":"d.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
+              R"({"appearances":[{"appearance":"luminosity","value":"tinted"}],"filename":"t.png","idiom":"universal","platform":"ios","size":"1024x1024"}]})");
+    const std::filesystem::path root = toPath(project.path());
+    generateLauncherIconSet(root,
+                            LauncherIconChoice{.image = toPath(icon), .backgroundColor = 0xff1c2541,
+                                               .monochromeImage = toPath(glyph)},
+                            {SupportedPlatform::android, SupportedPlatform::ios});
+    AppIconsSection::Props props;
+    const IosIconSet set = resolveIosIconSet(root);
+    if (set.primary)
+        props.iosIcon = root / *set.primary;
+    props.projectDir = root;
+    props.android = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(root));
+    props.ios = std::make_shared<const IosIconSet>(set);
+    return props;
 }
 
 }  // namespace
@@ -161,6 +229,18 @@ int main(int argc, char** argv)
     auto* icons = new AppIconsSection(cache);
     icons->setProps({toPath(iosIcon), std::nullopt, toPath(wide)});
     column->addWidget(icons);
+    column->addWidget(heading(QStringLiteral("Icons of an adaptive project, a replacement with variants chosen")));
+    AppIconsSection::Props adaptive = adaptiveProject(
+        dir, writeSampleIcon(dir, QStringLiteral("first.png"), {512, 512}, QColor(52, 199, 89), QColor(0, 122, 255)),
+        writeGlyph(dir, QStringLiteral("glyph.png")));
+    adaptive.previewIcon = toPath(writeSampleIcon(dir, QStringLiteral("next.png"), {512, 512}, QColor(255, 149, 0), QColor(255, 45, 85)));
+    adaptive.variants = {.background = std::string("#FFF4E0"), .monochrome = toPath(writeGlyph(dir, QStringLiteral("glyph2.png"))).string()};
+    auto* adaptiveIcons = new AppIconsSection(cache);
+    adaptiveIcons->setProps(adaptive);
+    adaptiveIcons->setObjectName(QStringLiteral("adaptiveIcons"));
+    column->addWidget(adaptiveIcons);
+    if (QAbstractButton* disclosure = adaptiveIcons->findChild<QAbstractButton*>(QStringLiteral("variantsDisclosure")))
+        disclosure->setChecked(true);
     auto* iconsSmall = new AppIconsSection(cache);
     iconsSmall->setProps({toPath(dir.filePath(QStringLiteral("missing.png"))), toPath(small), std::nullopt});
     column->addWidget(iconsSmall);
@@ -187,10 +267,10 @@ int main(int argc, char** argv)
     QMetaObject::invokeMethod(markedCollapsed->findChild<QAbstractButton*>(QStringLiteral("toggle")), "click");
     column->addStretch(1);
 
-    window.resize(760, 1000);
+    window.resize(820, 1250);
     window.show();
     if (!grabFile.isEmpty()) {
-        QTimer::singleShot(800, &window, [&window, grabFile] {
+        QTimer::singleShot(5000, &window, [&window, grabFile] {
             window.grab().save(grabFile);
             QApplication::quit();
         });

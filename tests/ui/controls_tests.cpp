@@ -2,6 +2,8 @@
 // key and mouse events, widgets found by objectName, outcomes read from signals.
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "fs/icons/launcher_icon_resolution.h"
 #include "ui/app_icons_section.h"
 #include "ui/field_input.h"
 #include "ui/icon_frame.h"
@@ -146,6 +149,8 @@ private slots:
     void choosePassesThePickedFileAndCancelDoesNothing_data();
     void choosePassesThePickedFileAndCancelDoesNothing();
     void iconsSectionControlsHaveTheirAccessibleNames();
+    void adaptiveIconsAreShownAsLaunchersDrawThem();
+    void variantChoosersAreReachedByKeyboardAndHandOnTheirChoices();
 };
 
 // ---------------------------------------------------------------- single text field
@@ -731,6 +736,107 @@ void ControlsTest::iconsSectionControlsHaveTheirAccessibleNames()
     QCOMPARE(child<QWidget>(section, "androidIcon")->accessibleName(), QStringLiteral("Android icon"));
     QCOMPARE(child<QWidget>(section, "previewIcon")->accessibleName(), QStringLiteral("Preview"));
     QCOMPARE(child<QWidget>(section, "choose")->accessibleName(), QStringLiteral("Choose"));
+}
+
+void ControlsTest::adaptiveIconsAreShownAsLaunchersDrawThem()
+{
+    // A background colour under a red foreground that fills the middle of
+    // the layer; no monochrome layer, so no themed icon is shown.
+    QTemporaryDir folder;
+    const fs::path dir(folder.path().toStdString());
+    const QString res = folder.filePath(QStringLiteral("android/app/src/main/res"));
+    QDir().mkpath(res + QStringLiteral("/mipmap-anydpi-v26"));
+    QDir().mkpath(res + QStringLiteral("/mipmap-xxxhdpi"));
+    QDir().mkpath(res + QStringLiteral("/values"));
+    QFile manifest(folder.filePath(QStringLiteral("android/app/src/main/AndroidManifest.xml")));
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write("<manifest><application android:icon=\"@mipmap/ic_launcher\"/></manifest>");
+    manifest.close();
+    QFile definition(res + QStringLiteral("/mipmap-anydpi-v26/ic_launcher.xml"));
+    QVERIFY(definition.open(QIODevice::WriteOnly));
+    definition.write("<adaptive-icon><background android:drawable=\"@color/bg\"/>"
+                     "<foreground android:drawable=\"@mipmap/fg\"/></adaptive-icon>");
+    definition.close();
+    QFile colours(res + QStringLiteral("/values/colors.xml"));
+    QVERIFY(colours.open(QIODevice::WriteOnly));
+    colours.write("<resources><color name=\"bg\">#0000FF</color></resources>");
+    colours.close();
+    QImage foreground(108, 108, QImage::Format_ARGB32);
+    foreground.fill(Qt::transparent);
+    for (int y = 36; y < 72; ++y)
+        for (int x = 36; x < 72; ++x)
+            foreground.setPixelColor(x, y, Qt::red);
+    QVERIFY(foreground.save(res + QStringLiteral("/mipmap-xxxhdpi/fg.png")));
+    writeImage(res + QStringLiteral("/mipmap-xxxhdpi/ic_launcher.png"), 48, 48, Qt::green);
+
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    AppIconsSection::Props props;
+    props.projectDir = dir;
+    props.android = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(dir));
+    section.setProps(props);
+    section.show();
+    auto* android = child<IconFrame>(section, "androidIcon");
+    QTRY_VERIFY(!android->image().isNull());
+    const QImage shown = android->image();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 8), QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(0, 0).alpha(), 0);  // outside the circle
+    auto* legacy = child<IconFrame>(section, "androidLegacyIcon");
+    QVERIFY(legacy->isVisible());
+    QTRY_COMPARE(cornerColour(legacy), QColor(Qt::green));
+    QVERIFY(!child<IconFrame>(section, "androidThemedIcon")->isVisible());
+}
+
+void ControlsTest::variantChoosersAreReachedByKeyboardAndHandOnTheirChoices()
+{
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    section.setFilePicker([](QWidget*, const QString&) { return std::optional(fs::path("/tmp/glyph.png")); });
+    QList<QPair<IconVariant, std::optional<std::string>>> chosen;
+    connect(&section, &AppIconsSection::variantChosen, &section,
+            [&chosen](IconVariant variant, const std::optional<std::string>& value) { chosen.append({variant, value}); });
+    section.setProps({std::nullopt, std::nullopt, fs::path("/tmp/icon.png")});
+    section.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&section));
+
+    auto* disclosure = child<QWidget>(section, "variantsDisclosure");
+    QCOMPARE(disclosure->accessibleName(), QStringLiteral("Icon variants"));
+    auto* colour = child<QLineEdit>(section, "backgroundColor");
+    QVERIFY(!colour->isVisible());
+    disclosure->setFocus();
+    QTest::keyClick(disclosure, Qt::Key_Space);
+    QVERIFY(colour->isVisible());
+
+    // Tab leads from the disclosure into the choices.
+    QTest::keyClick(disclosure, Qt::Key_Tab);
+    QTRY_VERIFY(colour->hasFocus());
+    QTest::keyClicks(colour, QStringLiteral("12345"));
+    QVERIFY(chosen.isEmpty());  // not a colour yet
+    QTest::keyClicks(colour, QStringLiteral("6"));
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.last().first, IconVariant::background);
+    QCOMPARE(chosen.last().second, std::optional<std::string>("#123456"));
+
+    auto* monochrome = child<QPushButton>(section, "chooseMonochrome");
+    QCOMPARE(monochrome->accessibleName(), QStringLiteral("Monochrome image"));
+    monochrome->setFocus();
+    QTest::keyClick(monochrome, Qt::Key_Space);
+    QCOMPARE(chosen.last().first, IconVariant::monochrome);
+    QCOMPARE(chosen.last().second, std::optional<std::string>("/tmp/glyph.png"));
+
+    section.setProps({std::nullopt, std::nullopt, fs::path("/tmp/icon.png"), {}, nullptr, nullptr,
+                      {.monochrome = std::string("/tmp/glyph.png")}});
+    QCOMPARE(monochrome->text(), QStringLiteral("glyph.png"));
+    auto* clear = child<QPushButton>(section, "clearMonochrome");
+    QVERIFY(clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCOMPARE(chosen.last().first, IconVariant::monochrome);
+    QCOMPARE(chosen.last().second, std::nullopt);
+
+    // Without a replacement the variants have nothing to go with.
+    section.setProps({});
+    QVERIFY(!child<QWidget>(section, "variants")->isEnabled());
 }
 
 QTEST_MAIN(ControlsTest)

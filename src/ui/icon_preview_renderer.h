@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QThreadPool>
+#include <functional>
+#include <optional>
+
+namespace lockstep {
+
+class Image;
+
+// Draws launcher icon previews (adaptive icons under their masks, themed and
+// tinted variants) on a worker thread of its own: the drawing reads and
+// decodes files, which the thread serving the user never does. Results are
+// kept by key; `rendered` tells when one has arrived.
+class IconPreviewRenderer final : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(IconPreviewRenderer)
+
+public:
+    explicit IconPreviewRenderer(QObject* parent = nullptr);
+    // Waits for drawings in flight; their results are dropped.
+    ~IconPreviewRenderer() override;
+
+    // The drawing kept under `key`; a null image while it is being drawn or
+    // when there is nothing to draw. `draw` runs on the worker the first time
+    // a key is asked for.
+    QImage image(const QString& key, std::function<std::optional<Image>()> draw);
+
+    static QImage toQImage(const Image& image);
+
+signals:
+    void rendered(const QString& key);
+
+private:
+    QHash<QString, std::optional<QImage>> _images;  // absent while drawing
+    QThreadPool _workers;
+};
+
+}  // namespace lockstep
