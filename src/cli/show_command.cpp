@@ -14,7 +14,9 @@ namespace {
 constexpr const char* help =
     "Usage: lockstep show [--json] FOLDER...\n"
     "Shows each project's app name, application id, visible version and internal\n"
-    "version for pubspec.yaml, Android and iOS, and the launcher icon files found.\n"
+    "version for pubspec.yaml, Android and iOS, and the launcher icon files found;\n"
+    "then the values that cannot be edited here and why, and the translations of\n"
+    "an Android app name that is a string resource.\n"
     "\n"
     "  --json   print one JSON array with an object per folder, in the order given\n"
     "\n"
@@ -38,9 +40,34 @@ std::string platformsJson(const ValidProject& project)
     return out + "]";
 }
 
-std::string perPlatformJson(const ShownValues::PerPlatform& values)
+std::string translationsJson(const std::vector<StringTranslation>& translations)
 {
-    return "{\"android\": " + jsonValue(values.android) + ", \"ios\": " + jsonValue(values.ios) + "}";
+    std::string out = "[";
+    for (const StringTranslation& t : translations)
+        out += (out.size() > 1 ? ", " : "") + std::string("{\"file\": ") + jsonString(t.file) +
+               ", \"text\": " + jsonString(t.text) + "}";
+    return out + "]";
+}
+
+// Values that cannot be edited carry their reasons in "readOnly", a name
+// that is a translated string resource its translations in "translations".
+std::string perPlatformJson(const ShownValues::PerPlatform& values,
+                            const std::vector<StringTranslation>& translations = {})
+{
+    std::string out = "{\"android\": " + jsonValue(values.android) + ", \"ios\": " + jsonValue(values.ios);
+    if (values.androidReadOnly || values.iosReadOnly)
+        out += ", \"readOnly\": {\"android\": " + jsonValue(values.androidReadOnly) +
+               ", \"ios\": " + jsonValue(values.iosReadOnly) + "}";
+    if (!translations.empty())
+        out += ", \"translations\": " + translationsJson(translations);
+    return out + "}";
+}
+
+// A resource file as the app's resources name it: values-de/strings.xml.
+std::string resourceFile(const std::string& file)
+{
+    const std::string prefix = std::string(androidResourcesDir) + "/";
+    return file.starts_with(prefix) ? file.substr(prefix.size()) : file;
 }
 
 std::string versionJson(const ShownValues::Version& version)
@@ -112,7 +139,7 @@ std::string projectJson(const Project& project)
     const auto& valid = static_cast<const ValidProject&>(project);
     const ShownValues values = shownValues(valid);
     return "{\"path\": " + jsonString(valid.directory()) + ", \"valid\": true, \"name\": " + jsonString(valid.name()) +
-           ", \"platforms\": " + platformsJson(valid) + ", \"appName\": " + perPlatformJson(values.appName) +
+           ", \"platforms\": " + platformsJson(valid) + ", \"appName\": " + perPlatformJson(values.appName, values.appNameTranslations) +
            ", \"applicationId\": " + perPlatformJson(values.applicationId) +
            ", \"visibleVersion\": " + versionJson(values.visibleVersion) +
            ", \"internalVersion\": " + versionJson(values.internalVersion) + ", \"icons\": {\"android\": " +
@@ -161,6 +188,19 @@ void printProject(std::ostream& out, const Project& project)
                          orDash(v.internalVersion.ios), fromPubspec(v.internalVersion.fromPubspec)},
                         {"Icon", "", orDash(v.androidIcon), orDash(v.iosIcon), ""},
                     });
+    const auto readOnly = [&](const char* what, const std::optional<std::string>& reason) {
+        if (reason)
+            out << "  " << what << " cannot be edited here: " << *reason << "\n";
+    };
+    readOnly("The Android app name", v.appName.androidReadOnly);
+    readOnly("The iOS app name", v.appName.iosReadOnly);
+    readOnly("The Android app id", v.applicationId.androidReadOnly);
+    readOnly("The iOS app id", v.applicationId.iosReadOnly);
+    if (!v.appNameTranslations.empty()) {
+        out << "  The Android app name is translated:\n";
+        for (const StringTranslation& t : v.appNameTranslations)
+            out << "    " << resourceFile(t.file) << ": " << t.text << "\n";
+    }
 }
 
 }  // namespace

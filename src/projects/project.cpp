@@ -127,6 +127,17 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     if (has(SupportedPlatform::ios))
         fields.iosXcodeProject = store.loadIosXcodeProject();
     fields.pubspecYaml = store.loadPubspecYaml();
+    if (fields.androidManifest && fields.appBuildGradle) {
+        // A label that names a string resource is the string's text.
+        if (const std::optional<std::string> name = stringResourceName(fields.androidManifest->loadedLabel())) {
+            AndroidLabelString label = findLabelString(directory, *name, fields.appBuildGradle->content(),
+                                                       fields.appBuildGradle->path());
+            fields.androidLabelString = std::move(label.resource);
+            fields.androidLabelTranslations = std::move(label.translations);
+            if (label.readOnlyReason)
+                fields.androidManifest = fields.androidManifest->withReadOnlyLabel(std::move(*label.readOnlyReason));
+        }
+    }
 
     const IconStore icons{std::filesystem::path(directory)};
     fields.iosIconImage = reference(icons.iosIconImage());
@@ -162,8 +173,8 @@ std::vector<const SettingsRecord*> ValidProject::settingsFiles() const
 {
     std::vector<const SettingsRecord*> files;
     for (const SettingsRecord* file : std::initializer_list<const SettingsRecord*>{
-             androidManifest().get(), iosInfoPlist().get(), appBuildGradle().get(), iosXcodeProject().get(),
-             pubspecYaml().get()}) {
+             androidManifest().get(), androidLabelString().get(), iosInfoPlist().get(), appBuildGradle().get(),
+             iosXcodeProject().get(), pubspecYaml().get()}) {
         if (file)
             files.push_back(file);
     }

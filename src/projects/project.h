@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/android_string_resources.h"
 #include "fs/access/value_problem.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "platform.h"
@@ -77,6 +78,11 @@ public:
         std::shared_ptr<const AppBuildGradle> appBuildGradle;    // present exactly when android was found
         std::shared_ptr<const IosXcodeProject> iosXcodeProject;  // present exactly when ios was found
         std::shared_ptr<const PubspecYaml> pubspecYaml;          // always present
+        // The string resource that holds the app's name when the manifest's
+        // label refers to one that a file of res/values defines; the label is
+        // shown and edited there, and the manifest keeps its reference.
+        std::shared_ptr<const StringResource> androidLabelString;
+        std::vector<StringTranslation> androidLabelTranslations;  // of that string, in res/values-*
         std::optional<ImageReference> iosIconImage;
         std::optional<ImageReference> androidIconImage;
         std::optional<std::string> replacementIconPath;
@@ -100,6 +106,11 @@ public:
     const std::shared_ptr<const AppBuildGradle>& appBuildGradle() const { return _fields.appBuildGradle; }
     const std::shared_ptr<const IosXcodeProject>& iosXcodeProject() const { return _fields.iosXcodeProject; }
     const std::shared_ptr<const PubspecYaml>& pubspecYaml() const { return _fields.pubspecYaml; }
+    const std::shared_ptr<const StringResource>& androidLabelString() const { return _fields.androidLabelString; }
+    const std::vector<StringTranslation>& androidLabelTranslations() const
+    {
+        return _fields.androidLabelTranslations;
+    }
     const std::optional<ImageReference>& iosIconImage() const { return _fields.iosIconImage; }
     const std::optional<ImageReference>& androidIconImage() const { return _fields.androidIconImage; }
     const std::optional<std::string>& replacementIconPath() const { return _fields.replacementIconPath; }

@@ -17,7 +17,11 @@ bool onIos(EditTarget target) { return target != EditTarget::android; }
 // not copied) and changes only the ones it names.
 ValidProject::Fields withNewAppName(ValidProject::Fields fields, const AppNameEdit& edit)
 {
-    if (onAndroid(edit.target) && fields.androidManifest)
+    // A label that refers to a string is renamed in the string: the reference
+    // and every translation stay.
+    if (onAndroid(edit.target) && fields.androidLabelString)
+        fields.androidLabelString = fields.androidLabelString->edit(edit.appName);
+    else if (onAndroid(edit.target) && fields.androidManifest)
         fields.androidManifest = fields.androidManifest->edit(edit.appName);
     if (onIos(edit.target) && fields.iosInfoPlist)
         fields.iosInfoPlist = fields.iosInfoPlist->edit({.displayName = edit.appName});

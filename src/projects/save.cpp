@@ -66,6 +66,7 @@ SavePlan planSave(const ValidProject& project)
 {
     SavePlan out;
     plan(project, project.androidManifest(), out);
+    plan(project, project.androidLabelString(), out);
     plan(project, project.iosInfoPlist(), out);
     plan(project, project.appBuildGradle(), out);
     plan(project, project.iosXcodeProject(), out);

@@ -31,10 +31,17 @@ std::optional<std::string> valueOf(const std::shared_ptr<const Record>& record, 
 ShownValues shownValues(const ValidProject& project)
 {
     ShownValues values;
-    values.appName = {valueOf(project.androidManifest(), &AndroidManifest::label),
+    values.appName = {project.androidLabelString() ? valueOf(project.androidLabelString(), &StringResource::text)
+                                                   : valueOf(project.androidManifest(), &AndroidManifest::label),
                       valueOf(project.iosInfoPlist(), &IosInfoPlist::displayName)};
+    if (project.androidManifest())
+        values.appName.androidReadOnly = project.androidManifest()->readOnlyReason(0);
+    values.appNameTranslations = project.androidLabelTranslations();
+
     values.applicationId = {valueOf(project.appBuildGradle(), &AppBuildGradle::appId),
                             valueOf(project.iosXcodeProject(), &IosXcodeProject::bundleId)};
+    if (project.appBuildGradle())
+        values.applicationId.androidReadOnly = project.appBuildGradle()->appIdReadOnly();
     values.visibleVersion = {project.pubspecYaml()->versionName(),
                              valueOf(project.appBuildGradle(), &AppBuildGradle::versionName),
                              valueOf(project.iosInfoPlist(), &IosInfoPlist::versionName),

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace lockstep {
 
@@ -15,6 +16,9 @@ struct ShownValues {
     struct PerPlatform {
         std::optional<std::string> android;
         std::optional<std::string> ios;
+        // Why a platform's value cannot be edited, when it cannot; it is then shown as written.
+        std::optional<std::string> androidReadOnly = std::nullopt;
+        std::optional<std::string> iosReadOnly = std::nullopt;
     };
     struct Version {
         std::string pubspec;
@@ -30,6 +34,8 @@ struct ShownValues {
     // The current icon files, relative to the project folder.
     std::optional<std::string> androidIcon;
     std::optional<std::string> iosIcon;
+    // The app name's translations when it is a string resource.
+    std::vector<StringTranslation> appNameTranslations;
 };
 
 ShownValues shownValues(const ValidProject& project);

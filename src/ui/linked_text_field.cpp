@@ -71,7 +71,8 @@ LinkedTextField::~LinkedTextField() = default;
 void LinkedTextField::setProps(const Props& props)
 {
     if (!_props)
-        _expanded = props.android.value() != props.ios.value();
+        _expanded = props.android.value() != props.ios.value() || !props.androidReadOnly.isEmpty() ||
+                    !props.iosReadOnly.isEmpty();
     _props = props;
     _androidField->setValue(props.android.value());
     _iosField->setValue(props.ios.value());
@@ -94,6 +95,10 @@ void LinkedTextField::showMode()
     if (!_props)
         return;
 
+    // The one input of linked mode edits both sides: it is read-only when either is.
+    _androidField->setReadOnlyReason(_expanded || !_props->androidReadOnly.isEmpty() ? _props->androidReadOnly
+                                                                                      : _props->iosReadOnly);
+    _iosField->setReadOnlyReason(_props->iosReadOnly);
     if (_expanded) {
         _androidField->setLabel(_props->android.label());
         _iosField->setLabel(_props->ios.label());

@@ -36,12 +36,15 @@ public:
         PlatformDataDescriptor ios;
         QString androidProblem = {};  // why the Android value cannot be written; empty: it can
         QString iosProblem = {};      // the same for the iOS value
+        QString androidReadOnly = {};  // why the Android value cannot be edited here; empty: it can
+        QString iosReadOnly = {};      // the same for the iOS value
     };
 
     explicit LinkedTextField(QWidget* parent = nullptr);
     ~LinkedTextField() override;
 
-    // Pushes new values in. The first call decides the mode; later calls replace
+    // Pushes new values in. The first call decides the mode (separate, too,
+    // when a side cannot be edited, so that the other side can); later calls replace
     // an input's text only where it differs from the new value, and report nothing.
     // In linked mode the one input shows androidProblem, or iosProblem when androidProblem is empty.
     void setProps(const Props& props);

@@ -187,6 +187,8 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .ios = PlatformDataDescriptor::ios(text(values.appName.ios), QStringLiteral("Display Name")),
         .androidProblem = problemOf(problems, Setting::appName, SettingSource::android),
         .iosProblem = problemOf(problems, Setting::appName, SettingSource::ios),
+        .androidReadOnly = text(values.appName.androidReadOnly),
+        .iosReadOnly = text(values.appName.iosReadOnly),
     });
     _applicationId->setProps({
         .title = QStringLiteral("App ID"),
@@ -194,6 +196,8 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .ios = PlatformDataDescriptor::ios(text(values.applicationId.ios), QStringLiteral("Bundle ID")),
         .androidProblem = problemOf(problems, Setting::applicationId, SettingSource::android),
         .iosProblem = problemOf(problems, Setting::applicationId, SettingSource::ios),
+        .androidReadOnly = text(values.applicationId.androidReadOnly),
+        .iosReadOnly = text(values.applicationId.iosReadOnly),
     });
     const auto fileOf = [](const std::optional<ImageReference>& image) {
         return image ? std::optional(image->file) : std::nullopt;

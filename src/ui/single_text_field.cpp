@@ -59,6 +59,15 @@ void SingleTextField::setProblem(const QString& reason)
     _input->setAccessibleDescription(reason);
 }
 
+void SingleTextField::setReadOnlyReason(const QString& reason)
+{
+    if (reason == _readOnlyReason)
+        return;
+    _readOnlyReason = reason;
+    _input->setReadOnly(!reason.isEmpty());
+    _input->setToolTip(reason);
+}
+
 QString SingleTextField::text() const
 {
     return _input->text();

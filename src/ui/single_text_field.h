@@ -35,6 +35,10 @@ public:
     void setLabel(const std::optional<PlatformLabel>& label);
     // Shows `reason` in small text under the input and marks the input; the empty text clears both.
     void setProblem(const QString& reason);
+    // Makes the input read-only, with `reason` on hover, while `reason` is not
+    // empty: the value is set by something the user cannot edit here.
+    void setReadOnlyReason(const QString& reason);
+    QString readOnlyReason() const { return _readOnlyReason; }
 
     QString text() const;
     QString problem() const;
@@ -52,6 +56,7 @@ private:
 
     FieldInput* _input;
     QLabel* _problem;
+    QString _readOnlyReason;
 };
 
 }  // namespace lockstep

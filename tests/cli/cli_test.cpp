@@ -168,3 +168,34 @@ TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
     EXPECT_EQ(set.out, "Wrote ios/Runner/Info.plist\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
     EXPECT_EQ(lockstepCommand({"check", legacy.path()}).out, legacy.path() + ": in step\n");
 }
+
+TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
+{
+    TempProject translated("translated");
+    translated.replace("android/app/build.gradle", "applicationId appId", "applicationId = flavorIds.main");
+    const Outcome run = lockstepCommand({"show", translated.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("  App Name                   Tom's Notes     -\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  The Android app id cannot be edited here: set by code in android/app/build.gradle\n"
+                           "  The Android app name is translated:\n"
+                           "    values-de/strings.xml: Toms Notizen\n"
+                           "    values-fr-rCA/strings.xml: Notes de Tom & Cie\n"),
+              std::string::npos)
+        << run.out;
+
+    const Outcome json = lockstepCommand({"show", "--json", translated.path()});
+    EXPECT_NE(json.out.find("\"appName\": {\"android\": \"Tom's Notes\", \"ios\": null, \"translations\": "
+                            "[{\"file\": \"android/app/src/main/res/values-de/strings.xml\", \"text\": \"Toms Notizen\"}, "
+                            "{\"file\": \"android/app/src/main/res/values-fr-rCA/strings.xml\", \"text\": "
+                            "\"Notes de Tom & Cie\"}]}, \"applicationId\": {\"android\": \"flavorIds.main\", \"ios\": null, "
+                            "\"readOnly\": {\"android\": \"set by code in android/app/build.gradle\", \"ios\": null}}"),
+              std::string::npos)
+        << json.out;
+
+    const std::string before = translated.read("android/app/build.gradle");
+    const Outcome refused = lockstepCommand({"set", translated.path(), "--id", "com.example.notes"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "lockstep set: cannot write applicationId \"com.example.notes\" to android/app/build.gradle: "
+                           "set by code in android/app/build.gradle\nNothing was written.\n");
+    EXPECT_EQ(translated.read("android/app/build.gradle"), before);
+}

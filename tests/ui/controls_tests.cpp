@@ -131,6 +131,7 @@ private slots:
     void linkedFieldKeepsItsModeAcrossRebuilds();
     void linkedEditRebuiltIntoBothSidesKeepsTheCaret();
     void linkedToggleSwitchesModesWithoutReporting();
+    void aSideThatCannotBeEditedIsReadOnlyWithItsReason();
 
     // Tri-source version field.
     void versionFieldStartsFromOwnPlatformValues_data();
@@ -480,6 +481,34 @@ void ControlsTest::linkedToggleSwitchesModesWithoutReporting()
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("Names"));
     QCOMPARE(changed.at(0).at(1).toBool(), true);
+}
+
+void ControlsTest::aSideThatCannotBeEditedIsReadOnlyWithItsReason()
+{
+    LinkedTextField field;
+    LinkedTextField::Props props = linkedProps(QStringLiteral("@string/app_name"), QStringLiteral("@string/app_name"));
+    props.androidReadOnly = QStringLiteral("set by resValue in android/app/build.gradle");
+    field.setProps(props);
+    field.show();
+    QSignalSpy changed(&field, &LinkedTextField::changed);
+
+    // Separate from the start, so that the other side can be edited.
+    QVERIFY(field.isExpanded());
+    QVERIFY(input(field, "input1")->isReadOnly());
+    QCOMPARE(input(field, "input1")->toolTip(), props.androidReadOnly);
+    QTest::keyClick(input(field, "input1"), Qt::Key_X);
+    QCOMPARE(changed.count(), 0);
+    QTest::keyClick(input(field, "input2"), Qt::Key_X);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(!input(field, "input2")->isReadOnly());
+
+    // Linked, the one input edits both sides: it cannot while one cannot.
+    QTest::mouseClick(child<QWidget>(field, "toggle"), Qt::LeftButton);
+    QVERIFY(input(field, "input1")->isReadOnly());
+    props.androidReadOnly.clear();
+    field.setProps(props);
+    QVERIFY(!input(field, "input1")->isReadOnly());
+    QCOMPARE(input(field, "input1")->toolTip(), QString());
 }
 
 // ---------------------------------------------------------------- tri-source version field

@@ -28,6 +28,13 @@ public:
     // The very same record when label equals the shown one.
     std::shared_ptr<const AndroidManifest> edit(const std::string& label) const { return edited(*this, {label}); }
 
+    // The record with its label read-only for `reason` (a label that refers
+    // to a string no resource file lets Lockstep write).
+    std::shared_ptr<const AndroidManifest> withReadOnlyLabel(std::string reason) const
+    {
+        return markedReadOnly(*this, 0, std::move(reason));
+    }
+
     const std::string& loadedLabel() const { return value(0).loaded; }
     const std::optional<std::string>& newLabel() const { return value(0).pending; }
     const std::string& label() const { return value(0).shown(); }

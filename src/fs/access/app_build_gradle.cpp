@@ -1,5 +1,7 @@
 #include "fs/access/app_build_gradle.h"
 
+#include "fs/access/not_found_error.h"
+
 namespace lockstep {
 
 namespace {
@@ -23,6 +25,34 @@ constexpr std::string_view groovyVersionNamePattern =
     R"((^\s*versionName\s+(?!=)|\s*versionName\s*=\s*)([^,;\n\r/\s]+(?:[ \t]+[^,;\n\r/\s]+)*)(\s*))";
 constexpr std::string_view groovyVersionCodePattern =
     R"((^\s*versionCode\s+(?!=)|\s*versionCode\s*=\s*)([^,;\n\r/\s]+(?:[ \t]+[^,;\n\r/\s]+)*)(\s*))";
+
+// An application id that is not a string: the rest of the line after the key,
+// up to a trailing comment.
+constexpr std::string_view appIdByCodePattern =
+    R"((^\s*applicationId(?:\s*=\s*|\s+))([^\s/](?:.*?[^\s])?)(\s*(?://.*)?\r?)$)";
+
+// A variable name as a Gradle script writes one.
+bool isVariableName(std::string_view text)
+{
+    if (text.empty() || (text.front() >= '0' && text.front() <= '9'))
+        return false;
+    for (const char c : text) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+// The definition of `name` by a string in the script's own syntax: group 1
+// ends with the opening quote, group 2 is the string, group 3 the closing quote.
+std::string variableDefinitionPattern(AppBuildGradle::Language language, std::string_view name)
+{
+    if (language == AppBuildGradle::Language::kotlin)
+        return R"((^\s*(?:(?:private|internal|const)\s+)*va[lr]\s+)" + std::string(name) +
+               R"(\s*(?::\s*String\s*)?=\s*")([^"$]+)("))";
+    return R"((^\s*(?:def|String|final)\s+)" + std::string(name) +
+           R"(\s*=\s*(?:"(?=[^"$]+")|'(?=[^']+')))((?<=")[^"$]+|(?<=')[^']+)(["']))";
+}
 
 std::optional<std::string> lineBreakRule(std::string_view value)
 {
@@ -129,14 +159,72 @@ AppBuildGradle::AppBuildGradle(Passkey, Language language, std::shared_ptr<const
 {
 }
 
+AppBuildGradle::AppBuildGradle(Passkey, Language language, std::shared_ptr<const Storage> storage,
+                               std::shared_ptr<const std::string> content, std::optional<std::string> appIdVariable)
+    : OwnedDescription{std::move(storage)}
+    , LineSettingsFile(OwnedDescription::storage->description, std::move(content))
+    , _language(language)
+    , _appIdVariable(std::move(appIdVariable))
+{
+}
+
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdByCode(Language language,
+                                                                      std::shared_ptr<const std::string> content)
+{
+    const FileDescription& plain = description(language);
+    const LineSetting& appId = plain.settings[appIdIndex];
+    const auto describedBy = [&](std::string_view pattern, Escaping escaping) {
+        auto storage = std::make_shared<Storage>();
+        storage->description = plain;
+        LineSetting& setting = storage->description.settings[appIdIndex];
+        setting.pattern = linePattern(pattern);
+        setting.escaping = escaping;
+        return storage;
+    };
+    // Where the id stands when it is not a string.
+    const auto byCode = describedBy(appIdByCodePattern, Escaping::plain);
+    std::optional<std::string> variable;
+    try {
+        auto record = std::make_shared<const AppBuildGradle>(Passkey{}, language, byCode, content, std::nullopt);
+        if (!isVariableName(record->appId()))
+            return markedReadOnly(*record, appIdIndex, "set by code in " + std::string(plain.path));
+        variable = record->appId();
+    } catch (const NotFoundError&) {
+        return nullptr;
+    }
+    // A variable the script defines by a string gives the id, and takes an edit.
+    auto definition = describedBy(variableDefinitionPattern(language, *variable), appId.escaping);
+    definition->literal = *variable;
+    definition->description.settings[appIdIndex].literal = definition->literal;
+    try {
+        return std::make_shared<const AppBuildGradle>(Passkey{}, language, definition, content, variable);
+    } catch (const NotFoundError&) {
+    }
+    auto record = std::make_shared<const AppBuildGradle>(Passkey{}, language, byCode, content, std::nullopt);
+    return markedReadOnly(*record, appIdIndex,
+                          "set by code in " + std::string(plain.path) + ": " + *variable + " is not defined by a string there");
+}
+
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromKts(std::shared_ptr<const std::string> content)
 {
-    return std::make_shared<const AppBuildGradle>(Passkey{}, Language::kotlin, std::move(content));
+    try {
+        return std::make_shared<const AppBuildGradle>(Passkey{}, Language::kotlin, content);
+    } catch (const NotFoundError&) {
+        if (auto byCode = withAppIdByCode(Language::kotlin, content))
+            return byCode;
+        throw;
+    }
 }
 
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromGroovy(std::shared_ptr<const std::string> content)
 {
-    return std::make_shared<const AppBuildGradle>(Passkey{}, Language::groovy, std::move(content));
+    try {
+        return std::make_shared<const AppBuildGradle>(Passkey{}, Language::groovy, content);
+    } catch (const NotFoundError&) {
+        if (auto byCode = withAppIdByCode(Language::groovy, content))
+            return byCode;
+        throw;
+    }
 }
 
 std::optional<std::string> AppBuildGradle::newRawVersionName() const

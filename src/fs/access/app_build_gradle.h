@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fs/access/line_settings_file.h"
+#include "fs/access/owned_description.h"
 
 #include <memory>
 #include <optional>
@@ -24,7 +25,14 @@ namespace lockstep {
 // (applicationId "a.b", versionCode 12), values in double or single quotes.
 // A save keeps the script's own form: the "=" or its absence, and the quote
 // character (a version name that had none takes the application id's).
-class AppBuildGradle final : public LineSettingsFile {
+//
+// An application id that is not a string (applicationId = packageName) is
+// taken from the variable it names when the script defines that variable by a
+// string (def packageName = "com.example.app", val packageName = "..."): the
+// id is shown, edited and written there. Any other value (an if expression, a
+// property of another object, a variable defined elsewhere) is shown as
+// written and read-only: it is set by code.
+class AppBuildGradle final : private OwnedDescription, public LineSettingsFile {
     struct Passkey {};
 
 public:
@@ -55,6 +63,8 @@ public:
     const std::string& loadedAppId() const { return value(appIdIndex).loaded; }
     const std::optional<std::string>& newAppId() const { return value(appIdIndex).pending; }
     const std::string& appId() const { return value(appIdIndex).shown(); }
+    // Why the application id cannot be edited: it is set by code.
+    const std::optional<std::string>& appIdReadOnly() const { return readOnlyReason(appIdIndex); }
 
     const std::string& loadedRawVersionName() const { return value(versionNameIndex).raw; }
     // The raw form of the pending version name, when there is one.
@@ -77,7 +87,13 @@ public:
 
     Language language() const { return _language; }
 
+    // The variable the application id is read from, when it is one.
+    const std::optional<std::string>& appIdVariable() const { return _appIdVariable; }
+
     AppBuildGradle(Passkey, Language language, std::shared_ptr<const std::string> content);
+    // A script whose application id is found by a description of its own.
+    AppBuildGradle(Passkey, Language language, std::shared_ptr<const Storage> storage,
+                   std::shared_ptr<const std::string> content, std::optional<std::string> appIdVariable);
     AppBuildGradle(const AppBuildGradle&) = default;
 
 private:
@@ -85,7 +101,12 @@ private:
     // found, whose pattern it holds.
     enum : size_t { appIdIndex, versionNameIndex, versionCodeIndex };
 
+    // The script read again when its application id is not a string.
+    static std::shared_ptr<const AppBuildGradle> withAppIdByCode(Language language,
+                                                                 std::shared_ptr<const std::string> content);
+
     Language _language = Language::kotlin;
+    std::optional<std::string> _appIdVariable;
 };
 
 }  // namespace lockstep

@@ -18,6 +18,9 @@ struct SettingValue {
     size_t line = 0;                      // byte offset of the line the value was read from
     Escaping escaping = Escaping::plain;  // how raw and shown text map onto each other
     char quote = 0;                       // the quote around the value in its line, if any
+    // Why the value cannot be edited here ("set by code in android/app/build.gradle"),
+    // when it cannot: it is shown as written, and a pending value is refused with this reason.
+    std::optional<std::string> readOnly = std::nullopt;
 
     static SettingValue read(std::string_view raw, size_t line, Escaping escaping, char quote = 0)
     {

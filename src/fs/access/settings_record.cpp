@@ -80,13 +80,16 @@ std::vector<ValueProblem> SettingsRecord::problemsOf(const std::vector<std::opti
 {
     const size_t count = _values.size();
     const auto ruleOf = [&](size_t i) -> std::optional<std::string> {
+        // A value that cannot be edited here is refused whatever it is.
+        if (_values[i].readOnly && _values[i].isModified())
+            return _values[i].readOnly;
         const SettingSpec& s = spec(i);
         return s.rule ? s.rule(_values[i].shown(), _values[i]) : std::nullopt;
     };
     std::vector<bool> failed(count);
     if (read) {
         for (size_t i = 0; i < count; ++i)
-            failed[i] = (*read)[i] != _values[i].shown();
+            failed[i] = (*read)[i] != _values[i].shown() || (_values[i].readOnly && _values[i].isModified());
     } else {
         std::vector<bool> changed(count);
         std::vector<bool> breaksRule(count);

@@ -44,6 +44,8 @@ public:
     const SettingValue& value(size_t index) const { return _values[index]; }
     // Some value shown differs from the one read.
     bool isModified() const;
+    // Why the value cannot be edited, when it cannot (SettingValue::readOnly).
+    const std::optional<std::string>& readOnlyReason(size_t index) const { return _values[index].readOnly; }
 
     virtual std::string updatedContent() const = 0;
     virtual std::vector<ValueProblem> problems() const = 0;
@@ -73,6 +75,15 @@ protected:
             return std::static_pointer_cast<const Record>(record.shared_from_this());
         auto copy = std::make_shared<Record>(record);
         copy->setPending(changes);
+        return copy;
+    }
+
+    // The record with the value at `index` marked read-only for `reason`.
+    template <typename Record>
+    static std::shared_ptr<const Record> markedReadOnly(const Record& record, size_t index, std::string reason)
+    {
+        auto copy = std::make_shared<Record>(record);
+        copy->_values[index].readOnly = std::move(reason);
         return copy;
     }
 

@@ -201,12 +201,58 @@ bool isIdentifierPath(std::string_view text)
     return !atStart;
 }
 
+std::string decodeAndroidString(std::string_view raw)
+{
+    const std::string xml = decodeXmlText(raw);
+    std::string out;
+    out.reserve(xml.size());
+    for (size_t i = 0; i < xml.size(); ++i) {
+        const char c = xml[i];
+        // Unescaped double quotes only group text; they are not part of it.
+        if (c == '"')
+            continue;
+        if (c != '\\' || i + 1 == xml.size()) {
+            out.push_back(c);
+            continue;
+        }
+        const char next = xml[++i];
+        switch (next) {
+        case 'n': out.push_back('\n'); break;
+        case 't': out.push_back('\t'); break;
+        default: out.push_back(next); break;  // \' \" \\ \@ \? and any other stand for themselves
+        }
+    }
+    return out;
+}
+
+std::string encodeAndroidString(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size() + 2);
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' || c == '\'' || c == '"' || (i == 0 && (c == '@' || c == '?')))
+            escaped.push_back('\\');
+        if (c == '\n') {
+            escaped += "\\n";
+            continue;
+        }
+        if (c == '\t') {
+            escaped += "\\t";
+            continue;
+        }
+        escaped.push_back(c);
+    }
+    return escapeXmlText(escaped, false);
+}
+
 std::string decodeValue(Escaping escaping, std::string_view raw)
 {
     switch (escaping) {
     case Escaping::plain: return std::string(raw);
     case Escaping::xmlText:
     case Escaping::xmlAttribute: return decodeXmlText(raw);
+    case Escaping::androidString: return decodeAndroidString(raw);
     case Escaping::kotlinValue:
     case Escaping::groovyValue: {
         // A quoted string loses its quotes and its escapes; a reference, or
@@ -227,6 +273,7 @@ std::string encodeValue(Escaping escaping, std::string_view text, char quote)
     case Escaping::plain: return std::string(text);
     case Escaping::xmlText: return escapeXmlText(text, false);
     case Escaping::xmlAttribute: return escapeXmlText(text, true);
+    case Escaping::androidString: return encodeAndroidString(text);
     case Escaping::kotlinValue:
     case Escaping::groovyValue: {
         // An identifier path is taken as a reference and written bare; anything

@@ -16,6 +16,8 @@ enum class Escaping {
     xmlAttribute,  // a double-quoted attribute: " escaped as well
     kotlinValue,   // a Kotlin string with its double quotes, or a reference (flutter.versionName) written bare
     groovyValue,   // the same in Groovy, whose strings stand in double or single quotes
+    androidString, // an Android string resource: element text whose backslash escapes and quotes the
+                   // resource compiler reads too (\' \" \\ \n \t \@ \?)
 };
 
 // The value shown for the raw text of a line.
@@ -44,6 +46,16 @@ std::string decodeKotlinString(std::string_view body);
 // Writes \, " and $ as \\ \" \$, so that the text reads back literally from
 // between double quotes.
 std::string escapeKotlinString(std::string_view text);
+
+// The text an Android string resource's element body gives: XML references
+// decoded, then a string in double quotes unquoted and the resource
+// compiler's backslash escapes decoded.
+std::string decodeAndroidString(std::string_view raw);
+
+// The element body that reads back as `text`: \ ' and " escaped with a
+// backslash, a leading @ or ? too (which would make it a reference), then &,
+// < and > as XML references.
+std::string encodeAndroidString(std::string_view text);
 
 // Writes \ and ' as \\ and \', so that the text reads back literally from
 // between the single quotes of a Groovy string (whose escapes

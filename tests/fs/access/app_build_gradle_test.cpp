@@ -133,7 +133,7 @@ TEST(AppBuildGradle, FailsNamingTheFirstSettingMissing)
     };
     for (const Case& c : {
              Case{"", "android/app/build.gradle.kts: applicationId not found"},
-             Case{"applicationId = 'a.b'\nversionCode = 1\nversionName = \"1\"",
+             Case{"applicationIdSuffix = \".b\"\nversionCode = 1\nversionName = \"1\"",
                   "android/app/build.gradle.kts: applicationId not found"},
              Case{"applicationId = \"a.b\"\nversionCode = 1\n", "android/app/build.gradle.kts: versionName not found"},
              Case{"applicationId = \"a.b\"; versionCode = 1\nversionName = \"1\"",
@@ -327,7 +327,7 @@ TEST(AppBuildGradle, GroovyFailuresAndProblemsNameTheGroovyScript)
     };
     for (const Case& c : {
              Case{"", "android/app/build.gradle: applicationId not found"},
-             Case{"applicationId \"a.b'\nversionCode 1\nversionName \"1\"",
+             Case{"applicationIdSuffix \".b\"\nversionCode 1\nversionName \"1\"",
                   "android/app/build.gradle: applicationId not found"},
              Case{"applicationIdSuffix \".dev\"\napplicationId 'a.b'\nversionName \"1\"\nversionCodeSuffix 2",
                   "android/app/build.gradle: versionCode not found"},

@@ -28,3 +28,13 @@ TEST(ValueEscaping, DecodesKotlinEscapesAndLeavesUnknownOnes)
     EXPECT_EQ(escapeKotlinString("a\\b\"c$d"), R"(a\\b\"c\$d)");
     EXPECT_EQ(decodeKotlinString(escapeKotlinString(R"(\$x "\n")")), R"(\$x "\n")");
 }
+
+TEST(ValueEscaping, AndroidStringsReadAsTheAppShowsThemAndWriteBackAsTyped)
+{
+    // What the resource compiler makes of an element's body.
+    EXPECT_EQ(decodeAndroidString(R"(Tom\'s \"Notes\" &amp; \\ \@x \n)"), "Tom's \"Notes\" & \\ @x \n");
+    EXPECT_EQ(decodeAndroidString(R"("Tom's Notes")"), "Tom's Notes");
+    EXPECT_EQ(encodeAndroidString("@Tom's \"<Notes>\" & \\"), R"(\@Tom\'s \"&lt;Notes&gt;\" &amp; \\)");
+    for (const char* text : {"?Tom", "a\tb", "it's \"x\" <&> \\n", "@string/other"})
+        EXPECT_EQ(decodeAndroidString(encodeAndroidString(text)), text) << text;
+}

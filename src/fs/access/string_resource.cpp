@@ -1,0 +1,110 @@
+#include "fs/access/string_resource.h"
+
+#include "fs/access/ecma_regex.h"
+#include "fs/access/not_found_error.h"
+
+namespace lockstep {
+
+namespace {
+
+// The name as a pattern: resource names hold letters, digits, underscores and dots.
+std::string escapedName(std::string_view name)
+{
+    std::string out;
+    for (const char c : name) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+            out.push_back('\\');
+        out.push_back(c);
+    }
+    return out;
+}
+
+// Group 1 is the start tag, group 2 the body up to the end tag (no element
+// inside it), group 3 the end tag.
+std::string stringPattern(std::string_view name)
+{
+    return R"((<string\s(?:[^>]*\s)?name\s*=\s*")" + escapedName(name) + R"("[^>]*>)([^<]*)(</string>))";
+}
+
+std::optional<std::string> textRule(std::string_view text, const SettingValue&)
+{
+    if (text.empty())
+        return "cannot be empty";
+    return std::nullopt;
+}
+
+std::shared_ptr<const OwnedDescription::Storage> describe(std::string path, std::string_view name)
+{
+    auto storage = std::make_shared<OwnedDescription::Storage>();
+    storage->path = std::move(path);
+    storage->literal = "\"" + std::string(name) + "\"";
+    storage->description = FileDescription{
+        .path = storage->path,
+        .source = SettingSource::android,
+        .settings = {{.spec = {Setting::appName, "string", &textRule},
+                      .literal = storage->literal,
+                      .pattern = linePattern(stringPattern(name)),
+                      .escaping = Escaping::androidString}},
+    };
+    return storage;
+}
+
+}  // namespace
+
+StringResource::StringResource(Passkey, std::shared_ptr<const Storage> storage, std::string name,
+                               std::shared_ptr<const std::string> content)
+    : OwnedDescription{std::move(storage)}
+    , LineSettingsFile(OwnedDescription::storage->description, std::move(content))
+    , _name(std::move(name))
+{
+}
+
+std::shared_ptr<const StringResource> StringResource::read(std::string path, std::string_view name,
+                                                           std::shared_ptr<const std::string> content)
+{
+    try {
+        return std::make_shared<const StringResource>(Passkey{}, describe(path, name), std::string(name),
+                                                      std::move(content));
+    } catch (const NotFoundError&) {
+        throw NotFoundError(path + ": string " + std::string(name) + " not found",
+                            path + ": string " + std::string(name) + " not found");
+    }
+}
+
+bool StringResource::defines(std::string_view content, std::string_view name)
+{
+    const EcmaRegex pattern(stringPattern(name));
+    const std::string literal = "\"" + std::string(name) + "\"";
+    size_t at = content.find(literal);
+    while (at != std::string_view::npos) {
+        const size_t lineStart = content.rfind('\n', at) + 1;  // npos + 1 is 0
+        size_t lineEnd = content.find('\n', at);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = content.size();
+        if (pattern.search(content.substr(lineStart, lineEnd - lineStart)))
+            return true;
+        at = content.find(literal, lineEnd);
+    }
+    return false;
+}
+
+bool StringResource::mentions(std::string_view content, std::string_view name)
+{
+    const EcmaRegex pattern(R"(<string\s(?:[^>]*\s)?name\s*=\s*")" + escapedName(name) + "\"");
+    return pattern.search(content).has_value();
+}
+
+std::optional<std::string> stringResourceName(std::string_view attributeValue)
+{
+    static constexpr std::string_view prefix = "@string/";
+    if (!attributeValue.starts_with(prefix) || attributeValue.size() == prefix.size())
+        return std::nullopt;
+    const std::string_view name = attributeValue.substr(prefix.size());
+    for (const char c : name) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.'))
+            return std::nullopt;
+    }
+    return std::string(name);
+}
+
+}  // namespace lockstep

@@ -1,0 +1,182 @@
+// Projects in the forms real ones take: names from string resources, values
+// set by code, flavours and configurations, files per configuration. Each
+// opens, shows its values, and saves exactly the values changed.
+#include "../support/temp_project.h"
+#include "projects/project_edit.h"
+#include "projects/save.h"
+#include "projects/shown_values.h"
+
+#include <gtest/gtest.h>
+
+using namespace lockstep;
+using lockstep::testing::TempProject;
+
+namespace {
+
+std::shared_ptr<const ValidProject> open(const TempProject& p)
+{
+    return ValidProject::_fromDir(p.path());
+}
+
+// `text` with each `from` replaced by its `to`, once, in order.
+std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    for (const auto& [from, to] : changes) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string firstProblem(const ValidProject& project)
+{
+    const std::vector<ValueProblem> problems = project.problems();
+    return problems.empty() ? "(none)" : problems.front().message();
+}
+
+constexpr const char* strings = "android/app/src/main/res/values/strings.xml";
+constexpr const char* manifest = "android/app/src/main/AndroidManifest.xml";
+
+}  // namespace
+
+TEST(NameFromAStringResource, IsShownWithItsTranslations)
+{
+    TempProject p("translated");
+    const ShownValues shown = shownValues(*open(p));
+    EXPECT_EQ(shown.appName.android, "Tom's Notes");
+    EXPECT_FALSE(shown.appName.androidReadOnly);
+    ASSERT_EQ(shown.appNameTranslations.size(), 2u);
+    EXPECT_EQ(shown.appNameTranslations[0].file, "android/app/src/main/res/values-de/strings.xml");
+    EXPECT_EQ(shown.appNameTranslations[0].text, "Toms Notizen");
+    EXPECT_EQ(shown.appNameTranslations[1].file, "android/app/src/main/res/values-fr-rCA/strings.xml");
+    EXPECT_EQ(shown.appNameTranslations[1].text, "Notes de Tom & Cie");
+}
+
+TEST(NameFromAStringResource, ARenameWritesTheStringAndKeepsTheReferenceAndTranslations)
+{
+    TempProject p("translated");
+    const std::string before = p.read(strings);
+    const std::string manifestBefore = p.read(manifest);
+    const std::string german = p.read("android/app/src/main/res/values-de/strings.xml");
+    auto project = applyEdit(*open(p), AppNameEdit{"Tom's \"Best\" <Notes> & @more", EditTarget::android});
+    ASSERT_EQ(firstProblem(*project), "(none)");
+    const auto reloaded = saveProject(*project);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(p.read(strings), replaced(before, {{">Tom\\'s Notes<", ">Tom\\'s \\\"Best\\\" &lt;Notes&gt; &amp; @more<"}}));
+    EXPECT_EQ(p.read(manifest), manifestBefore);
+    EXPECT_EQ(p.read("android/app/src/main/res/values-de/strings.xml"), german);
+    EXPECT_EQ(shownValues(*reloaded).appName.android, "Tom's \"Best\" <Notes> & @more");
+}
+
+TEST(NameFromAStringResource, ThatNoResourceFileDefinesIsReadOnlyWithTheReason)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const TempProject&)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"set by resValue",
+         [](const TempProject& p) {
+             p.remove("android/app/src/main/res/values/strings.xml");
+             p.replace("android/app/build.gradle", "versionCode 12",
+                       "versionCode 12\n        resValue \"string\", \"app_name\", \"Notes\"");
+         },
+         "set by resValue in android/app/build.gradle"},
+        {"set at build time",
+         [](const TempProject& p) { p.remove("android/app/src/main/res/values/strings.xml"); },
+         "no file in android/app/src/main/res/values defines app_name"},
+        {"written over two lines",
+         [](const TempProject& p) { p.replace(strings, "translatable=\"true\">", "translatable=\"true\">\r\n"); },
+         "the string app_name in android/app/src/main/res/values/strings.xml is not written on one line"},
+    };
+    for (const Case& c : cases) {
+        TempProject p("translated");
+        c.change(p);
+        const auto project = open(p);
+        const ShownValues shown = shownValues(*project);
+        EXPECT_EQ(shown.appName.android, "@string/app_name") << c.name;
+        EXPECT_EQ(shown.appName.androidReadOnly, c.reason) << c.name;
+        const auto edited = applyEdit(*project, AppNameEdit{"Notes", EditTarget::android});
+        EXPECT_EQ(firstProblem(*edited), "cannot write android:label \"Notes\" to " + std::string(manifest) + ": " +
+                                             c.reason)
+            << c.name;
+    }
+}
+
+TEST(ApplicationIdSetByCode, ANameDefinedByAStringIsShownAndWrittenAtItsDefinition)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* script;  // empty: the fixture's own
+        const char* definitionBefore;
+        const char* definitionAfter;
+    };
+    const Case cases[] = {
+        {"Groovy def", "android/app/build.gradle", "", "def appId = \"com.example.translated\"",
+         "def appId = \"com.example.notes\""},
+        {"Kotlin val", "android/app/build.gradle.kts",
+         "private val appId: String = \"com.example.translated\"\r\n\r\nandroid {\r\n    defaultConfig {\r\n"
+         "        applicationId = appId\r\n        versionCode = 12\r\n        versionName = \"2.0.1\"\r\n    }\r\n}\r\n",
+         "private val appId: String = \"com.example.translated\"", "private val appId: String = \"com.example.notes\""},
+    };
+    for (const Case& c : cases) {
+        TempProject p("translated");
+        if (*c.script) {
+            p.remove("android/app/build.gradle");
+            p.write(c.file, c.script);
+        }
+        const std::string before = p.read(c.file);
+        const auto project = open(p);
+        EXPECT_EQ(shownValues(*project).applicationId.android, "com.example.translated") << c.name;
+        EXPECT_FALSE(shownValues(*project).applicationId.androidReadOnly) << c.name;
+        const auto edited = applyEdit(*project, ApplicationIdEdit{"com.example.notes", EditTarget::android});
+        ASSERT_EQ(firstProblem(*edited), "(none)") << c.name;
+        const auto reloaded = saveProject(*edited);
+        ASSERT_TRUE(reloaded) << c.name;
+        EXPECT_EQ(p.read(c.file), replaced(before, {{c.definitionBefore, c.definitionAfter}})) << c.name;
+        EXPECT_EQ(shownValues(*reloaded).applicationId.android, "com.example.notes") << c.name;
+    }
+}
+
+TEST(ApplicationIdSetByCode, AnyOtherValueIsReadOnlyAndTheRestStaysEditable)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* idLine;
+        const char* shown;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"an if expression", "android/app/build.gradle.kts",
+         "applicationId = if (isCi) \"com.example.ci\" else \"com.example.app\" // picked by the build",
+         "if (isCi) \"com.example.ci\" else \"com.example.app\"", "set by code in android/app/build.gradle.kts"},
+        {"a property of another object", "android/app/build.gradle.kts", "applicationId = dartDefines.APP_ID",
+         "dartDefines.APP_ID", "set by code in android/app/build.gradle.kts"},
+        {"a variable defined elsewhere", "android/app/build.gradle", "applicationId packageName", "packageName",
+         "set by code in android/app/build.gradle: packageName is not defined by a string there"},
+    };
+    for (const Case& c : cases) {
+        TempProject p("translated");
+        p.remove("android/app/build.gradle");
+        const std::string script = std::string("android {\n    defaultConfig {\n        ") + c.idLine +
+                                   "\n        versionCode = 12\n        versionName = \"2.0.1\"\n    }\n}\n";
+        p.write(c.file, script);
+        const auto project = open(p);
+        const ShownValues shown = shownValues(*project);
+        EXPECT_EQ(shown.applicationId.android, c.shown) << c.name;
+        EXPECT_EQ(shown.applicationId.androidReadOnly, c.reason) << c.name;
+        const auto refused = applyEdit(*project, ApplicationIdEdit{"com.example.notes", EditTarget::android});
+        EXPECT_EQ(firstProblem(*refused), std::string("cannot write applicationId \"com.example.notes\" to ") + c.file +
+                                              ": " + c.reason)
+            << c.name;
+        const auto edited = applyEdit(*project, AppBuildGradleEdit{.versionCode = "13"});
+        ASSERT_EQ(firstProblem(*edited), "(none)") << c.name;
+        ASSERT_TRUE(saveProject(*edited)) << c.name;
+        EXPECT_EQ(p.read(c.file), replaced(script, {{"versionCode = 12", "versionCode = 13"}})) << c.name;
+    }
+}
