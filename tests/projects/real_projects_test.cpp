@@ -15,7 +15,7 @@ namespace {
 
 std::shared_ptr<const ValidProject> open(const TempProject& p)
 {
-    return ValidProject::_fromDir(p.path());
+    return ValidProject::fromDir(p.path());
 }
 
 // `text` with each `from` replaced by its `to`, once, in order.
