@@ -2,6 +2,10 @@
 // and from a 1024 x 1024 JPEG, written into a fixture project in a temporary
 // folder, beside a floor measured in the same run: decoding, the 26 resizes
 // and libpng encoding (Paeth rows, zlib level 6) into memory, on one thread.
+// Then the same for a project shaped like the richest real ones: an adaptive
+// icon with a monochrome layer and a round icon of its own, and an iOS set
+// of 48 entries with dark and tinted variants; its floor does the same
+// decode, one resize per image written and level-6 deflate, on one thread.
 // Figures are medians of several runs.
 
 #include "fs/icons/image.h"
@@ -190,6 +194,122 @@ size_t setBytes(const fs::path& project)
     return bytes;
 }
 
+// The adaptive icon and the 48-entry iOS set of the richest projects.
+void writeRichProject(const fs::path& dir)
+{
+    writeFile(dir / "pubspec.yaml", "name: bench\nversion: 1.0.0+1\n");
+    writeFile(dir / "android/app/src/main/AndroidManifest.xml",
+              "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+              "    <application android:label=\"bench\" android:icon=\"@mipmap/ic_launcher\"\n"
+              "        android:roundIcon=\"@mipmap/ic_launcher_round\">\n"
+              "    </application>\n"
+              "</manifest>\n");
+    const std::string definition =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+        "    <background android:drawable=\"@color/ic_launcher_background\"/>\n"
+        "    <foreground android:drawable=\"@mipmap/ic_launcher_foreground\"/>\n"
+        "    <monochrome android:drawable=\"@mipmap/ic_launcher_monochrome\"/>\n"
+        "</adaptive-icon>\n";
+    writeFile(dir / "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml", definition);
+    writeFile(dir / "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher_round.xml", definition);
+    writeFile(dir / "android/app/src/main/res/values/ic_launcher_background.xml",
+              "<resources>\n    <color name=\"ic_launcher_background\">#FFFFFF</color>\n</resources>\n");
+    writeFile(dir / "ios/Runner.xcodeproj/project.pbxproj",
+              "/* Begin XCBuildConfiguration section */\n"
+              "\t\t\tbaseConfigurationReference = 7AFA3C8E1D35360C0083082E /* Release.xcconfig */;\n"
+              "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon;\n"
+              "/* End XCBuildConfiguration section */\n");
+    // Sixteen sizes, each plain, dark and tinted.
+    const char* sizes[][3] = {{"20x20", "iphone", "2x"},  {"20x20", "iphone", "3x"},   {"29x29", "iphone", "2x"},
+                              {"29x29", "iphone", "3x"},  {"38x38", "iphone", "2x"},   {"38x38", "iphone", "3x"},
+                              {"40x40", "iphone", "2x"},  {"40x40", "iphone", "3x"},   {"60x60", "iphone", "2x"},
+                              {"60x60", "iphone", "3x"},  {"64x64", "iphone", "2x"},   {"68x68", "iphone", "2x"},
+                              {"76x76", "ipad", "2x"},    {"83.5x83.5", "ipad", "2x"}, {"1024x1024", "ios-marketing", "1x"},
+                              {"1024x1024", "universal", "1x"}};
+    std::string json = "{\n  \"images\" : [\n";
+    bool first = true;
+    for (const char* appearance : {"", "dark", "tinted"}) {
+        for (const auto& row : sizes) {
+            json += first ? "" : ",\n";
+            first = false;
+            json += "    {\n";
+            if (*appearance)
+                json += std::string("      \"appearances\" : [ { \"appearance\" : \"luminosity\", \"value\" : \"") +
+                        appearance + "\" } ],\n";
+            json += std::string("      \"filename\" : \"icon-") + row[0] + "@" + row[2] + "-" + row[1] +
+                    (*appearance ? std::string("-") + appearance : std::string()) + ".png\",\n";
+            json += std::string("      \"idiom\" : \"") + row[1] + "\",\n      \"scale\" : \"" + row[2] +
+                    "\",\n      \"size\" : \"" + row[0] + "\"\n    }";
+        }
+    }
+    json += "\n  ],\n  \"info\" : {\n    \"author\" : \"xcode\",\n    \"version\" : 1\n  }\n}\n";
+    writeFile(dir / "ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json", json);
+}
+
+// The edge of every PNG that a run wrote into the project.
+std::vector<int> writtenSizes(const fs::path& project)
+{
+    std::vector<int> sizes;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(project)) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".png")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        unsigned char header[24] = {};
+        in.read(reinterpret_cast<char*>(header), sizeof header);
+        sizes.push_back(int(header[16]) << 24 | int(header[17]) << 16 | int(header[18]) << 8 | int(header[19]));
+    }
+    std::sort(sizes.rbegin(), sizes.rend());
+    return sizes;
+}
+
+// One decode, one resize per image written and libpng at level 6, on one thread.
+size_t richFloorRun(const fs::path& source, const std::vector<int>& sizes)
+{
+    size_t bytes = 0;
+    const Image decoded = Image::decodeFile(source);
+    for (int size : sizes)
+        bytes += libpngEncode(decoded.resized(size, size)).size();
+    return bytes;
+}
+
+void measureRich(const fs::path& dir, const fs::path& source)
+{
+    const fs::path project = dir / "rich";
+    writeRichProject(project);
+    const lockstep::LauncherIconChoice choice{.image = source, .monochromeImage = source, .darkImage = source};
+    lockstep::generateLauncherIconSet(project, choice);
+    const std::vector<int> sizes = writtenSizes(project);
+    size_t floorBytes = 0;
+    std::vector<double> floorSeconds;
+    std::vector<double> setSeconds;
+    std::vector<double> planSeconds;
+    double floorCpu = 0;
+    double setCpu = 0;
+    double planCpu = 0;
+    for (int i = 0; i < runs; ++i) {
+        floorSeconds.push_back(secondsFor([&] { floorBytes = richFloorRun(source, sizes); }, floorCpu));
+        setSeconds.push_back(secondsFor([&] { lockstep::generateLauncherIconSet(project, choice); }, setCpu));
+        planSeconds.push_back(secondsFor(
+            [&] {
+                lockstep::planLauncherIconSet(project, choice, {lockstep::SupportedPlatform::android,
+                                                                lockstep::SupportedPlatform::ios});
+            },
+            planCpu));
+    }
+    const Timing floor = timingOf(floorSeconds);
+    const Timing set = timingOf(setSeconds);
+    const Timing plan = timingOf(planSeconds);
+    std::printf("richest project shape, 1024 x 1024 RGBA PNG (%zu images)\n"
+                "  whole set %6.1f ms (best %6.1f; processor %6.1f ms)\n"
+                "  plan only %6.1f ms (best %6.1f; processor %6.1f ms)\n"
+                "  floor     %6.1f ms (best %6.1f; processor %6.1f ms; %4zu KB)\n"
+                "  ratio %.2f (plan only %.2f)\n",
+                sizes.size(), set.median * 1000, set.best * 1000, setCpu / runs * 1000, plan.median * 1000,
+                plan.best * 1000, planCpu / runs * 1000, floor.median * 1000, floor.best * 1000, floorCpu / runs * 1000,
+                floorBytes / 1024, set.median / floor.median, plan.median / floor.median);
+}
+
 // The floor and the set take turns, so that both meet the same load from
 // whatever else the machine is doing.
 void measure(const char* name, const fs::path& project, const fs::path& source)
@@ -239,6 +359,8 @@ int main()
         const std::string kind = grain ? ", grain" : ", smooth";
         measure(("1024 x 1024 RGBA PNG" + kind).c_str(), dir / "project", dir / "source.png");
         measure(("1024 x 1024 JPEG" + kind).c_str(), dir / "project", dir / "source.jpg");
+        if (grain)
+            measureRich(dir, dir / "source.png");
     }
 
     std::error_code ec;

@@ -199,3 +199,96 @@ TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
                            "set by code in android/app/build.gradle\nNothing was written.\n");
     EXPECT_EQ(translated.read("android/app/build.gradle"), before);
 }
+
+namespace {
+
+// A 4 x 4 BMP of one colour, written by hand.
+std::string bmp(unsigned char red, unsigned char green, unsigned char blue)
+{
+    auto le = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    std::string out = "BM";
+    le(out, 54 + 48, 4);
+    le(out, 0, 4);
+    le(out, 54, 4);
+    le(out, 40, 4);
+    le(out, 4, 4);
+    le(out, 4, 4);
+    le(out, 1, 2);
+    le(out, 24, 2);
+    le(out, 0, 4);
+    le(out, 48, 4);
+    le(out, 2835, 4);
+    le(out, 2835, 4);
+    le(out, 0, 4);
+    le(out, 0, 4);
+    for (int i = 0; i < 16; ++i) {
+        out.push_back(static_cast<char>(blue));
+        out.push_back(static_cast<char>(green));
+        out.push_back(static_cast<char>(red));
+    }
+    return out;
+}
+
+// The shop with an adaptive launcher icon and an iOS set with a dark variant.
+void makeAdaptive(const TempProject& shop)
+{
+    shop.replace("android/app/src/main/AndroidManifest.xml", "<application",
+                 "<application android:icon=\"@mipmap/ic_launcher\"");
+    shop.write("android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml",
+               "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+               "    <background android:drawable=\"@color/ic_launcher_background\"/>\n"
+               "    <foreground android:drawable=\"@drawable/ic_launcher_foreground\"/>\n"
+               "    <monochrome android:drawable=\"@drawable/ic_launcher_foreground\"/>\n"
+               "</adaptive-icon>\n");
+    shop.write("android/app/src/main/res/values/colors.xml",
+               "<resources>\n    <color name=\"ic_launcher_background\">#FFFFFF</color>\n</resources>\n");
+    shop.write("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json",
+               R"({"images":[{"filename":"a.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
+               R"({"appearances":[{"appearance":"luminosity","value":"dark"}],"filename":"d.png","idiom":"universal","platform":"ios","size":"1024x1024"}]})");
+    shop.write("icon.bmp", bmp(200, 30, 30));
+    shop.write("glyph.bmp", bmp(0, 0, 0));
+}
+
+}  // namespace
+
+TEST(SetCommand, IconOptionsListEveryFileAndSayWhatKeepsAnOldImageOrIsTakenOut)
+{
+    TempProject shop("shop");
+    makeAdaptive(shop);
+    const std::string icon = (shop.dir() / "icon.bmp").string();
+
+    const Outcome orphan = lockstepCommand({"set", shop.path(), "--icon-dark", icon});
+    EXPECT_EQ(orphan.status, 2);
+    EXPECT_NE(orphan.err.find("the --icon-* options go with --icon IMAGE"), std::string::npos) << orphan.err;
+
+    const std::string definition = shop.read("android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml");
+    const Outcome dry = lockstepCommand({"set", shop.path(), "--icon", icon, "--icon-background", "#102030",
+                                         "--icon-monochrome", (shop.dir() / "glyph.bmp").string(), "--dry-run"});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    for (const char* line : {"  android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png\n",
+                             "  android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_monochrome.png\n",
+                             "  android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml\n",
+                             "  android/app/src/main/res/values/colors.xml\n",
+                             "  ios/Runner/Assets.xcassets/AppIcon.appiconset/d.png\n",
+                             "ios: the dark icon is made from the main image; choose a dark image to give it its own\n"})
+        EXPECT_NE(dry.out.find(line), std::string::npos) << line << dry.out;
+    EXPECT_EQ(shop.read("android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml"), definition);
+
+    const Outcome saved = lockstepCommand({"set", shop.path(), "--icon", icon});
+    EXPECT_EQ(saved.status, 0) << saved.err;
+    EXPECT_NE(saved.out.find("android: the themed icon (<monochrome>) was taken out of "
+                             "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml"),
+              std::string::npos)
+        << saved.out;
+    const Outcome show = lockstepCommand({"show", "--json", shop.path()});
+    EXPECT_NE(show.out.find("\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png\", "
+                            "\"round\": null, \"adaptive\": {\"background\": \"#C81E1E\", "
+                            "\"foreground\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png\", "
+                            "\"monochrome\": null}}, "
+                            "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": [\"dark\"]}"),
+              std::string::npos)
+        << show.out;
+}
