@@ -64,7 +64,7 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
             files += (files.size() > 1 ? ", " : "");
             files += "{\"file\": " + jsonString(write.file);
             if (run.dryRun)
-                files += ", \"diff\": " + jsonString(unifiedDiff(write.file, *write.before, write.after));
+                files += ", \"diff\": " + jsonString(unifiedDiff(write.file, *write.before, *write.after));
             files += "}";
         }
         files += "]";
@@ -89,7 +89,7 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
     }
     if (run.dryRun) {
         for (const PlannedWrite& write : plan.writes)
-            io.out << unifiedDiff(write.file, *write.before, write.after);
+            io.out << unifiedDiff(write.file, *write.before, *write.after);
         if (plan.replacementIconPath) {
             io.out << "Launcher icons would be made from " << *plan.replacementIconPath << ", writing:\n";
             for (const std::string& file : icons.files)

@@ -9,6 +9,7 @@
 #include "fs/access/not_found_error.h"
 #include "fs/access/pubspec_yaml.h"
 #include "fs/icons/icon_store.h"
+#include "projects/save.h"
 
 #include <algorithm>
 
@@ -112,6 +113,7 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     const std::vector<SupportedPlatform> platforms = supportedPlatformsIn(directory);
     if (platforms.empty())
         throw Error("No supported platforms");
+    removeLeftoversOfKilledSaves(directory);
     const auto has = [&](SupportedPlatform p) { return std::find(platforms.begin(), platforms.end(), p) != platforms.end(); };
 
     const ConfigStore store{std::filesystem::path(directory)};

@@ -5,6 +5,8 @@
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/adaptive_icon_xml.h"
 #include "fs/access/config_store.h"
+#include "fs/access/file_transaction.h"
+#include "fs/access/project_lock.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/pubspec_yaml.h"
@@ -12,7 +14,11 @@
 #include "fs/icons/icon_store.h"
 #include "fs/icons/image.h"
 
+#include <algorithm>
+#include <ctime>
+#include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace lockstep {
 
@@ -23,19 +29,22 @@ void plan(const ValidProject& project, const std::shared_ptr<const Record>& reco
 {
     if (!record || !record->isModified())
         return;
-    PlannedWrite write{std::string(record->path()), record->sharedContent(), record->updatedContent()};
-    const std::vector<ValueProblem> problems = record->readBackProblems(write.after);
+    PlannedWrite write{std::string(record->path()), record->sharedContent(),
+                       std::make_shared<const std::string>(record->updatedContent()), {}};
+    const std::vector<ValueProblem> problems = record->readBackProblems(*write.after);
     if (!problems.empty())
         throw Error(problems.front().message());
     // A file edited elsewhere since it was read is not overwritten with a
     // text rebuilt from the old one. One that already holds the new text was
     // written by an earlier save that failed further on: applying again
     // leaves it as it is.
-    const std::string onDisk = readFile(project.directory(), write.file);
-    if (onDisk == write.after)
+    const StampedBytes onDisk =
+        readFileStamped(project.directory(), write.file, {.maxSize = settingsFileSizeLimit});
+    if (onDisk.bytes == *write.after)
         return;
-    if (onDisk != *write.before)
+    if (onDisk.bytes != *write.before)
         throw Error(write.file + " changed on disk since the project was opened");
+    write.stamp = onDisk.stamp;
     out.writes.push_back(std::move(write));
 }
 
@@ -88,28 +97,107 @@ SavePlan planSave(const ValidProject& project)
     return out;
 }
 
-std::shared_ptr<const ValidProject> saveProject(const ValidProject& project)
+std::shared_ptr<const ValidProject> saveProject(const ValidProject& project, const SaveOptions& options)
 {
     if (!project.hasEdits())
         return nullptr;
-    return savePlanned(project, planSave(project));
+    return savePlanned(project, planSave(project), nullptr, options);
 }
 
-std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan,
-                                                LauncherIconOutcome* icons)
+namespace {
+
+// The state of a file the icon step writes, as it is now: images are made
+// whole and replace what stands, but not what someone puts there meanwhile.
+TargetState stateNow(const std::filesystem::path& directory, const std::string& path)
 {
+    struct stat info {};
+    const std::filesystem::path file = directory / path;
+    if (::stat(file.c_str(), &info) != 0)
+        return TargetState::absent();
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return {.checked = true,
+            .exists = true,
+            .stamp = FileStamp{.device = info.st_dev,
+                               .inode = info.st_ino,
+                               .size = static_cast<uint64_t>(info.st_size),
+                               .modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
+                               .takenNs = int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec}};
+}
+
+// The settings files and the launcher icon files of one save, as one list of
+// changes. A settings file the icon step edits too (the manifest, the Xcode
+// project) is written once, with both.
+std::vector<FileChange> changesOf(const std::filesystem::path& directory, const SavePlan& plan,
+                                  LauncherIconPlan icons)
+{
+    std::vector<FileChange> changes;
     for (const PlannedWrite& write : plan.writes)
-        writeFileAtomically(project.directory(), write.file, write.after);
+        changes.push_back({write.file, write.after, TargetState::read(write.stamp, write.before)});
+    for (PlannedIconFile& file : icons.files) {
+        auto bytes = std::make_shared<const std::string>(std::move(file.bytes));
+        const auto settings = std::find_if(changes.begin(), changes.end(),
+                                           [&](const FileChange& change) { return change.path == file.path; });
+        if (settings != changes.end()) {
+            settings->bytes = std::move(bytes);
+            continue;
+        }
+        TargetState before = file.before ? TargetState{.checked = true,
+                                                       .exists = true,
+                                                       .content = std::make_shared<const std::string>(*file.before)}
+                                         : stateNow(directory, file.path);
+        changes.push_back({file.path, std::move(bytes), std::move(before), true});
+    }
+    for (const std::string& removal : icons.removals)
+        changes.push_back({removal, nullptr, stateNow(directory, removal)});
+    return changes;
+}
+
+}  // namespace
+
+std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan,
+                                                LauncherIconOutcome* icons, const SaveOptions& options)
+{
+    const std::filesystem::path directory(project.directory());
+    const ProjectLock lock = ProjectLock::acquire(directory, options.lockPatience);
+    removeLeftoverTemporaries(directory, savedFolders(directory));
+
+    LauncherIconPlan iconPlan;
     if (plan.replacementIconPath) {
-        // The icon files are overwritten at the same paths; views that cache
-        // decoded images notice by the files' modification times.
+        std::map<std::string, std::string> pendingTexts;
+        for (const PlannedWrite& write : plan.writes)
+            pendingTexts.emplace(write.file, *write.after);
         const std::set<SupportedPlatform> platforms(project.supportedPlatforms().begin(),
                                                     project.supportedPlatforms().end());
-        LauncherIconOutcome outcome = IconStore(project.directory()).replaceIcon(iconChoice(plan), platforms).get();
+        iconPlan = planLauncherIconSet(directory, iconChoice(plan), platforms, pendingTexts);
         if (icons)
-            *icons = std::move(outcome);
+            *icons = outcomeOf(iconPlan);
     }
+    // Views that cache decoded icons notice new ones by their modification times.
+    commitFiles(directory, changesOf(directory, plan, std::move(iconPlan)), options.hook);
     return ValidProject::fromDir(project.directory());
+}
+
+std::vector<std::string> savedFolders(const std::filesystem::path& projectDir)
+{
+    std::vector<std::string> folders{"", "android/app", "android/app/src/main", "ios/Runner", "ios/Runner.xcodeproj"};
+    // Icons go into the resource and asset catalogue folders, one level down.
+    for (const std::string parent : {"android/app/src/main/res", "ios/Runner/Assets.xcassets"}) {
+        std::error_code ec;
+        std::filesystem::directory_iterator it(projectDir / parent, ec);
+        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            std::error_code typeError;
+            if (it->is_directory(typeError) && !it->is_symlink(typeError))
+                folders.push_back(parent + "/" + it->path().filename().string());
+        }
+    }
+    return folders;
+}
+
+void removeLeftoversOfKilledSaves(const std::filesystem::path& projectDir)
+{
+    if (const std::optional<ProjectLock> lock = ProjectLock::tryAcquire(projectDir))
+        removeLeftoverTemporaries(projectDir, savedFolders(projectDir));
 }
 
 }  // namespace lockstep

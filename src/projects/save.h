@@ -1,8 +1,12 @@
 #pragma once
 
+#include "fs/access/file_transaction.h"
+#include "fs/access/text_file.h"
 #include "fs/icons/launcher_icon_plan.h"
 #include "projects/project.h"
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +18,8 @@ namespace lockstep {
 struct PlannedWrite {
     std::string file;                           // relative to the project folder
     std::shared_ptr<const std::string> before;  // the text as read when the project was opened
-    std::string after;                          // the text the save writes
+    std::shared_ptr<const std::string> after;   // the text the save writes
+    FileStamp stamp;                            // the file as found when the save was planned
 };
 
 struct SavePlan {
@@ -32,18 +37,34 @@ LauncherIconChoice iconChoice(const SavePlan& plan);
 // setting or the file otherwise. Reads the files; call it off the UI thread.
 SavePlan planSave(const ValidProject& project);
 
-// Writes the pending values of `project` (the Android manifest, Info.plist,
-// the Gradle script, the Xcode project, then pubspec.yaml: only files that
-// hold a changed value), regenerates the launcher icons when a replacement
-// was chosen, and loads the project again. Yields the reloaded project, or
-// nullptr when the project had nothing to save. Throws lockstep::Error; files
-// written before a failure stay written, each of them whole.
-std::shared_ptr<const ValidProject> saveProject(const ValidProject& project);
+struct SaveOptions {
+    // How long a save waits for another Lockstep's save of the project to end.
+    std::chrono::milliseconds lockPatience = std::chrono::seconds(5);
+    // Called before each step of the writing; for tests.
+    TransactionHook hook;
+};
+
+// Writes the pending values of `project` (only files that hold a changed
+// value) and, when a replacement was chosen, the launcher icons, all together
+// or not at all, and loads the project again. Holds the project's lock
+// throughout, and first removes what killed saves left behind. Yields the
+// reloaded project, or nullptr when the project had nothing to save. Throws
+// lockstep::Error whose message says what was written and what was put back.
+std::shared_ptr<const ValidProject> saveProject(const ValidProject& project, const SaveOptions& options = {});
 
 // The same with a plan made by planSave for this very project. What the icon
 // generation wrote and has to tell the user (variants made from the main
 // image, elements taken out) goes to `icons` when it is given.
 std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan,
-                                                LauncherIconOutcome* icons = nullptr);
+                                                LauncherIconOutcome* icons = nullptr,
+                                                const SaveOptions& options = {});
+
+// The folders a save writes into, relative to the project folder: where a
+// killed save can have left temporaries.
+std::vector<std::string> savedFolders(const std::filesystem::path& projectDir);
+
+// Removes what killed saves left behind in the project, when no other
+// Lockstep holds it at the moment; does nothing otherwise.
+void removeLeftoversOfKilledSaves(const std::filesystem::path& projectDir);
 
 }  // namespace lockstep

@@ -105,12 +105,18 @@ TEST(ProjectLoading, FoldersThatDoNotOpenKeepTheirReason)
     }
 }
 
-TEST(ProjectLoading, AnIosFolderLinkedFromElsewhereCounts)
+TEST(ProjectLoading, AnIosFolderLinkedFromElsewhereCountsButItsFilesAreNotFollowedOutside)
 {
     TempProject shop("shop");
     TempProject elsewhere("shop");
     shop.remove("ios");
     std::filesystem::create_directory_symlink(elsewhere.dir() / "ios", shop.dir() / "ios");
+    EXPECT_EQ(reasonOf(projectFromDir(shop.path())), "ios/Runner/Info.plist links outside the project");
+
+    // Within the project a link is followed.
+    shop.remove("ios");
+    std::filesystem::rename(elsewhere.dir() / "ios", shop.dir() / "ios-real");
+    std::filesystem::create_directory_symlink("ios-real", shop.dir() / "ios");
     const auto project = asValid(projectFromDir(shop.path()));
     ASSERT_TRUE(project);
     EXPECT_TRUE(project->supports(SupportedPlatform::ios));

@@ -1,10 +1,13 @@
 #include "fs/access/text_file.h"
 
 #include "error.h"
+#include "fs/access/temporary_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -30,38 +33,77 @@ struct FileDescriptor {
     }
 };
 
-// A new file gets the usual permissions, 0666 less the umask. The umask can
-// only be read by setting it, so that is done once.
-mode_t processUmask()
+int64_t nowNs()
 {
-    static const mode_t mask = [] {
-        const mode_t current = ::umask(0);
-        ::umask(current);
-        return current;
-    }();
-    return mask;
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+bool isInside(const std::filesystem::path& root, const std::filesystem::path& path)
+{
+    auto [r, p] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    // A root given with a final "/" ends in an empty element.
+    return r == root.end() || (std::next(r) == root.end() && r->empty());
 }
 
 }  // namespace
 
-std::string readFile(const std::filesystem::path& root, std::string_view relativePath)
+std::filesystem::path resolveInside(const std::filesystem::path& root, std::string_view relativePath)
 {
-    const std::filesystem::path path = root / std::filesystem::path(std::string(relativePath));
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    namespace fs = std::filesystem;
+    const fs::path target = root / fs::path(std::string(relativePath));
+    if (root.empty())
+        return target;
+    std::error_code ec;
+    const fs::path realRoot = fs::canonical(root, ec);
+    if (ec)
+        return target;  // the read or write that follows says what is wrong with the folder
+    const fs::path resolved = fs::weakly_canonical(target, ec);
+    if (ec)
+        return target;
+    if (!isInside(realRoot, resolved))
+        throw Error(std::string(relativePath) + " links outside the project");
+    return resolved;
+}
+
+StampedBytes readFileStamped(const std::filesystem::path& root, std::string_view relativePath, ReadOptions options)
+{
+    const std::filesystem::path path = resolveInside(root, relativePath);
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (file.fd < 0)
         throw Error(failure("read", relativePath, std::strerror(errno)));
+    StampedBytes out;
+    out.stamp.takenNs = nowNs();
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
         throw Error(failure("read", relativePath, std::strerror(errno)));
     if (S_ISDIR(info.st_mode))
         throw Error(failure("read", relativePath, std::strerror(EISDIR)));
+    if (!S_ISREG(info.st_mode))
+        throw Error(failure("read", relativePath, "not a regular file"));
+    const auto tooLarge = [&] {
+        return Error(failure("read", relativePath,
+                             "larger than " + std::to_string(options.maxSize >> 20) + " MB"));
+    };
+    if (static_cast<uint64_t>(info.st_size) > options.maxSize)
+        throw tooLarge();
+    out.stamp.device = info.st_dev;
+    out.stamp.inode = info.st_ino;
+    out.stamp.size = static_cast<uint64_t>(info.st_size);
+    out.stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
 
-    std::string bytes;
+    std::string& bytes = out.bytes;
     bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);
     size_t filled = 0;
     for (;;) {
-        if (filled == bytes.size())
+        if (filled == bytes.size()) {
+            // A file that grows while it is read is still held to the limit.
+            if (filled > options.maxSize)
+                throw tooLarge();
             bytes.resize(bytes.size() + 65536);
+        }
         const ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR)
@@ -72,8 +114,15 @@ std::string readFile(const std::filesystem::path& root, std::string_view relativ
             break;
         filled += static_cast<size_t>(n);
     }
+    if (filled > options.maxSize)
+        throw tooLarge();
     bytes.resize(filled);
-    return bytes;
+    return out;
+}
+
+std::string readFile(const std::filesystem::path& root, std::string_view relativePath, ReadOptions options)
+{
+    return readFileStamped(root, relativePath, options).bytes;
 }
 
 bool isValidUtf8(std::string_view bytes)
@@ -128,7 +177,7 @@ bool isValidUtf8(std::string_view bytes)
 
 std::string readTextFile(const std::filesystem::path& root, std::string_view relativePath)
 {
-    std::string bytes = readFile(root, relativePath);
+    std::string bytes = readFile(root, relativePath, {.maxSize = settingsFileSizeLimit});
     if (!isValidUtf8(bytes))
         throw Error(failure("read", relativePath, "not valid UTF-8 text"));
     return bytes;
@@ -171,70 +220,20 @@ void writeFileAtomically(const std::filesystem::path& root, std::string_view rel
                          std::string_view bytes, WriteOptions options)
 {
     namespace fs = std::filesystem;
-    fs::path target = root / fs::path(std::string(relativePath));
-
     std::error_code ec;
     if (options.createParentFolders) {
-        fs::create_directories(target.parent_path(), ec);
+        fs::create_directories((root / fs::path(std::string(relativePath))).parent_path(), ec);
         if (ec)
             throw Error(failure("write", relativePath, ec.message()));
     }
-
     // A link is written at its target, so the link itself stays a link.
-    if (fs::is_symlink(fs::symlink_status(target, ec))) {
-        const fs::path resolved = fs::weakly_canonical(target, ec);
-        if (ec)
-            throw Error(failure("write", relativePath, ec.message()));
-        target = resolved;
-    }
-
-    mode_t mode = 0666;
-    bool keepMode = false;
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            throw Error(failure("write", relativePath, std::strerror(EISDIR)));
-        mode = info.st_mode & 07777;
-        keepMode = true;
-    }
-
-    std::string hidden = ".";
-    hidden.append(target.filename().string()).append(".lockstep-XXXXXX");
-    std::string temporary = (target.parent_path() / hidden).string();
-    FileDescriptor file{::mkstemp(temporary.data())};
-    if (file.fd < 0)
-        throw Error(failure("write", relativePath, std::strerror(errno)));
-
-    auto abandon = [&](int error) {
-        ::close(file.fd);
-        file.fd = -1;
-        ::unlink(temporary.c_str());
+    const fs::path target = resolveInside(root, relativePath);
+    mode_t mode = 0;
+    if (const int error = replacementMode(target, mode))
         throw Error(failure("write", relativePath, std::strerror(error)));
-    };
-
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(file.fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            abandon(errno);
-        }
-        written += static_cast<size_t>(n);
-    }
-    if (::fsync(file.fd) != 0)
-        abandon(errno);
-    if (!keepMode)
-        mode = 0666 & ~processUmask();
-    if (::fchmod(file.fd, mode) != 0)
-        abandon(errno);
-    if (::close(file.fd) != 0) {
-        file.fd = -1;
-        const int error = errno;
-        ::unlink(temporary.c_str());
+    fs::path temporary;
+    if (const int error = writeTemporaryBeside(target, bytes, mode, temporary))
         throw Error(failure("write", relativePath, std::strerror(error)));
-    }
-    file.fd = -1;
     if (::rename(temporary.c_str(), target.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());

@@ -65,8 +65,9 @@ struct ImageJob {
 
 class Planner {
 public:
-    Planner(std::filesystem::path projectDir, const LauncherIconChoice& choice)
-        : _dir(std::move(projectDir)), _choice(choice)
+    Planner(std::filesystem::path projectDir, const LauncherIconChoice& choice,
+            const std::map<std::string, std::string>& pendingTexts)
+        : _dir(std::move(projectDir)), _choice(choice), _pendingTexts(pendingTexts)
     {
     }
 
@@ -115,9 +116,17 @@ private:
                 return;
             }
         }
-        const std::string before = readTextFile(_dir, path);
+        const std::string before = readText(path);
         std::string after = edit(before);
         _edits.push_back({path, std::move(after), before});
+    }
+
+    // A text the same save writes to a settings file is the one edited here.
+    std::string readText(std::string_view path) const
+    {
+        if (const auto pending = _pendingTexts.find(std::string(path)); pending != _pendingTexts.end())
+            return pending->second;
+        return readTextFile(_dir, path);
     }
 
     void dropUnchangedEdits()
@@ -142,7 +151,7 @@ private:
 
     void planAndroid()
     {
-        const std::string manifest = readTextFile(_dir, androidManifestFile);
+        const std::string manifest = readText(androidManifestFile);
         const ManifestLauncherIcons names = readManifestLauncherIcons(manifest);
         const std::optional<ResourceReference> iconRef =
             names.icon ? ResourceReference::parse(*names.icon) : std::nullopt;
@@ -297,7 +306,7 @@ private:
             const std::string relative = resPath(file.parent_path().filename().string(), file.filename().string());
             std::string text;
             try {
-                text = readTextFile(_dir, relative);
+                text = readText(relative);
             } catch (const Error&) {
                 continue;
             }
@@ -328,7 +337,7 @@ private:
 
     void planIos()
     {
-        const std::string project = readTextFile(_dir, xcodeProjectFile);
+        const std::string project = readText(xcodeProjectFile);
         std::string setName = releaseAppIconName(project);
         std::string folder = std::string(iosAssetCatalog) + "/" + setName + ".appiconset";
         std::error_code ec;
@@ -346,7 +355,7 @@ private:
         const std::string contentsPath = folder + "/Contents.json";
         std::optional<std::string> contentsText;
         try {
-            contentsText = readTextFile(_dir, contentsPath);
+            contentsText = readText(contentsPath);
         } catch (const Error&) {
         }
         const IconSetContents contents = contentsText ? readIconSetContents(*contentsText) : IconSetContents{};
@@ -576,6 +585,7 @@ private:
 
     std::filesystem::path _dir;
     const LauncherIconChoice& _choice;
+    const std::map<std::string, std::string>& _pendingTexts;
     LauncherIconPlan _plan;
     std::vector<ImageJob> _jobs;
     std::vector<PlannedIconFile> _edits;
@@ -592,13 +602,14 @@ private:
 }  // namespace
 
 LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
-                                     const std::set<SupportedPlatform>& platforms)
+                                     const std::set<SupportedPlatform>& platforms,
+                                     const std::map<std::string, std::string>& pendingTexts)
 {
     std::error_code ec;
     std::filesystem::path root = std::filesystem::absolute(projectDir, ec);
     if (ec)
         root = projectDir;
-    return Planner(root, choice).run(platforms);
+    return Planner(root, choice, pendingTexts).run(platforms);
 }
 
 LauncherIconOutcome outcomeOf(const LauncherIconPlan& plan)

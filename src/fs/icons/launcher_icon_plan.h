@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -60,8 +61,12 @@ LauncherIconOutcome outcomeOf(const LauncherIconPlan& plan);
 // machine's cores. Throws lockstep::Error when a chosen image cannot be read
 // or decoded, when a file that must be edited (the manifest, the Xcode
 // project) cannot be read, or when the iOS icon set's folder is missing.
+// `pendingTexts` (relative path to text) are the new texts of settings files
+// that the same save writes: edits of those files are made on top of them,
+// with those texts as their `before`.
 LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
-                                     const std::set<SupportedPlatform>& platforms);
+                                     const std::set<SupportedPlatform>& platforms,
+                                     const std::map<std::string, std::string>& pendingTexts = {});
 
 // Writes a plan: each file atomically (folders created), after checking that
 // each edited file still holds its `before` text; then the removals. Every

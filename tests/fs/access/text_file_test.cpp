@@ -87,6 +87,35 @@ TEST(ReadTextFile, FailuresNameTheFileAndTheReason)
     EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "folder"); }), "cannot read folder: Is a directory");
 }
 
+TEST(ReadFile, OnlyRegularFilesAndLinksInsideTheFolder)
+{
+    TempDir outside;
+    outside.write("theirs.txt", "theirs");
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir.path / "fifo").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir.path / "zero");
+    fs::create_symlink(outside.path / "theirs.txt", dir.path / "escape.txt");
+    dir.write("real/pubspec.yaml", "name: shop\n");
+    fs::create_symlink("real/pubspec.yaml", dir.path / "pubspec.yaml");
+
+    // Neither blocks nor reads forever.
+    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "fifo"); }), "cannot read fifo: not a regular file");
+    EXPECT_EQ(messageOf([&] { readFile({}, (dir.path / "zero").string()); }),
+              "cannot read " + (dir.path / "zero").string() + ": not a regular file");
+    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "zero"); }), "zero links outside the project");
+    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "escape.txt"); }), "escape.txt links outside the project");
+    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "../x"); }), "../x links outside the project");
+    EXPECT_EQ(readTextFile(dir.path, "pubspec.yaml"), "name: shop\n");
+}
+
+TEST(ReadFile, ASettingsFileOverTheLimitIsRefused)
+{
+    TempDir dir;
+    dir.write("huge.pbxproj", "");
+    fs::resize_file(dir.path / "huge.pbxproj", settingsFileSizeLimit + 1);  // sparse: costs no disk
+    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "huge.pbxproj"); }), "cannot read huge.pbxproj: larger than 64 MB");
+}
+
 TEST(WriteFileAtomically, ReplacesTheFileAndKeepsItsPermissionBits)
 {
     TempDir dir;

@@ -1,0 +1,291 @@
+#include "error.h"
+#include "fs/access/file_transaction.h"
+#include "fs/access/project_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace lockstep;
+
+namespace {
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "lockstep-test-XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    void write(const std::string& relative, const std::string& bytes) const
+    {
+        fs::create_directories((path / relative).parent_path());
+        std::ofstream(path / relative, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string& relative) const { return readFile(path, relative); }
+    // Every file below the folder, hidden ones included, with its bytes:
+    // two equal trees leave no temporary behind and no file changed.
+    std::map<std::string, std::string> tree() const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(path)) {
+            const std::string relative = entry.path().lexically_relative(path).generic_string();
+            files[relative] = entry.is_directory() ? "(folder)" : read(relative);
+        }
+        return files;
+    }
+};
+
+std::string messageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+// Three files: one replaced in the top folder, one in a subfolder, one new
+// in a folder that does not exist yet.
+struct ThreeFiles {
+    TempDir dir;
+    std::vector<FileChange> changes;
+    ThreeFiles()
+    {
+        dir.write("a.txt", "old a");
+        dir.write("sub/b.txt", "old b");
+        changes.push_back(change("a.txt", "new a"));
+        changes.push_back(change("sub/b.txt", "new b"));
+        changes.push_back({"new/c.txt", std::make_shared<const std::string>("new c"), TargetState::absent(), true});
+    }
+    FileChange change(const std::string& path, const std::string& bytes) const
+    {
+        const StampedBytes read = readFileStamped(dir.path, path);
+        return {path, std::make_shared<const std::string>(bytes),
+                TargetState::read(read.stamp, std::make_shared<const std::string>(read.bytes))};
+    }
+    // Fails `step` on `file` with EIO.
+    static TransactionHook failing(TransactionStep step, std::string file)
+    {
+        return [step, file](TransactionStep s, std::string_view path) { return s == step && path == file ? EIO : 0; };
+    }
+};
+
+}  // namespace
+
+TEST(FileTransaction, WritesEveryFileAndLeavesNothingElse)
+{
+    ThreeFiles three;
+    fs::permissions(three.dir.path / "a.txt", fs::perms(0640));
+    commitFiles(three.dir.path, three.changes);
+    EXPECT_EQ(three.dir.tree(), (std::map<std::string, std::string>{{"a.txt", "new a"},
+                                                                    {"new", "(folder)"},
+                                                                    {"new/c.txt", "new c"},
+                                                                    {"sub", "(folder)"},
+                                                                    {"sub/b.txt", "new b"}}));
+    EXPECT_EQ(fs::status(three.dir.path / "a.txt").permissions(), fs::perms(0640));
+}
+
+TEST(FileTransaction, AFailureBeforeTheRenamesLeavesTheFolderAsItWas)
+{
+    struct Case {
+        TransactionStep step;
+        std::string file;
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {TransactionStep::writeTemporary, "a.txt", "cannot write a.txt: Input/output error; no file was changed"},
+        {TransactionStep::writeTemporary, "new/c.txt",
+         "cannot write new/c.txt: Input/output error; no file was changed"},
+        {TransactionStep::recheck, "sub/b.txt", "cannot read sub/b.txt: Input/output error; no file was changed"},
+        {TransactionStep::rename, "a.txt", "cannot replace a.txt: Input/output error; no file was changed"},
+    };
+    for (const Case& c : cases) {
+        ThreeFiles three;
+        const auto before = three.dir.tree();
+        EXPECT_EQ(messageOf([&] { commitFiles(three.dir.path, three.changes, ThreeFiles::failing(c.step, c.file)); }),
+                  c.message);
+        EXPECT_EQ(three.dir.tree(), before) << c.message;
+    }
+}
+
+TEST(FileTransaction, AFailureDuringTheRenamesPutsBackWhatWasReplaced)
+{
+    for (const std::string failing : {"sub/b.txt", "new/c.txt"}) {
+        ThreeFiles three;
+        auto before = three.dir.tree();
+        const std::string message =
+            messageOf([&] { commitFiles(three.dir.path, three.changes, ThreeFiles::failing(TransactionStep::rename, failing)); });
+        EXPECT_EQ(message, failing == "sub/b.txt"
+                               ? "cannot replace sub/b.txt: Input/output error; put back as they were: a.txt; so no file "
+                                 "was changed"
+                               : "cannot replace new/c.txt: Input/output error; put back as they were: a.txt, sub/b.txt; "
+                                 "so no file was changed");
+        // The folder made for the new file goes again too.
+        EXPECT_EQ(three.dir.tree(), before) << failing;
+    }
+
+    // Where old files cannot be given a second name, their bytes are put back.
+    ThreeFiles three;
+    const auto before = three.dir.tree();
+    const TransactionHook noLinks = [](TransactionStep step, std::string_view path) {
+        return step == TransactionStep::keepAside || (step == TransactionStep::rename && path == "new/c.txt") ? EPERM : 0;
+    };
+    EXPECT_EQ(messageOf([&] { commitFiles(three.dir.path, three.changes, noLinks); }),
+              "cannot replace new/c.txt: Operation not permitted; put back as they were: a.txt, sub/b.txt; so no file "
+              "was changed");
+    EXPECT_EQ(three.dir.tree(), before);
+}
+
+TEST(FileTransaction, AFileThatCannotBePutBackIsNamedWithWhatItHolds)
+{
+    ThreeFiles three;
+    const TransactionHook hook = [](TransactionStep step, std::string_view path) {
+        if (step == TransactionStep::rename && path == "new/c.txt")
+            return ENOSPC;
+        if (step == TransactionStep::restore && path == "a.txt")
+            return EROFS;
+        return 0;
+    };
+    EXPECT_EQ(messageOf([&] { commitFiles(three.dir.path, three.changes, hook); }),
+              "cannot replace new/c.txt: No space left on device; put back as they were: sub/b.txt; could not put "
+              "back: a.txt (Read-only file system); written: a.txt");
+    EXPECT_EQ(three.dir.read("a.txt"), "new a");
+    EXPECT_EQ(three.dir.read("sub/b.txt"), "old b");
+    EXPECT_FALSE(fs::exists(three.dir.path / "new/c.txt"));
+    // No temporary stays behind, nor the folder made for the new file.
+    EXPECT_EQ(three.dir.tree().size(), 3u);
+}
+
+TEST(FileTransaction, AFolderThatCannotBeFlushedIsReportedWithTheFilesWritten)
+{
+    ThreeFiles three;
+    EXPECT_EQ(messageOf([&] { commitFiles(three.dir.path, three.changes, ThreeFiles::failing(TransactionStep::syncFolder, "sub")); }),
+              "cannot flush the folder sub to disk: Input/output error; written: a.txt, sub/b.txt, new/c.txt");
+    EXPECT_EQ(three.dir.read("sub/b.txt"), "new b");
+    EXPECT_EQ(three.dir.tree().size(), 5u);
+}
+
+TEST(FileTransaction, AnEditMadeBeforeTheRenamesStopsTheCommit)
+{
+    struct Case {
+        std::string name;
+        std::function<void(const TempDir&)> edit;
+        std::string changed;  // the file named, or "" when the commit goes on
+    };
+    const std::vector<Case> cases{
+        {"same size, new bytes", [](const TempDir& d) { d.write("sub/b.txt", "OLD B"); }, "sub/b.txt"},
+        {"removed", [](const TempDir& d) { fs::remove(d.path / "a.txt"); }, "a.txt"},
+        {"made where there was none", [](const TempDir& d) { d.write("new/c.txt", "theirs"); }, "new/c.txt"},
+        {"replaced by another file of the same bytes", [](const TempDir& d) {
+             d.write("a.tmp", "old a");
+             fs::rename(d.path / "a.tmp", d.path / "a.txt");
+         }, ""},
+        {"touched only", [](const TempDir& d) {
+             fs::last_write_time(d.path / "a.txt", fs::file_time_type::clock::now() + std::chrono::hours(1));
+         }, ""},
+    };
+    for (const Case& c : cases) {
+        ThreeFiles three;
+        bool edited = false;
+        const TransactionHook hook = [&](TransactionStep step, std::string_view) {
+            if (step == TransactionStep::recheck && !edited) {
+                edited = true;
+                c.edit(three.dir);
+            }
+            return 0;
+        };
+        const std::string message = messageOf([&] { commitFiles(three.dir.path, three.changes, hook); });
+        if (c.changed.empty()) {
+            EXPECT_EQ(message, "(no error)") << c.name;
+            EXPECT_EQ(three.dir.read("a.txt"), "new a") << c.name;
+        } else {
+            EXPECT_EQ(message, c.changed + " changed on disk since the project was opened; no file was changed") << c.name;
+            // Their edit stands, and nothing of ours is left.
+            const auto tree = three.dir.tree();
+            EXPECT_EQ(tree.count("a.txt") ? tree.at("a.txt") : "", c.name == "removed" ? "" : "old a") << c.name;
+            for (const auto& [path, bytes] : tree)
+                EXPECT_EQ(path.find("lockstep"), std::string::npos) << c.name << ": " << path;
+        }
+    }
+}
+
+TEST(FileTransaction, LinksAreWrittenAtTheirTargetOnlyInsideTheFolder)
+{
+    TempDir outside;
+    outside.write("secret.txt", "theirs");
+    TempDir dir;
+    dir.write("real/Info.plist", "old");
+    fs::create_directories(dir.path / "ios");
+    fs::create_symlink("../real/Info.plist", dir.path / "ios/Info.plist");
+    fs::create_symlink(outside.path / "secret.txt", dir.path / "escape.txt");
+
+    commitFiles(dir.path, {{"ios/Info.plist", std::make_shared<const std::string>("new"), TargetState::unchecked()}});
+    EXPECT_TRUE(fs::is_symlink(dir.path / "ios/Info.plist"));
+    EXPECT_EQ(dir.read("real/Info.plist"), "new");
+
+    EXPECT_EQ(messageOf([&] {
+                  commitFiles(dir.path, {{"escape.txt", std::make_shared<const std::string>("x"), TargetState::unchecked()}});
+              }),
+              "escape.txt links outside the project; no file was changed");
+    EXPECT_EQ(outside.read("secret.txt"), "theirs");
+}
+
+TEST(FileTransaction, LeftoversOfKilledRunsAreTheOnlyFilesRemoved)
+{
+    TempDir dir;
+    dir.write(".pubspec.yaml.lockstep-a1B2c3", "half");
+    dir.write("ios/.Info.plist.lockstep-ZZZZZZ", "half");
+    dir.write(".env.lockstep-abc", "not ours: too short");
+    dir.write("notes.lockstep-abcdef", "not ours: not hidden");
+    dir.write("ios/deeper/.x.lockstep-abcdef", "not in a folder asked for");
+    const std::vector<std::string> removed = removeLeftoverTemporaries(dir.path, {"", "ios"});
+    EXPECT_EQ(removed, (std::vector<std::string>{".pubspec.yaml.lockstep-a1B2c3", "ios/.Info.plist.lockstep-ZZZZZZ"}));
+    EXPECT_EQ(dir.tree().size(), 5u);
+}
+
+TEST(ProjectLock, OneHolderAtATimeAcrossPathsThreadsAndProcesses)
+{
+    TempDir dir;
+    fs::create_directories(dir.path / "app");
+    fs::create_directory_symlink(dir.path / "app", dir.path / "same-app");
+    {
+        const ProjectLock held = ProjectLock::acquire(dir.path / "app");
+        EXPECT_FALSE(ProjectLock::tryAcquire(dir.path / "same-app"));
+        EXPECT_EQ(messageOf([&] { ProjectLock::acquire(dir.path / "same-app", std::chrono::milliseconds(50)); }),
+                  "another Lockstep is saving " + (dir.path / "same-app").string() + "; try again when it has finished");
+        EXPECT_TRUE(ProjectLock::tryAcquire(dir.path));  // another project
+    }
+    EXPECT_TRUE(ProjectLock::tryAcquire(dir.path / "app"));
+
+    // Another process holds it until it ends; its end, however abrupt, frees it.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const ProjectLock lock = ProjectLock::acquire(dir.path / "app");
+        (void)!::write(ready[1], "x", 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char byte;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    EXPECT_FALSE(ProjectLock::tryAcquire(dir.path / "app"));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_NO_THROW(ProjectLock::acquire(dir.path / "app", std::chrono::milliseconds(500)));
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
