@@ -168,10 +168,12 @@ void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
     }
 }
 
-void printProject(std::ostream& out, const Project& project)
+// A folder that did not open is reported on the error stream, so that a
+// script reading the table is not handed the error as if it were one.
+void printProject(std::ostream& out, std::ostream& err, const Project& project)
 {
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(&project)) {
-        out << "Error loading " << invalid->path() << "\n  " << invalid->reason() << "\n";
+        err << "Error loading " << invalid->path() << "\n  " << invalid->reason() << "\n";
         return;
     }
     const auto& valid = static_cast<const ValidProject&>(project);
@@ -239,7 +241,7 @@ int showCommand(const std::vector<std::string>& args, Streams io)
         } else {
             if (i)
                 io.out << "\n";
-            printProject(io.out, *project);
+            printProject(io.out, io.err, *project);
         }
     }
     if (json)

@@ -46,11 +46,12 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
                   "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
 }
 
-TEST(ShowCommand, TextSaysWhatFailedToOpen)
+TEST(ShowCommand, TextSaysWhatFailedToOpenOnTheErrorStream)
 {
     const Outcome run = lockstepCommand({"show", "/nowhere/shop"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "Error loading /nowhere/shop\n  cannot open /nowhere/shop: No such file or directory\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "Error loading /nowhere/shop\n  cannot open /nowhere/shop: No such file or directory\n");
 }
 
 TEST(SetCommand, DryRunPrintsTheDiffAndWritesNothing)

@@ -145,13 +145,13 @@ TEST(SaveTransaction, ASecondSaveWaitsItsTurnAndThenFindsTheFilesChanged)
 
     SaveOptions impatient;
     impatient.lockPatience = std::chrono::milliseconds(50);
-    EXPECT_EQ(saveError([&] { savePlanned(*second, secondPlan, impatient); }),
+    EXPECT_EQ(saveError([&] { savePlanned(*second, secondPlan, nullptr, impatient); }),
               "another Lockstep is saving " + shop.path() + "; try again when it has finished");
 
     SaveOptions patient;
     patient.lockPatience = std::chrono::seconds(30);
     auto secondSave = std::async(std::launch::async, [&] {
-        return saveError([&] { savePlanned(*second, secondPlan, patient); });
+        return saveError([&] { savePlanned(*second, secondPlan, nullptr, patient); });
     });
     {
         std::lock_guard lock(mutex);
@@ -207,4 +207,72 @@ TEST(SaveTransaction, SpecialFilesAreRefusedWithoutWaitingOnThem)
         EXPECT_EQ(saveError([&] { saveProject(*project); }), "cannot read " + icon.string() + ": not a regular file");
         EXPECT_EQ(treeOf(other), before);
     }
+}
+
+namespace {
+
+// A small opaque BMP, written out by hand.
+std::string bmp(int side)
+{
+    const int row = (side * 3 + 3) / 4 * 4;
+    const int size = 54 + row * side;
+    std::string out(static_cast<size_t>(size), '\0');
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, side, 4);
+    put(22, side, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            put(54 + y * row + x * 3, 0x2060C0, 3);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(SaveTransaction, TheIconsAndTheSettingsAreOneSave)
+{
+    TempProject shop("shop");
+    shop.write("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json",
+               "{\"images\":[],\"info\":{\"version\":1,\"author\":\"xcode\"}}");
+    shop.write("icon.bmp", bmp(64));
+    const Tree before = treeOf(shop);
+    auto project = editedShop(shop);
+    project = applyEdit(*project, AppIconEdit{(shop.dir() / "icon.bmp").string()});
+
+    // The manifest carries both the new name and the icon, and is written
+    // once; the icon set's description goes after the images.
+    const std::string contents = "ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json";
+    std::vector<std::string> renamed;
+    SaveOptions recording;
+    recording.hook = [&](TransactionStep step, std::string_view path) {
+        if (step == TransactionStep::rename)
+            renamed.emplace_back(path);
+        return step == TransactionStep::rename && path == contents ? ENOSPC : 0;
+    };
+    const std::string message = saveError([&] { saveProject(*project, recording); });
+    EXPECT_TRUE(message.starts_with("cannot replace " + contents + ": No space left on device; put back as they were: "))
+        << message;
+    EXPECT_TRUE(message.ends_with("; so no file was changed")) << message;
+    EXPECT_EQ(treeOf(shop), before);
+    EXPECT_GT(renamed.size(), 5u);  // images among them
+    EXPECT_EQ(std::count(renamed.begin(), renamed.end(), "android/app/src/main/AndroidManifest.xml"), 1);
+
+    const auto reloaded = saveProject(*project);
+    ASSERT_TRUE(reloaded);
+    const std::string manifest = shop.read("android/app/src/main/AndroidManifest.xml");
+    EXPECT_NE(manifest.find("android:label=\"Store\""), std::string::npos) << manifest;
+    EXPECT_NE(manifest.find("android:icon=\"@mipmap/ic_launcher\""), std::string::npos) << manifest;
+    EXPECT_TRUE(fs::exists(shop.dir() / "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png"));
+    EXPECT_NE(shop.read("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json").find("Icon-App"),
+              std::string::npos);
 }
