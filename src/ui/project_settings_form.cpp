@@ -202,11 +202,19 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const auto fileOf = [](const std::optional<ImageReference>& image) {
         return image ? std::optional(image->file) : std::nullopt;
     };
+    // The icons as resolved from the project's own references, where they were found.
+    const std::filesystem::path directory(p.directory());
+    std::optional<std::filesystem::path> iosIcon = fileOf(p.iosIconImage());
+    if (p.iosIconSet() && p.iosIconSet()->primary)
+        iosIcon = directory / *p.iosIconSet()->primary;
+    std::optional<std::filesystem::path> androidIcon = fileOf(p.androidIconImage());
+    if (p.androidIcon() && p.androidIcon()->icon && p.androidIcon()->icon->legacy())
+        androidIcon = directory / *p.androidIcon()->icon->legacy();
     _icons->setProps({
-        .iosIcon = fileOf(p.iosIconImage()),
-        .androidIcon = fileOf(p.androidIconImage()),
+        .iosIcon = iosIcon,
+        .androidIcon = androidIcon,
         .previewIcon = fileOf(p.replacementPreviewImage()),
-        .projectDir = std::filesystem::path(p.directory()),
+        .projectDir = directory,
         .android = p.androidIcon(),
         .ios = p.iosIconSet(),
         .variants = p.iconVariants(),
