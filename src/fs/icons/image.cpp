@@ -2,13 +2,12 @@
 
 #include "error.h"
 #include "fs/access/text_file.h"
+#include "fs/icons/png_encoder.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtGui/QImage>
 #include <QtGui/QImageReader>
-
-#include <libdeflate.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -45,67 +44,6 @@ void checkDecodableSize(qint64 width, qint64 height, std::string_view sourceName
         failDecoding(sourceName, "the image is " + sizeText(width, height) + ", more than the "
                                      + std::to_string(limitMiB) + " MiB that may be decoded");
     }
-}
-
-// The PNG colour type of an image of 8-bit samples with `channels` channels.
-uint8_t pngColourType(int channels)
-{
-    switch (channels) {
-    case 1:
-        return 0;  // grey
-    case 2:
-        return 4;  // grey and alpha
-    case 3:
-        return 2;  // RGB
-    default:
-        return 6;  // RGBA
-    }
-}
-
-void appendBigEndian(std::string& out, uint32_t value)
-{
-    out.push_back(static_cast<char>(value >> 24));
-    out.push_back(static_cast<char>(value >> 16));
-    out.push_back(static_cast<char>(value >> 8));
-    out.push_back(static_cast<char>(value));
-}
-
-void appendChunk(std::string& out, const char type[4], const uint8_t* data, size_t size)
-{
-    appendBigEndian(out, static_cast<uint32_t>(size));
-    const size_t typeAt = out.size();
-    out.append(type, 4);
-    if (size > 0)
-        out.append(reinterpret_cast<const char*>(data), size);
-    const uint32_t crc = libdeflate_crc32(0, out.data() + typeAt, 4 + size);
-    appendBigEndian(out, crc);
-}
-
-uint8_t paethPredictor(int left, int up, int upLeft)
-{
-    const int estimate = left + up - upLeft;
-    const int toLeft = std::abs(estimate - left);
-    const int toUp = std::abs(estimate - up);
-    const int toUpLeft = std::abs(estimate - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft)
-        return static_cast<uint8_t>(left);
-    if (toUp <= toUpLeft)
-        return static_cast<uint8_t>(up);
-    return static_cast<uint8_t>(upLeft);
-}
-
-struct CompressorDeleter {
-    void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
-};
-
-// One compressor per thread: it is large to set up and not safe to share.
-libdeflate_compressor& levelSixCompressor()
-{
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{
-        libdeflate_alloc_compressor(6)};
-    if (!compressor)
-        throw std::bad_alloc();
-    return *compressor;
 }
 
 // The span of source indices [first, last) that target index i covers when
@@ -380,49 +318,10 @@ Image Image::withoutAlpha(Rgb background) const
 
 std::string Image::encodePng() const
 {
-    // Filtered data: each row is its filter type (4, Paeth) and the
-    // differences to the Paeth prediction from left, up and upper left.
-    const size_t bytesPerPixel = static_cast<size_t>(_channels);
-    const size_t rowBytes = static_cast<size_t>(_width) * bytesPerPixel;
-    const size_t height = static_cast<size_t>(_height);
-    // Every byte is written below: no need to clear the buffers first.
-    const size_t filteredSize = (rowBytes + 1) * height;
-    const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
-    const std::vector<uint8_t> zeros(rowBytes, 0);
-    for (size_t y = 0; y < height; ++y) {
-        const uint8_t* row = _samples.data() + rowBytes * y;
-        const uint8_t* up = y == 0 ? zeros.data() : row - rowBytes;
-        uint8_t* out = filtered.get() + (rowBytes + 1) * y;
-        *out++ = 4;
-        for (size_t i = 0; i < bytesPerPixel; ++i)
-            out[i] = static_cast<uint8_t>(row[i] - paethPredictor(0, up[i], 0));
-        for (size_t i = bytesPerPixel; i < rowBytes; ++i)
-            out[i] = static_cast<uint8_t>(row[i] - paethPredictor(row[i - bytesPerPixel], up[i], up[i - bytesPerPixel]));
-    }
-
-    libdeflate_compressor& compressor = levelSixCompressor();
-    const size_t bound = libdeflate_zlib_compress_bound(&compressor, filteredSize);
-    const std::unique_ptr<uint8_t[]> compressed(new uint8_t[bound]);
-    const size_t compressedSize =
-        libdeflate_zlib_compress(&compressor, filtered.get(), filteredSize, compressed.get(), bound);
-    if (compressedSize == 0)
-        throw Error("cannot compress an image of " + sizeText(_width, _height));
-
-    uint8_t header[13] = {};
-    for (int i = 0; i < 4; ++i) {
-        header[i] = static_cast<uint8_t>(static_cast<uint32_t>(_width) >> (24 - 8 * i));
-        header[4 + i] = static_cast<uint8_t>(static_cast<uint32_t>(_height) >> (24 - 8 * i));
-    }
-    header[8] = 8;  // bits per sample
-    header[9] = pngColourType(_channels);
-    // compression 0 (deflate), filter method 0, interlace 0 (none)
-
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(8 + 25 + 12 + compressedSize + 12);
-    appendChunk(png, "IHDR", header, sizeof header);
-    appendChunk(png, "IDAT", compressed.get(), compressedSize);
-    appendChunk(png, "IEND", nullptr, 0);
-    return png;
+    PngEncoder encoder(*this);
+    for (size_t i = 0; i < encoder.pieces(); ++i)
+        encoder.compressPiece(i);
+    return encoder.file();
 }
 
 }  // namespace lockstep

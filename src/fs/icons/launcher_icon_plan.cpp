@@ -10,6 +10,7 @@
 #include "fs/icons/image_ops.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "fs/icons/launcher_icon_set.h"
+#include "fs/icons/png_jobs.h"
 
 #include <algorithm>
 #include <array>
@@ -52,15 +53,13 @@ constexpr std::array<IosTemplateIcon, 21> iosTemplateIcons{{
     {"-1024x1024@1x", 1024},
 }};
 
-constexpr Image::Rgb white{255, 255, 255};
 constexpr std::string_view playStoreIcon = "android/app/src/main/ic_launcher-playstore.png";
 
 // One image of the plan, made when every image is known, so that all of
 // them share the machine's cores.
 struct ImageJob {
     std::string path;
-    int pixels;  // the work it takes grows with this
-    std::function<Image()> make;
+    PngJob job;
 };
 
 class Planner {
@@ -98,13 +97,13 @@ private:
         return std::make_shared<const Image>(decodeSource(*path));
     }
 
-    void addImage(std::string path, int pixels, std::function<Image()> make)
+    void addImage(std::string path, PngJob job)
     {
-        for (const ImageJob& job : _jobs) {
-            if (job.path == path)
+        for (const ImageJob& planned : _jobs) {
+            if (planned.path == path)
                 return;  // one file, made once
         }
-        _jobs.push_back({std::move(path), pixels, std::move(make)});
+        _jobs.push_back({std::move(path), std::move(job)});
     }
 
     // An edit of an existing text file; edits of the same file chain.
@@ -200,8 +199,7 @@ private:
 
         std::error_code ec;
         if (std::filesystem::is_regular_file(_dir / playStoreIcon, ec)) {
-            auto source = _main;
-            addImage(std::string(playStoreIcon), 512, [source] { return source->resized(512, 512); });
+            addImage(std::string(playStoreIcon), {.source = _main, .size = 512});
         }
     }
 
@@ -209,12 +207,10 @@ private:
     {
         for (const Density& d : densities) {
             const std::string folder = "mipmap-" + std::string(d.name);
-            auto source = _main;
-            const int size = d.legacy;
-            addImage(resPath(folder, name + ".png"), size, [source, size, round] {
-                Image scaled = source->width() == size && source->height() == size ? *source : source->resized(size, size);
-                return round ? maskedToCircle(scaled) : scaled;
-            });
+            PngJob job{.source = _main, .size = d.legacy};
+            if (round)
+                job.finish = [](const Image& scaled) { return maskedToCircle(scaled); };
+            addImage(resPath(folder, name + ".png"), std::move(job));
             removeWebp(folder, name);
         }
     }
@@ -226,12 +222,12 @@ private:
             const std::string folder = "mipmap-" + std::string(d.name);
             const int canvas = d.layer;
             const int inner = canvas * innerDp / 108;
-            addImage(resPath(folder, name + ".png"), canvas, [source, canvas, inner] {
-                if (inner == canvas)
-                    return toRgba(source->width() == canvas && source->height() == canvas ? *source
-                                                                                          : source->resized(canvas, canvas));
-                return centredOnCanvas(*source, canvas, inner);
-            });
+            PngJob job{.source = source, .size = inner};
+            if (inner == canvas)
+                job.finish = [](const Image& scaled) { return toRgba(scaled); };
+            else
+                job.finish = [canvas, inner](const Image& scaled) { return centredOnCanvas(scaled, canvas, inner); };
+            addImage(resPath(folder, name + ".png"), std::move(job));
             removeWebp(folder, name);
         }
     }
@@ -366,7 +362,7 @@ private:
         planIosSet(folder, *contentsText, contents);
     }
 
-    std::function<Image()> iosImage(int pixels, const std::string& appearance, bool flatten)
+    PngJob iosImage(int pixels, const std::string& appearance, bool flatten)
     {
         std::shared_ptr<const Image> source = _main;
         if (appearance == "dark") {
@@ -388,22 +384,13 @@ private:
         }
         // Dark and tinted variants keep their transparency: the system draws
         // them over a background of its own.
-        if (flatten && appearance.empty()) {
-            if (!_flattened)
-                _flattened = std::make_shared<const Image>(_main->withoutAlpha(white));
-            source = _flattened;
-        }
-        return [source, pixels] {
-            if (source->width() == pixels && source->height() == pixels)
-                return *source;
-            return source->resized(pixels, pixels);
-        };
+        return {.source = source, .size = pixels, .flatten = flatten && appearance.empty()};
     }
 
     void planIosTemplate(const std::string& folder)
     {
         for (const IosTemplateIcon& icon : iosTemplateIcons)
-            addImage(folder + "/Icon-App" + std::string(icon.suffix) + ".png", icon.size, iosImage(icon.size, "", true));
+            addImage(folder + "/Icon-App" + std::string(icon.suffix) + ".png", iosImage(icon.size, "", true));
         _plan.files.push_back({folder + "/Contents.json", appIconContentsJson(), std::nullopt});
         _plan.messages.push_back("ios: " + folder + "/Contents.json was missing or not understood; it is written anew");
     }
@@ -490,7 +477,7 @@ private:
 
         for (const auto& [entry, name] : files) {
             const int pixels = *entry->pixels();
-            addImage(folder + "/" + name, pixels, iosImage(pixels, entry->appearance, entry->idiom != "mac"));
+            addImage(folder + "/" + name, iosImage(pixels, entry->appearance, entry->idiom != "mac"));
             if (entry->appearance == "dark" && !_choice.darkImage)
                 noteOnce("ios: the dark icon is made from the main image; choose a dark image to give it its own");
             if (entry->appearance == "tinted" && !_choice.tintedImage)
@@ -513,7 +500,7 @@ private:
             const std::string name = nameFor(store, contents.entries, taken);
             edited = appendIconSetEntry(edited, readIconSetContents(edited),
                                         {{"filename", name}, {"idiom", "ios-marketing"}, {"scale", "1x"}, {"size", "1024x1024"}});
-            addImage(folder + "/" + name, 1024, iosImage(1024, "", true));
+            addImage(folder + "/" + name, iosImage(1024, "", true));
             _plan.messages.push_back("ios: the App Store icon (1024 x 1024) was missing from the icon set; it is added as " + name);
         }
         if (edited != text)
@@ -534,46 +521,15 @@ private:
 
     // ---- images ----
 
-    // Every image is made and encoded on the machine's cores, the largest first.
+    // Every image is made and encoded on the machine's cores, as one pool of work.
     void makeImages()
     {
         dropUnchangedEdits();
-        std::vector<size_t> order(_jobs.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return _jobs[a].pixels > _jobs[b].pixels; });
-        std::vector<std::string> bytes(_jobs.size());
-        std::vector<std::exception_ptr> failures(_jobs.size());
-        std::atomic<size_t> next{0};
-        auto work = [&] {
-            for (;;) {
-                const size_t taken = next.fetch_add(1);
-                if (taken >= order.size())
-                    return;
-                const size_t index = order[taken];
-                try {
-                    bytes[index] = _jobs[index].make().encodePng();
-                } catch (...) {
-                    failures[index] = std::current_exception();
-                }
-            }
-        };
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        const size_t helpers = std::max<size_t>(1, std::min<size_t>(cores, _jobs.size())) - 1;
-        std::vector<std::thread> threads;
-        try {
-            for (size_t i = 0; i < helpers; ++i)
-                threads.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No thread to be had: the calling thread does the rest alone.
-        }
-        work();
-        for (std::thread& thread : threads)
-            thread.join();
-        for (const std::exception_ptr& failure : failures) {
-            if (failure)
-                std::rethrow_exception(failure);
-        }
+        std::vector<PngJob> jobs;
+        jobs.reserve(_jobs.size());
+        for (const ImageJob& planned : _jobs)
+            jobs.push_back(planned.job);
+        std::vector<std::string> bytes = makePngFiles(jobs);
         std::vector<PlannedIconFile> images;
         images.reserve(_jobs.size());
         for (size_t i = 0; i < _jobs.size(); ++i)
@@ -591,7 +547,6 @@ private:
     std::vector<PlannedIconFile> _edits;
     std::set<std::string> _plannedColors;
     std::shared_ptr<const Image> _main;
-    std::shared_ptr<const Image> _flattened;
     std::shared_ptr<const Image> _grey;
     std::shared_ptr<const Image> _background;
     std::shared_ptr<const Image> _monochrome;
