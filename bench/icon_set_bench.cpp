@@ -1,13 +1,15 @@
-// Prints how long the launcher icon set takes from a 1024 x 1024 RGBA PNG
-// and from a 1024 x 1024 JPEG, written into a fixture project in a temporary
-// folder, beside a floor measured in the same run: decoding, the 26 resizes
-// and libpng encoding (Paeth rows, zlib level 6) into memory, on one thread.
-// Then the same for a project shaped like the richest real ones: an adaptive
-// icon with a monochrome layer and a round icon of its own, and an iOS set
-// of 48 entries with dark and tinted variants; its floor does the same
-// decode, one resize per image written and level-6 deflate, on one thread.
-// Figures are medians of several runs.
-
+// Prints how long the launcher icon set takes, and how much memory it needs
+// at its peak, beside a floor measured in the same run: decoding, the
+// resizes and libpng encoding (Paeth rows, zlib level 6) into memory, on one
+// thread. Sources: 1024 x 1024 and 4096 x 4096, each as an RGBA PNG and as a
+// JPEG, for the plain shape of a project (one Android icon, the iOS template
+// set); and the richest shape the bench holds (an adaptive icon with a
+// monochrome layer and a round icon of its own, an iOS set of 48 entries
+// with dark and tinted variants) beside a floor making the same images.
+//
+// Every run is a child process of its own, so that its peak resident memory
+// (getrusage of the child) is its own; floor and set take turns, and the
+// figures are medians. Usage: icon_set_bench [runs] | --keep DIR
 #include "fs/icons/image.h"
 #include "fs/icons/launcher_icon_set.h"
 
@@ -19,17 +21,20 @@
 
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,20 +43,8 @@ namespace {
 using lockstep::Image;
 namespace fs = std::filesystem;
 
-constexpr int runs = 11;
 constexpr int androidSizes[] = {48, 72, 96, 144, 192};
 constexpr int iosSizes[] = {20, 40, 60, 29, 58, 87, 40, 80, 120, 50, 100, 57, 114, 120, 180, 72, 144, 76, 152, 167, 1024};
-
-struct Timing {
-    double median = 0;
-    double best = 0;
-};
-
-Timing timingOf(std::vector<double> seconds)
-{
-    std::sort(seconds.begin(), seconds.end());
-    return {seconds[seconds.size() / 2], seconds.front()};
-}
 
 double cpuSeconds()
 {
@@ -61,27 +54,18 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Wall time of one run of `work`; its processor time, on all threads, is added to `cpu`.
-double secondsFor(const std::function<void()>& work, double& cpu)
+// An icon-like picture of side x side: a lit gradient, a few soft shapes and
+// a rounded square of opacity with soft edges; with `grain`, noise of up to
+// that much on every sample, as a photograph has, which makes deflate work
+// harder.
+QImage iconPicture(int side, int grain)
 {
-    const double cpuStart = cpuSeconds();
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    cpu += cpuSeconds() - cpuStart;
-    return wall;
-}
-
-// An icon-like picture: a lit gradient, a few soft shapes and a rounded
-// square of opacity with soft edges; with `grain`, noise of up to that much
-// on every sample, as a photograph has, which makes deflate work harder.
-QImage iconPicture(int grain)
-{
-    QImage image(1024, 1024, QImage::Format_ARGB32);
+    QImage image(side, side, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(side / 1024.0, side / 1024.0);
         QLinearGradient background(0, 0, 1024, 1024);
         background.setColorAt(0, QColor(32, 96, 200));
         background.setColorAt(1, QColor(240, 120, 60));
@@ -122,6 +106,14 @@ void writeFile(const fs::path& path, std::string_view bytes)
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
 void writeFixtureProject(const fs::path& dir)
 {
     writeFile(dir / "pubspec.yaml", "name: bench\nversion: 1.0.0+1\n");
@@ -136,62 +128,6 @@ void writeFixtureProject(const fs::path& dir)
               "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon;\n"
               "/* End XCBuildConfiguration section */\n");
     fs::create_directories(dir / "ios/Runner/Assets.xcassets/AppIcon.appiconset");
-}
-
-void appendToString(png_structp png, png_bytep data, png_size_t size)
-{
-    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
-}
-
-void flushNothing(png_structp) {}
-
-std::string libpngEncode(const Image& image)
-{
-    std::string out;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        std::fprintf(stderr, "libpng failed\n");
-        std::exit(1);
-    }
-    png_set_write_fn(png, &out, appendToString, flushNothing);
-    const int colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
-                               PNG_COLOR_TYPE_RGB_ALPHA};
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
-                 colourTypes[image.channels() - 1], PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
-    png_set_compression_level(png, 6);
-    png_write_info(png, info);
-    const size_t rowBytes = static_cast<size_t>(image.width()) * static_cast<size_t>(image.channels());
-    for (int y = 0; y < image.height(); ++y)
-        png_write_row(png, const_cast<png_bytep>(image.samples().data() + rowBytes * static_cast<size_t>(y)));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return out;
-}
-
-// The same work as the set's images, on one thread, with libpng.
-size_t floorRun(const fs::path& source)
-{
-    size_t bytes = 0;
-    const Image decoded = Image::decodeFile(source);
-    for (int size : androidSizes)
-        bytes += libpngEncode(decoded.resized(size, size)).size();
-    const Image opaque = decoded.withoutAlpha({255, 255, 255});
-    for (int size : iosSizes)
-        bytes += libpngEncode(opaque.resized(size, size)).size();
-    return bytes;
-}
-
-size_t setBytes(const fs::path& project)
-{
-    size_t bytes = 0;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(project)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".png")
-            bytes += entry.file_size();
-    }
-    return bytes;
 }
 
 // The adaptive icon and the 48-entry iOS set of the richest projects.
@@ -247,121 +183,271 @@ void writeRichProject(const fs::path& dir)
     writeFile(dir / "ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json", json);
 }
 
-// The edge of every PNG that a run wrote into the project.
-std::vector<int> writtenSizes(const fs::path& project)
+void appendToString(png_structp png, png_bytep data, png_size_t size)
 {
-    std::vector<int> sizes;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(project)) {
-        if (!entry.is_regular_file() || entry.path().extension() != ".png")
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        unsigned char header[24] = {};
-        in.read(reinterpret_cast<char*>(header), sizeof header);
-        sizes.push_back(int(header[16]) << 24 | int(header[17]) << 16 | int(header[18]) << 8 | int(header[19]));
-    }
-    std::sort(sizes.rbegin(), sizes.rend());
-    return sizes;
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
 }
 
-// One decode, one resize per image written and libpng at level 6, on one thread.
-size_t richFloorRun(const fs::path& source, const std::vector<int>& sizes)
+void flushNothing(png_structp) {}
+
+std::string libpngEncode(const Image& image)
+{
+    std::string out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        std::fprintf(stderr, "libpng failed\n");
+        std::exit(1);
+    }
+    png_set_write_fn(png, &out, appendToString, flushNothing);
+    const int colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+                               PNG_COLOR_TYPE_RGB_ALPHA};
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 colourTypes[image.channels() - 1], PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    const size_t rowBytes = static_cast<size_t>(image.width()) * static_cast<size_t>(image.channels());
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, const_cast<png_bytep>(image.samples().data() + rowBytes * static_cast<size_t>(y)));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// The same work as the plain set's images, on one thread, with libpng.
+size_t floorRun(const fs::path& source)
 {
     size_t bytes = 0;
     const Image decoded = Image::decodeFile(source);
-    for (int size : sizes)
+    for (int size : androidSizes)
         bytes += libpngEncode(decoded.resized(size, size)).size();
+    const Image opaque = decoded.withoutAlpha({255, 255, 255});
+    for (int size : iosSizes)
+        bytes += libpngEncode(opaque.resized(size, size)).size();
     return bytes;
 }
 
-void measureRich(const fs::path& dir, const fs::path& source)
+// The images a run of the rich shape made: side and channels of each, one
+// a line, as the rich floor reads them.
+std::string imageListOf(const fs::path& project, const std::vector<std::string>& files)
 {
-    const fs::path project = dir / "rich";
-    writeRichProject(project);
-    const lockstep::LauncherIconChoice choice{.image = source, .monochromeImage = source, .darkImage = source};
-    lockstep::generateLauncherIconSet(project, choice);
-    const std::vector<int> sizes = writtenSizes(project);
-    size_t floorBytes = 0;
-    std::vector<double> floorSeconds;
-    std::vector<double> setSeconds;
-    std::vector<double> planSeconds;
-    double floorCpu = 0;
-    double setCpu = 0;
-    double planCpu = 0;
-    for (int i = 0; i < runs; ++i) {
-        floorSeconds.push_back(secondsFor([&] { floorBytes = richFloorRun(source, sizes); }, floorCpu));
-        setSeconds.push_back(secondsFor([&] { lockstep::generateLauncherIconSet(project, choice); }, setCpu));
-        planSeconds.push_back(secondsFor(
-            [&] {
-                lockstep::planLauncherIconSet(project, choice, {lockstep::SupportedPlatform::android,
-                                                                lockstep::SupportedPlatform::ios});
-            },
-            planCpu));
+    std::string list;
+    for (const std::string& file : files) {
+        if (!file.ends_with(".png"))
+            continue;
+        const Image image = Image::decodeFile(project / file);
+        list += std::to_string(image.width()) + " " + std::to_string(image.channels()) + "\n";
     }
-    const Timing floor = timingOf(floorSeconds);
-    const Timing set = timingOf(setSeconds);
-    const Timing plan = timingOf(planSeconds);
-    std::printf("richest project shape, 1024 x 1024 RGBA PNG (%zu images)\n"
-                "  whole set %6.1f ms (best %6.1f; processor %6.1f ms)\n"
-                "  plan only %6.1f ms (best %6.1f; processor %6.1f ms)\n"
-                "  floor     %6.1f ms (best %6.1f; processor %6.1f ms; %4zu KB)\n"
-                "  ratio %.2f (plan only %.2f)\n",
-                sizes.size(), set.median * 1000, set.best * 1000, setCpu / runs * 1000, plan.median * 1000,
-                plan.best * 1000, planCpu / runs * 1000, floor.median * 1000, floor.best * 1000, floorCpu / runs * 1000,
-                floorBytes / 1024, set.median / floor.median, plan.median / floor.median);
+    return list;
+}
+
+// The same images as the rich set, on one thread: each a resize of the
+// decoded source (laid over white where the image has no alpha), with libpng.
+size_t richFloorRun(const fs::path& source, const fs::path& list)
+{
+    size_t bytes = 0;
+    const Image decoded = Image::decodeFile(source);
+    std::istringstream lines(readFile(list));
+    int side = 0;
+    int channels = 0;
+    std::shared_ptr<const Image> opaque;
+    while (lines >> side >> channels) {
+        const bool flatten = decoded.hasAlpha() && (channels == 1 || channels == 3);
+        if (flatten && !opaque)
+            opaque = std::make_shared<const Image>(decoded.withoutAlpha({255, 255, 255}));
+        const Image& from = flatten ? *opaque : decoded;
+        bytes += libpngEncode(from.width() == side && from.height() == side ? from : from.resized(side, side)).size();
+    }
+    return bytes;
+}
+
+// ---- one run in a child process ----
+
+// The peak resident memory of this process so far, in MiB. After exec a
+// process's getrusage peak still holds the parent's from before the exec,
+// so Linux's own figure for this image is read where there is one.
+double peakMiB()
+{
+#ifdef __linux__
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:"))
+            return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    }
+#endif
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+#ifdef __APPLE__
+    return static_cast<double>(usage.ru_maxrss) / (1024.0 * 1024.0);
+#else
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+#endif
+}
+
+// Runs `mode` in this process and prints its wall time, its processor time
+// and the process's peak resident memory.
+int childMain(const std::string& mode, const fs::path& project, const fs::path& source, const fs::path& list)
+{
+    const double cpuStart = cpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    if (mode == "floor")
+        floorRun(source);
+    else if (mode == "rich-floor")
+        richFloorRun(source, list);
+    else if (mode == "set")
+        lockstep::generateLauncherIconSet(project, source);
+    else if (mode == "rich")
+        lockstep::generateLauncherIconSet(project, lockstep::LauncherIconChoice{.image = source});
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%.6f %.6f %.3f\n", wall, cpuSeconds() - cpuStart, peakMiB());
+    return 0;
+}
+
+struct Run {
+    double wall = 0;
+    double cpu = 0;
+    double peakMiB = 0;
+};
+
+Run runChild(const std::string& self, const std::string& mode, const fs::path& project, const fs::path& source,
+             const fs::path& list)
+{
+    int out[2];
+    if (::pipe(out) != 0) {
+        std::perror("pipe");
+        std::exit(1);
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        const std::string p = project.string();
+        const std::string s = source.string();
+        const std::string l = list.string();
+        ::execl(self.c_str(), self.c_str(), "--child", mode.c_str(), p.c_str(), s.c_str(), l.c_str(),
+                static_cast<char*>(nullptr));
+        std::perror("exec");
+        std::_Exit(127);
+    }
+    ::close(out[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Run run;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
+        || std::sscanf(text.c_str(), "%lf %lf %lf", &run.wall, &run.cpu, &run.peakMiB) != 3) {
+        std::fprintf(stderr, "a %s run failed\n", mode.c_str());
+        std::exit(1);
+    }
+    return run;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // The floor and the set take turns, so that both meet the same load from
 // whatever else the machine is doing.
-void measure(const char* name, const fs::path& project, const fs::path& source)
+void measure(const std::string& self, int runs, const char* name, const std::string& floorMode,
+             const std::string& setMode, const fs::path& project, const fs::path& source, const fs::path& list,
+             double idlePeakMiB)
 {
-    size_t floorBytes = 0;
-    std::vector<double> floorSeconds;
-    std::vector<double> setSeconds;
-    double floorCpu = 0;
-    double setCpu = 0;
+    std::vector<double> floorWall, floorCpu, floorPeak, setWall, setCpu, setPeak;
     for (int i = 0; i < runs; ++i) {
-        floorSeconds.push_back(secondsFor([&] { floorBytes = floorRun(source); }, floorCpu));
-        setSeconds.push_back(secondsFor([&] { lockstep::generateLauncherIconSet(project, source); }, setCpu));
+        const Run floor = runChild(self, floorMode, project, source, list);
+        const Run set = runChild(self, setMode, project, source, list);
+        floorWall.push_back(floor.wall);
+        floorCpu.push_back(floor.cpu);
+        floorPeak.push_back(floor.peakMiB);
+        setWall.push_back(set.wall);
+        setCpu.push_back(set.cpu);
+        setPeak.push_back(set.peakMiB);
     }
-    const Timing floor = timingOf(floorSeconds);
-    const Timing set = timingOf(setSeconds);
-    std::printf("%s\n  whole set %6.1f ms (best %6.1f; processor %6.1f ms; %4zu KB written)\n"
-                "  floor     %6.1f ms (best %6.1f; processor %6.1f ms; %4zu KB)\n"
-                "  ratio %.2f (best to best %.2f)\n",
-                name, set.median * 1000, set.best * 1000, setCpu / runs * 1000, setBytes(project) / 1024,
-                floor.median * 1000, floor.best * 1000, floorCpu / runs * 1000, floorBytes / 1024,
-                set.median / floor.median, set.best / floor.best);
+    const double fw = median(floorWall), sw = median(setWall);
+    const double fp = median(floorPeak), sp = median(setPeak);
+    std::printf("%s\n"
+                "  set    %7.1f ms (processor %7.1f ms)  peak %6.1f MiB (%6.1f above an idle run)\n"
+                "  floor  %7.1f ms (processor %7.1f ms)  peak %6.1f MiB (%6.1f above an idle run)\n"
+                "  time ratio %.2f   peak ratio %.2f (above idle %.2f)\n",
+                name, sw * 1000, median(setCpu) * 1000, sp, sp - idlePeakMiB, fw * 1000, median(floorCpu) * 1000, fp,
+                fp - idlePeakMiB, sw / fw, sp / fp, (sp - idlePeakMiB) / (fp - idlePeakMiB));
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const std::string self = fs::canonical("/proc/self/exe").string();
+    if (argc == 6 && std::strcmp(argv[1], "--child") == 0)
+        return childMain(argv[2], argv[3], argv[4], argv[5]);
+    // --keep DIR: the projects and sources are made in DIR and left there,
+    // for a profiler to run the children on.
+    const bool keep = argc == 3 && std::strcmp(argv[1], "--keep") == 0;
+    const int runs = argc == 2 ? std::max(1, std::atoi(argv[1])) : 7;
+
     std::string pattern = (fs::temp_directory_path() / "lockstep-icon-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+    if (keep) {
+        pattern = argv[2];
+        fs::create_directories(pattern);
+    } else if (!::mkdtemp(pattern.data())) {
         std::perror("mkdtemp");
         return 1;
     }
     const fs::path dir = pattern;
-    writeFixtureProject(dir / "project");
+    const fs::path plain = dir / "project";
+    const fs::path rich = dir / "rich";
+    writeFixtureProject(plain);
+    writeRichProject(rich);
 
-    std::printf("launcher icon set, median of %d runs; floor: decode, 26 resizes, libpng (Paeth, level 6), one thread\n",
-                runs);
-    for (const int grain : {0, 3}) {
-        const QImage picture = iconPicture(grain);
-        QImageWriter png(QString::fromStdString((dir / "source.png").string()), "png");
-        QImageWriter jpeg(QString::fromStdString((dir / "source.jpg").string()), "jpeg");
-        jpeg.setQuality(90);
-        if (!png.write(picture) || !jpeg.write(picture.convertToFormat(QImage::Format_RGB32))) {
+    struct Source {
+        const char* name;
+        fs::path path;
+    };
+    std::vector<Source> sources;
+    for (const int side : {1024, 4096}) {
+        const QImage picture = iconPicture(side, 3);
+        const std::string stem = "source-" + std::to_string(side);
+        const fs::path png = dir / (stem + ".png");
+        const fs::path jpeg = dir / (stem + ".jpg");
+        QImageWriter pngWriter(QString::fromStdString(png.string()), "png");
+        QImageWriter jpegWriter(QString::fromStdString(jpeg.string()), "jpeg");
+        jpegWriter.setQuality(90);
+        if (!pngWriter.write(picture) || !jpegWriter.write(picture.convertToFormat(QImage::Format_RGB32))) {
             std::fprintf(stderr, "cannot write the sources\n");
             return 1;
         }
-        const std::string kind = grain ? ", grain" : ", smooth";
-        measure(("1024 x 1024 RGBA PNG" + kind).c_str(), dir / "project", dir / "source.png");
-        measure(("1024 x 1024 JPEG" + kind).c_str(), dir / "project", dir / "source.jpg");
-        if (grain)
-            measureRich(dir, dir / "source.png");
+        sources.push_back({side == 1024 ? "1024 x 1024 RGBA PNG" : "4096 x 4096 RGBA PNG", png});
+        sources.push_back({side == 1024 ? "1024 x 1024 JPEG" : "4096 x 4096 JPEG", jpeg});
     }
+
+    // What the rich shape makes, for its floor to make the same.
+    const fs::path list = dir / "rich-images.txt";
+    const lockstep::LauncherIconOutcome outcome =
+        lockstep::generateLauncherIconSet(rich, lockstep::LauncherIconChoice{.image = sources[0].path});
+    writeFile(list, imageListOf(rich, outcome.files));
+
+    if (keep)
+        return 0;
+    const Run idle = runChild(self, "idle", plain, sources[0].path, list);
+    std::printf("launcher icon set, medians of %d interleaved runs, each in a process of its own; "
+                "floor: decode, the resizes, libpng (Paeth, level 6), one thread; idle run's peak %.1f MiB\n",
+                runs, idle.peakMiB);
+    for (const Source& source : sources)
+        measure(self, runs, source.name, "floor", "set", plain, source.path, list, idle.peakMiB);
+    const std::string listed = readFile(list);
+    const std::string richName = "richest shape (" + std::to_string(std::count(listed.begin(), listed.end(), '\n'))
+                                 + " images), 1024 x 1024 RGBA PNG";
+    measure(self, runs, richName.c_str(), "rich-floor", "rich", rich, sources[0].path, list, idle.peakMiB);
 
     std::error_code ec;
     fs::remove_all(dir, ec);

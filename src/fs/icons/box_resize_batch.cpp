@@ -22,12 +22,34 @@ void addBoxSums(const uint32_t* prefix, const BoxResizeBatch::Span* columns, siz
     }
 }
 
-void prefixSums(const uint8_t* row, size_t samples, size_t channels, uint32_t* prefix)
+// The running sums of a row, channel by channel, kept in registers: each
+// sum depends on the one before it, which must not wait on memory.
+template <size_t Channels>
+void prefixSums(const uint8_t* row, size_t width, uint32_t* prefix)
 {
-    for (size_t c = 0; c < channels; ++c)
+    uint32_t running[Channels] = {};
+    for (size_t c = 0; c < Channels; ++c)
         prefix[c] = 0;
-    for (size_t i = 0; i < samples; ++i)
-        prefix[i + channels] = prefix[i] + row[i];
+    for (size_t x = 0; x < width; ++x) {
+        for (size_t c = 0; c < Channels; ++c) {
+            running[c] += row[x * Channels + c];
+            prefix[(x + 1) * Channels + c] = running[c];
+        }
+    }
+}
+
+void prefixSums(const uint8_t* row, size_t width, size_t channels, uint32_t* prefix)
+{
+    switch (channels) {
+    case 1:
+        return prefixSums<1>(row, width, prefix);
+    case 2:
+        return prefixSums<2>(row, width, prefix);
+    case 3:
+        return prefixSums<3>(row, width, prefix);
+    default:
+        return prefixSums<4>(row, width, prefix);
+    }
 }
 
 }  // namespace
@@ -120,7 +142,7 @@ void BoxResizeBatch::runBand(size_t band)
         }
         const uint8_t* row = image.pixel(0, sy);
         if (needRaw)
-            prefixSums(row, width * channels, channels, rawPrefix.data());
+            prefixSums(row, width, channels, rawPrefix.data());
         if (needFlat) {
             uint8_t* to = flatRow.data();
             if (channels == 4) {
@@ -135,7 +157,7 @@ void BoxResizeBatch::runBand(size_t band)
                         to[c] = over(row[1], row[0], backdrop[c]);
                 }
             }
-            prefixSums(flatRow.data(), width * flatChannels, flatChannels, flatPrefix.data());
+            prefixSums(flatRow.data(), width, flatChannels, flatPrefix.data());
         }
 
         for (size_t t = 0; t < _plans.size(); ++t) {

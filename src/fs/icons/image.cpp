@@ -7,11 +7,19 @@
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
 #include <QtGui/QImage>
+#include <QtGui/QImageIOHandler>
 #include <QtGui/QImageReader>
+#include <QtGui/QRgb>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace lockstep {
 
@@ -142,6 +150,89 @@ std::vector<Tap> bilinearTaps(int sourceSize, int targetSize)
     return taps;
 }
 
+// A large buffer is touched page by page as it is filled; on Linux, pages of
+// 2 MiB where the system offers them take far fewer faults than pages of
+// 4 KiB (a 64 MB source: 32 instead of 16384).
+void adviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] size_t size)
+{
+#ifdef __linux__
+    constexpr uintptr_t large = uintptr_t{2} << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + large - 1) & ~(large - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(large - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+// The common decodes (8-bit RGB or RGBA PNG, JPEG, grey) written by the
+// reader straight into the buffer that the image keeps, and brought to its
+// layout there: a large source is held once, not once by the reader and once
+// more by the image. Returns nothing where the reader's format or an
+// orientation to apply asks for a conversion; `decoded` then holds what the
+// reader made, if it has read already.
+std::optional<Image> decodeInPlace(QImageReader& reader, QSize announced, QImage& decoded, std::string_view sourceName)
+{
+    const QImage::Format format = reader.imageFormat();
+    const bool known = format == QImage::Format_ARGB32 || format == QImage::Format_RGB32
+                       || format == QImage::Format_Grayscale8;
+    if (!known || !announced.isValid() || announced.isEmpty()
+        || reader.transformation() != QImageIOHandler::TransformationNone)
+        return std::nullopt;
+    const size_t width = static_cast<size_t>(announced.width());
+    const size_t height = static_cast<size_t>(announced.height());
+    const size_t depth = format == QImage::Format_Grayscale8 ? 1 : 4;
+    std::vector<uint8_t> samples;
+    try {
+        samples.reserve(width * height * depth);
+        adviseLargePages(samples.data(), samples.capacity());
+        samples.resize(width * height * depth);
+    } catch (const std::bad_alloc&) {
+        failDecoding(sourceName, "not enough memory to decode the image");
+    }
+    {
+        QImage target(samples.data(), announced.width(), announced.height(),
+                      static_cast<qsizetype>(width * depth), format);
+        if (!reader.read(&target) || target.isNull())
+            failDecoding(sourceName, reader.errorString().toStdString());
+        if (target.constBits() != samples.data()) {
+            // The reader made an image of its own: take that one.
+            decoded = std::move(target);
+            return std::nullopt;
+        }
+        if (target.format() != format || target.size() != announced) {
+            decoded = target.copy();
+            return std::nullopt;
+        }
+    }
+    if (depth == 1)
+        return Image(announced.width(), announced.height(), 1, std::move(samples));
+    uint8_t* bytes = samples.data();
+    const size_t pixels = width * height;
+    if (format == QImage::Format_ARGB32) {
+        for (size_t i = 0; i < pixels; ++i) {
+            uint8_t* p = bytes + 4 * i;
+            QRgb value;
+            std::memcpy(&value, p, 4);
+            p[0] = static_cast<uint8_t>(qRed(value));
+            p[1] = static_cast<uint8_t>(qGreen(value));
+            p[2] = static_cast<uint8_t>(qBlue(value));
+            p[3] = static_cast<uint8_t>(qAlpha(value));
+        }
+        return Image(announced.width(), announced.height(), 4, std::move(samples));
+    }
+    // RGB32 to RGB: each pixel moves down, never over one not yet read.
+    for (size_t i = 0; i < pixels; ++i) {
+        QRgb value;
+        std::memcpy(&value, bytes + 4 * i, 4);
+        uint8_t* to = bytes + 3 * i;
+        to[0] = static_cast<uint8_t>(qRed(value));
+        to[1] = static_cast<uint8_t>(qGreen(value));
+        to[2] = static_cast<uint8_t>(qBlue(value));
+    }
+    samples.resize(pixels * 3);
+    return Image(announced.width(), announced.height(), 3, std::move(samples));
+}
+
 }  // namespace
 
 Image::Image(int width, int height, int channels, std::vector<uint8_t> samples)
@@ -198,7 +289,9 @@ Image Image::decode(std::string_view bytes, std::string_view sourceName)
         checkDecodableSize(announced.width(), announced.height(), sourceName);
 
     QImage decoded;
-    if (!reader.read(&decoded) || decoded.isNull())
+    if (std::optional<Image> direct = decodeInPlace(reader, announced, decoded, sourceName))
+        return std::move(*direct);
+    if (decoded.isNull() && (!reader.read(&decoded) || decoded.isNull()))
         failDecoding(sourceName, reader.errorString().toStdString());
     checkDecodableSize(decoded.width(), decoded.height(), sourceName);
 

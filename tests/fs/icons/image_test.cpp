@@ -112,6 +112,21 @@ TEST(ImageDecode, RecognisesFormatsByContentAndKeepsTheirChannels)
     }
 }
 
+TEST(ImageDecode, ReadsBackEveryPixelOfWhatItEncodes)
+{
+    for (const int channels : {1, 3, 4}) {
+        SCOPED_TRACE(channels);
+        std::vector<uint8_t> samples(static_cast<size_t>(37 * 23 * channels));
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<uint8_t>(i * 131 + i / 7);
+        const Image image(37, 23, channels, samples);
+        const Image decoded = Image::decode(image.encodePng(), "round trip");
+        EXPECT_EQ(decoded.channels(), channels);
+        EXPECT_EQ(decoded.width(), 37);
+        EXPECT_EQ(decoded.samples(), samples);
+    }
+}
+
 TEST(ImageDecode, AppliesTheRecordedOrientation)
 {
     // 16 x 8, red on the left, blue on the right; shown turned a quarter
