@@ -11,6 +11,7 @@
 // (getrusage of the child) is its own; floor and set take turns, and the
 // figures are medians. Usage: icon_set_bench [runs] | --keep DIR
 #include "fs/icons/image.h"
+#include "fs/icons/launcher_icon_plan.h"
 #include "fs/icons/launcher_icon_set.h"
 
 #include <QtGui/QColor>
@@ -300,6 +301,9 @@ int childMain(const std::string& mode, const fs::path& project, const fs::path& 
         lockstep::generateLauncherIconSet(project, source);
     else if (mode == "rich")
         lockstep::generateLauncherIconSet(project, lockstep::LauncherIconChoice{.image = source});
+    else if (mode == "plan")
+        lockstep::planLauncherIconSet(project, {.image = source},
+                                      {lockstep::SupportedPlatform::android, lockstep::SupportedPlatform::ios});
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("%.6f %.6f %.3f\n", wall, cpuSeconds() - cpuStart, peakMiB());
     return 0;
@@ -357,29 +361,37 @@ double median(std::vector<double> values)
 
 // The floor and the set take turns, so that both meet the same load from
 // whatever else the machine is doing.
+// The set is the whole replacement, files written (each flushed to disk);
+// the plan makes the same files in memory only, as the floor does.
 void measure(const std::string& self, int runs, const char* name, const std::string& floorMode,
-             const std::string& setMode, const fs::path& project, const fs::path& source, const fs::path& list,
-             double idlePeakMiB)
+             const std::string& setMode, const std::string& planMode, const fs::path& project, const fs::path& source,
+             const fs::path& list, double idlePeakMiB)
 {
-    std::vector<double> floorWall, floorCpu, floorPeak, setWall, setCpu, setPeak;
+    struct Series {
+        std::vector<double> wall, cpu, peak;
+        void add(const Run& run)
+        {
+            wall.push_back(run.wall);
+            cpu.push_back(run.cpu);
+            peak.push_back(run.peakMiB);
+        }
+    };
+    Series floor, set, plan;
     for (int i = 0; i < runs; ++i) {
-        const Run floor = runChild(self, floorMode, project, source, list);
-        const Run set = runChild(self, setMode, project, source, list);
-        floorWall.push_back(floor.wall);
-        floorCpu.push_back(floor.cpu);
-        floorPeak.push_back(floor.peakMiB);
-        setWall.push_back(set.wall);
-        setCpu.push_back(set.cpu);
-        setPeak.push_back(set.peakMiB);
+        floor.add(runChild(self, floorMode, project, source, list));
+        set.add(runChild(self, setMode, project, source, list));
+        plan.add(runChild(self, planMode, project, source, list));
     }
-    const double fw = median(floorWall), sw = median(setWall);
-    const double fp = median(floorPeak), sp = median(setPeak);
-    std::printf("%s\n"
-                "  set    %7.1f ms (processor %7.1f ms)  peak %6.1f MiB (%6.1f above an idle run)\n"
-                "  floor  %7.1f ms (processor %7.1f ms)  peak %6.1f MiB (%6.1f above an idle run)\n"
-                "  time ratio %.2f   peak ratio %.2f (above idle %.2f)\n",
-                name, sw * 1000, median(setCpu) * 1000, sp, sp - idlePeakMiB, fw * 1000, median(floorCpu) * 1000, fp,
-                fp - idlePeakMiB, sw / fw, sp / fp, (sp - idlePeakMiB) / (fp - idlePeakMiB));
+    const double fw = median(floor.wall), fp = median(floor.peak);
+    std::printf("%s\n", name);
+    auto line = [&](const char* what, const Series& series) {
+        const double w = median(series.wall), p = median(series.peak);
+        std::printf("  %-6s %7.1f ms (processor %7.1f ms)  peak %6.1f MiB (%6.1f above idle)  time %.2f  peak %.2f\n",
+                    what, w * 1000, median(series.cpu) * 1000, p, p - idlePeakMiB, w / fw, p / fp);
+    };
+    line("floor", floor);
+    line("set", set);
+    line("plan", plan);
     std::fflush(stdout);
 }
 
@@ -443,11 +455,11 @@ int main(int argc, char** argv)
                 "floor: decode, the resizes, libpng (Paeth, level 6), one thread; idle run's peak %.1f MiB\n",
                 runs, idle.peakMiB);
     for (const Source& source : sources)
-        measure(self, runs, source.name, "floor", "set", plain, source.path, list, idle.peakMiB);
+        measure(self, runs, source.name, "floor", "set", "plan", plain, source.path, list, idle.peakMiB);
     const std::string listed = readFile(list);
     const std::string richName = "richest shape (" + std::to_string(std::count(listed.begin(), listed.end(), '\n'))
                                  + " images), 1024 x 1024 RGBA PNG";
-    measure(self, runs, richName.c_str(), "rich-floor", "rich", rich, sources[0].path, list, idle.peakMiB);
+    measure(self, runs, richName.c_str(), "rich-floor", "rich", "plan", rich, sources[0].path, list, idle.peakMiB);
 
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -75,6 +75,16 @@ libdeflate_compressor& levelSixCompressor()
     return *compressor;
 }
 
+// Buffer `which` of this thread, at least `size` bytes long.
+std::vector<uint8_t>& scratch(size_t which, size_t size)
+{
+    thread_local std::vector<uint8_t> buffers[2];
+    std::vector<uint8_t>& buffer = buffers[which];
+    if (buffer.size() < size)
+        buffer.resize(size);
+    return buffer;
+}
+
 [[noreturn]] void failCompressing(const Image& image)
 {
     throw Error("cannot compress an image of " + std::to_string(image.width()) + " x " + std::to_string(image.height())
@@ -94,9 +104,9 @@ void makeContinuable(std::vector<uint8_t>& stream, const Image& image)
     z.avail_in = static_cast<uInt>(stream.size());
     size_t lastBlockBit = 0;
     size_t endBit = 0;
-    std::unique_ptr<uint8_t[]> scratch(new uint8_t[size_t{1} << 16]);
+    std::unique_ptr<uint8_t[]> sink(new uint8_t[size_t{1} << 16]);
     for (;;) {
-        z.next_out = scratch.get();
+        z.next_out = sink.get();
         z.avail_out = 1u << 16;
         const int result = inflate(&z, Z_BLOCK);
         const size_t bit = static_cast<size_t>(z.total_in) * 8 - static_cast<size_t>(z.data_type & 7);
@@ -163,14 +173,17 @@ void PngEncoder::compressPiece(size_t index)
     const size_t rowBytes = static_cast<size_t>(_image.width()) * bytesPerPixel;
     const size_t rows = piece.endRow - piece.firstRow;
     const size_t filteredSize = (rowBytes + 1) * rows;
-    // Every byte is written below: no need to clear the buffer first.
-    const std::unique_ptr<uint8_t[]> filtered(new uint8_t[filteredSize]);
+    // Every byte is written below before it is read. The buffers stay with
+    // the thread for its next piece: fresh ones would cost a page fault per
+    // page, every time.
+    std::vector<uint8_t>& filteredBuffer = scratch(0, filteredSize);
+    uint8_t* const filtered = filteredBuffer.data();
     const std::vector<uint8_t> zeros(rowBytes, 0);
     const uint8_t* samples = _image.samples().data();
     for (size_t y = piece.firstRow; y < piece.endRow; ++y) {
         const uint8_t* row = samples + rowBytes * y;
         const uint8_t* up = y == 0 ? zeros.data() : row - rowBytes;
-        uint8_t* out = filtered.get() + (rowBytes + 1) * (y - piece.firstRow);
+        uint8_t* out = filtered + (rowBytes + 1) * (y - piece.firstRow);
         *out++ = 4;
         for (size_t i = 0; i < bytesPerPixel; ++i)
             out[i] = static_cast<uint8_t>(row[i] - paethPredictor(0, up[i], 0));
@@ -179,14 +192,14 @@ void PngEncoder::compressPiece(size_t index)
     }
 
     libdeflate_compressor& compressor = levelSixCompressor();
-    std::vector<uint8_t> deflated(libdeflate_deflate_compress_bound(&compressor, filteredSize));
-    const size_t size = libdeflate_deflate_compress(&compressor, filtered.get(), filteredSize, deflated.data(), deflated.size());
+    std::vector<uint8_t>& out = scratch(1, libdeflate_deflate_compress_bound(&compressor, filteredSize));
+    const size_t size = libdeflate_deflate_compress(&compressor, filtered, filteredSize, out.data(), out.size());
     if (size == 0)
         failCompressing(_image);
-    deflated.resize(size);
+    std::vector<uint8_t> deflated(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size));
     if (index + 1 < _pieces.size())
         makeContinuable(deflated, _image);
-    piece.adler = libdeflate_adler32(1, filtered.get(), filteredSize);
+    piece.adler = libdeflate_adler32(1, filtered, filteredSize);
     piece.filteredSize = filteredSize;
     piece.deflated = std::move(deflated);
 }
