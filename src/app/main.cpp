@@ -1,5 +1,6 @@
 // The desktop app: one window, one project list, driven by user events.
 #include "projects/available_projects.h"
+#include "projects/recent_projects.h"
 #include "ui/main_window.h"
 #include "ui/window_chrome.h"
 #include "version.h"
@@ -7,10 +8,13 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QSettings>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Names the settings file in the platform's usual place, once for the run.
+    QApplication::setOrganizationName(QStringLiteral("Lockstep"));
     QApplication::setApplicationName(QStringLiteral("Lockstep"));
     QApplication::setApplicationVersion(QString::fromUtf8(lockstep::appVersion));
     // The installed desktop entry and icon are named after the app's id.
@@ -19,11 +23,17 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     lockstep::AvailableProjects projects;
+    lockstep::RecentProjects recent(std::make_unique<QSettings>());
     lockstep::MainWindow window(projects);
+    window.setRecentProjects(&recent);
     window.setWindowTitle(QStringLiteral("Lockstep"));
     window.resize(920, 680);
     lockstep::applyWindowChrome(&window);
     window.show();
+
+    // The projects of the last run come back in their order; they may finish
+    // loading after the window shows.
+    window.reopenRemembered();
 
     // Folders named on the command line open as if picked one after the other.
     std::vector<std::string> folders;

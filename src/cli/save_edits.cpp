@@ -1,8 +1,7 @@
 #include "cli/save_edits.h"
 
 #include "cli/json.h"
-#include "cli/unified_diff.h"
-#include "fs/icons/launcher_icon_plan.h"
+#include "projects/change_review.h"
 #include "projects/save.h"
 
 #include <ostream>
@@ -43,33 +42,37 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
         return exitFailed;
     }
 
-    SavePlan plan;
-    LauncherIconOutcome icons;
+    // A dry run shows the review that the desktop app shows before it applies.
+    ChangeReview review;
     try {
-        if (project->hasEdits())
-            plan = planSave(*project);
-        if (plan.replacementIconPath && run.dryRun) {
-            const auto& found = project->supportedPlatforms();
-            icons = outcomeOf(planLauncherIconSet(project->directory(), iconChoice(plan), {found.begin(), found.end()}));
-        }
-        if (!run.dryRun && project->hasEdits())
+        if (project->hasEdits() && run.dryRun) {
+            review = reviewChanges(*project);
+        } else if (project->hasEdits()) {
+            const SavePlan plan = planSave(*project);
+            LauncherIconOutcome icons;
             savePlanned(*project, plan, &icons);
+            for (const PlannedWrite& write : plan.writes)
+                review.files.push_back({write.file, {}});
+            review.iconSource = plan.replacementIconPath;
+            review.icons = std::move(icons);
+        }
     } catch (const std::exception& error) {
         return failure(io, run.command, error.what(), run.folder);
     }
 
     if (io.json) {
         std::string files = "[";
-        for (const PlannedWrite& write : plan.writes) {
+        for (const ChangeReview::FileChange& change : review.files) {
             files += (files.size() > 1 ? ", " : "");
-            files += "{\"file\": " + jsonString(write.file);
+            files += "{\"file\": " + jsonString(change.file);
             if (run.dryRun)
-                files += ", \"diff\": " + jsonString(unifiedDiff(write.file, *write.before, *write.after));
+                files += ", \"diff\": " + jsonString(change.diff);
             files += "}";
         }
         files += "]";
-        const std::string iconsJson = plan.replacementIconPath
-                                          ? "{\"source\": " + jsonString(*plan.replacementIconPath) +
+        const LauncherIconOutcome& icons = review.icons;
+        const std::string iconsJson = review.iconSource
+                                          ? "{\"source\": " + jsonString(*review.iconSource) +
                                                 ", \"files\": " + jsonStrings(icons.files) + ", \"removed\": " +
                                                 jsonStrings(icons.removals) + ", \"messages\": " +
                                                 jsonStrings(icons.messages) + "}"
@@ -87,11 +90,12 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
         io.out << "Nothing to change in " << project->name() << ".\n";
         return exitOk;
     }
+    const LauncherIconOutcome& icons = review.icons;
     if (run.dryRun) {
-        for (const PlannedWrite& write : plan.writes)
-            io.out << unifiedDiff(write.file, *write.before, *write.after);
-        if (plan.replacementIconPath) {
-            io.out << "Launcher icons would be made from " << *plan.replacementIconPath << ", writing:\n";
+        for (const ChangeReview::FileChange& change : review.files)
+            io.out << change.diff;
+        if (review.iconSource) {
+            io.out << "Launcher icons would be made from " << *review.iconSource << ", writing:\n";
             for (const std::string& file : icons.files)
                 io.out << "  " << file << "\n";
             for (const std::string& file : icons.removals)
@@ -102,10 +106,10 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
         io.out << "Dry run: nothing was written.\n";
         return exitOk;
     }
-    for (const PlannedWrite& write : plan.writes)
-        io.out << "Wrote " << write.file << "\n";
-    if (plan.replacementIconPath)
-        io.out << "Made the launcher icons from " << *plan.replacementIconPath << "\n";
+    for (const ChangeReview::FileChange& change : review.files)
+        io.out << "Wrote " << change.file << "\n";
+    if (review.iconSource)
+        io.out << "Made the launcher icons from " << *review.iconSource << "\n";
     for (const std::string& message : icons.messages)
         io.out << message << "\n";
     return exitOk;

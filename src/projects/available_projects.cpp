@@ -1,10 +1,14 @@
 #include "projects/available_projects.h"
 
 #include "error.h"
+#include "projects/disk_changes.h"
+#include "fs/access/text_file.h"
 #include "projects/save.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <filesystem>
 
 namespace lockstep {
 
@@ -13,10 +17,24 @@ namespace {
 // How many earlier occupants of a place are remembered, so that an edit
 // made with a project a view drew a while ago still finds its place.
 constexpr size_t rememberedPredecessors = 256;
+// How many steps undo can take back.
+constexpr size_t rememberedSteps = 200;
 
 struct SaveOutcome {
     std::shared_ptr<const ValidProject> reloaded;
     std::optional<std::string> error;
+    AvailableProjects::SaveReport report;
+};
+
+struct Opened {
+    ProjectPtr project;
+    bool folderMissing = false;
+};
+
+struct DiskCheck {
+    std::vector<std::string> changed;
+    size_t digest = 0;  // of the changed files' texts, to tell one change from the next
+    ProjectPtr fresh;  // loaded again when something changed
 };
 
 // Runs `work` on the worker pool and hands its result to `then` on the
@@ -32,16 +50,65 @@ void runOffThread(QObject* context, Work work, Then then)
     watcher->setFuture(QtConcurrent::run(std::move(work)));
 }
 
+// Edits of the same input in a row make one undo step; this tells which
+// input an edit comes from. An icon choice is always a step of its own.
+std::optional<int> editKind(const ProjectEdit& edit)
+{
+    const int kind = static_cast<int>(edit.index()) * 8;
+    return std::visit(
+        [kind](const auto& e) -> std::optional<int> {
+            using E = std::decay_t<decltype(e)>;
+            if constexpr (std::is_same_v<E, AppNameEdit> || std::is_same_v<E, ApplicationIdEdit>)
+                return kind + static_cast<int>(e.target);
+            else if constexpr (std::is_same_v<E, AppIconEdit>)
+                return std::nullopt;
+            else if constexpr (std::is_same_v<E, AppBuildGradleEdit>)
+                return kind + (e.versionName ? 1 : 2);
+            else
+                return kind + (e.versionName ? 1 : 2);
+        },
+        edit);
+}
+
+std::string absolute(const std::string& directory, const std::string& file)
+{
+    return (std::filesystem::path(directory) / file).lexically_normal().string();
+}
+
 }  // namespace
 
 AvailableProjects::AvailableProjects(QObject* parent)
     : QObject(parent)
 {
+    _settle.setSingleShot(true);
+    _settle.setInterval(settleMilliseconds);
+    connect(&_watcher, &QFileSystemWatcher::fileChanged, this, &AvailableProjects::filesTouched);
+    connect(&_watcher, &QFileSystemWatcher::directoryChanged, this, &AvailableProjects::filesTouched);
+    connect(&_settle, &QTimer::timeout, this, [this] {
+        const std::set<EntryKey> touched = std::exchange(_touched, {});
+        for (const EntryKey key : touched)
+            checkDisk(key);
+    });
 }
 
 AvailableProjects::~AvailableProjects() = default;
 
+std::vector<EntryKey> AvailableProjects::keys() const
+{
+    std::vector<EntryKey> keys;
+    for (const Slot& slot : _slots)
+        keys.push_back(slot.key);
+    return keys;
+}
+
 void AvailableProjects::listen(QObject* context, Listener listener)
+{
+    listen(context, [listener = std::move(listener)](const ProjectList& list, const std::vector<EntryKey>&) {
+        listener(list);
+    });
+}
+
+void AvailableProjects::listen(QObject* context, EntriesListener listener)
 {
     _subscriptions.push_back({context, std::move(listener), _published});
 }
@@ -50,15 +117,16 @@ void AvailableProjects::publish()
 {
     const quint64 number = ++_published;
     auto copy = std::make_shared<const ProjectList>(_projects);
+    auto keys = std::make_shared<const std::vector<EntryKey>>(this->keys());
     QMetaObject::invokeMethod(
         this,
-        [this, number, copy] {
+        [this, number, copy, keys] {
             std::erase_if(_subscriptions, [](const Subscription& s) { return s.context.isNull(); });
             // A listener may start or stop listening while being told.
             const std::vector<Subscription> subscriptions = _subscriptions;
             for (const Subscription& subscription : subscriptions) {
                 if (subscription.since < number && !subscription.context.isNull())
-                    subscription.listener(*copy);
+                    subscription.listener(*copy, *keys);
             }
         },
         Qt::QueuedConnection);
@@ -66,15 +134,34 @@ void AvailableProjects::publish()
 
 void AvailableProjects::add(const std::string& path, AddDone done)
 {
-    runOffThread<ProjectPtr>(
-        this, [path] { return projectFromDir(path); },
-        [this, done = std::move(done)](const ProjectPtr& project) {
-            _projects.push_back(project);
-            _slots.emplace_back();
+    runOffThread<Opened>(
+        this,
+        [path] {
+            std::error_code error;
+            const bool missing = !std::filesystem::exists(path, error) && !error;
+            return Opened{projectFromDir(path), missing};
+        },
+        [this, done = std::move(done)](const Opened& opened) {
+            _projects.push_back(opened.project);
+            Slot& slot = _slots.emplace_back();
+            slot.key = ++_lastKey;
+            slot.folderMissing = opened.folderMissing;
+            slot.asRead = std::dynamic_pointer_cast<const ValidProject>(opened.project);
             publish();
+            watchFiles();
             if (done)
                 done(static_cast<int>(_projects.size()));
         });
+}
+
+void AvailableProjects::remove(const ProjectPtr& project)
+{
+    const size_t position = positionFor(project);
+    _projects.erase(_projects.begin() + static_cast<std::ptrdiff_t>(position));
+    _touched.erase(_slots[position].key);
+    _slots.erase(_slots.begin() + static_cast<std::ptrdiff_t>(position));
+    publish();
+    watchFiles();
 }
 
 std::optional<size_t> AvailableProjects::positionOf(const ProjectPtr& project) const
@@ -88,6 +175,29 @@ std::optional<size_t> AvailableProjects::positionOf(const ProjectPtr& project) c
             if (predecessor.lock() == project)
                 return i;
         }
+    }
+    return std::nullopt;
+}
+
+ProjectPtr AvailableProjects::current(const ProjectPtr& project) const
+{
+    const std::optional<size_t> position = positionOf(project);
+    return position ? _projects[*position] : nullptr;
+}
+
+size_t AvailableProjects::positionFor(const ProjectPtr& project) const
+{
+    const std::optional<size_t> position = positionOf(project);
+    if (!position)
+        throw Error("project is no longer in the list");
+    return *position;
+}
+
+std::optional<size_t> AvailableProjects::positionOfKey(EntryKey key) const
+{
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        if (_slots[i].key == key)
+            return i;
     }
     return std::nullopt;
 }
@@ -109,18 +219,117 @@ void AvailableProjects::replaceProject(const ProjectPtr& old, const ProjectPtr& 
     throw Error("project is no longer in the list");
 }
 
+// Replaces the entry's project as one undo step, or as part of the last one
+// when `kind` says the same input is still being typed into.
+void AvailableProjects::step(size_t position, const ProjectPtr& replacement, std::optional<int> kind)
+{
+    Slot& slot = _slots[position];
+    const bool continues = kind && slot.lastEditKind == kind && !slot.undo.empty();
+    if (!continues) {
+        slot.undo.push_back(_projects[position]);
+        if (slot.undo.size() > rememberedSteps)
+            slot.undo.erase(slot.undo.begin());
+    }
+    slot.redo.clear();
+    slot.lastEditKind = kind;
+    slot.lastSave.reset();
+    replaceProject(_projects[position], replacement);
+}
+
+// Puts a project just read from disk in the entry's place: it has no pending
+// edits, so there is nothing to undo and nothing changed on disk.
+void AvailableProjects::putRead(size_t position, const ProjectPtr& project)
+{
+    Slot& slot = _slots[position];
+    slot.asRead = std::dynamic_pointer_cast<const ValidProject>(project);
+    slot.undo.clear();
+    slot.redo.clear();
+    slot.lastEditKind.reset();
+    slot.changedOnDisk.clear();
+    slot.keepingEdits = false;
+    slot.lastSave.reset();
+    replaceProject(_projects[position], project);
+}
+
 void AvailableProjects::edit(const ProjectPtr& project, const ProjectEdit& edit)
 {
-    const std::optional<size_t> position = positionOf(project);
-    if (!position)
-        throw Error("project is no longer in the list");
-    const ProjectPtr current = _projects[*position];
+    const size_t position = positionFor(project);
+    const ProjectPtr current = _projects[position];
     const auto* valid = dynamic_cast<const ValidProject*>(current.get());
     if (!valid)
         throw Error("cannot edit " + current->name() + ": it did not open");
-    if (_slots[*position].saving)
-        _slots[*position].editsDuringSave.push_back(edit);
-    replaceProject(current, applyEdit(*valid, edit));
+    if (_slots[position].saving)
+        _slots[position].editsDuringSave.push_back(edit);
+    step(position, applyEdit(*valid, edit), editKind(edit));
+}
+
+std::shared_ptr<const ValidProject> AvailableProjects::asRead(const ProjectPtr& project) const
+{
+    const std::optional<size_t> position = positionOf(project);
+    return position ? _slots[*position].asRead : nullptr;
+}
+
+void AvailableProjects::revert(const ProjectPtr& project)
+{
+    const size_t position = positionFor(project);
+    Slot& slot = _slots[position];
+    if (slot.saving || !slot.asRead || _projects[position] == slot.asRead)
+        return;
+    slot.editsDuringSave.clear();
+    step(position, slot.asRead, std::nullopt);
+}
+
+void AvailableProjects::undo(const ProjectPtr& project)
+{
+    const size_t position = positionFor(project);
+    Slot& slot = _slots[position];
+    if (slot.saving || slot.undo.empty())
+        return;
+    const ProjectPtr earlier = slot.undo.back();
+    slot.undo.pop_back();
+    slot.redo.push_back(_projects[position]);
+    slot.lastEditKind.reset();
+    slot.lastSave.reset();
+    replaceProject(_projects[position], earlier);
+}
+
+void AvailableProjects::redo(const ProjectPtr& project)
+{
+    const size_t position = positionFor(project);
+    Slot& slot = _slots[position];
+    if (slot.saving || slot.redo.empty())
+        return;
+    const ProjectPtr later = slot.redo.back();
+    slot.redo.pop_back();
+    slot.undo.push_back(_projects[position]);
+    slot.lastEditKind.reset();
+    slot.lastSave.reset();
+    replaceProject(_projects[position], later);
+}
+
+void AvailableProjects::reload(const ProjectPtr& project)
+{
+    const size_t position = positionFor(project);
+    const auto valid = std::dynamic_pointer_cast<const ValidProject>(_projects[position]);
+    const std::string directory = valid ? valid->directory() : static_cast<const InvalidProject&>(*project).path();
+    runOffThread<ProjectPtr>(
+        this, [directory] { return projectFromDir(directory); },
+        [this, key = _slots[position].key](const ProjectPtr& fresh) {
+            const std::optional<size_t> position = positionOfKey(key);
+            if (!position || _slots[*position].saving)
+                return;
+            putRead(*position, fresh);
+            watchFiles();
+        });
+}
+
+void AvailableProjects::keepEdits(const ProjectPtr& project)
+{
+    Slot& slot = _slots[positionFor(project)];
+    if (slot.changedOnDisk.empty() || slot.keepingEdits)
+        return;
+    slot.keepingEdits = true;
+    publish();
 }
 
 void AvailableProjects::save(const ProjectPtr& project, SaveDone done)
@@ -151,20 +360,30 @@ void AvailableProjects::save(const ProjectPtr& project, SaveDone done)
         this,
         [current] {
             try {
-                return SaveOutcome{saveProject(*current), std::nullopt};
+                const SavePlan plan = planSave(*current);
+                LauncherIconOutcome icons;
+                auto reloaded = savePlanned(*current, plan, &icons);
+                return SaveOutcome{std::move(reloaded), std::nullopt, {plan.writes.size(), icons.files.size()}};
             } catch (const std::exception& error) {
-                return SaveOutcome{nullptr, error.what()};
+                return SaveOutcome{nullptr, error.what(), {}};
             }
         },
-        [this, position = *position, done = std::move(done)](const SaveOutcome& outcome) {
-            finishSave(position, outcome.reloaded, outcome.error, done);
+        [this, key = slot.key, done = std::move(done)](const SaveOutcome& outcome) {
+            finishSave(key, outcome.reloaded, outcome.error, outcome.report, done);
         });
 }
 
-void AvailableProjects::finishSave(size_t position, std::shared_ptr<const ValidProject> reloaded,
-                                   std::optional<std::string> error, const SaveDone& done)
+void AvailableProjects::finishSave(EntryKey key, std::shared_ptr<const ValidProject> reloaded,
+                                   std::optional<std::string> error, SaveReport report, const SaveDone& done)
 {
-    Slot& slot = _slots[position];
+    const std::optional<size_t> position = positionOfKey(key);
+    if (!position) {
+        // Closed while it saved: the files are written, there is no entry to show it.
+        if (done)
+            done(error);
+        return;
+    }
+    Slot& slot = _slots[*position];
     slot.saving = false;
     const std::vector<ProjectEdit> edits = std::move(slot.editsDuringSave);
     slot.editsDuringSave.clear();
@@ -177,12 +396,37 @@ void AvailableProjects::finishSave(size_t position, std::shared_ptr<const ValidP
         return;
     }
     slot.saveError.reset();
-    // What the user typed while the save ran stays pending on the reloaded project.
-    for (const ProjectEdit& edit : edits)
-        reloaded = applyEdit(*reloaded, edit);
-    replaceProject(_projects[position], reloaded);
+    putRead(*position, reloaded);
+    slot.lastSave = report;
+    // What the user typed while the save ran stays pending on the reloaded
+    // project, as one step that undo can take back.
+    if (!edits.empty()) {
+        std::shared_ptr<const ValidProject> edited = reloaded;
+        for (const ProjectEdit& edit : edits)
+            edited = applyEdit(*edited, edit);
+        step(*position, edited, std::nullopt);
+    }
+    watchFiles();
     if (done)
         done(std::nullopt);
+}
+
+AvailableProjects::EntryStatus AvailableProjects::status(EntryKey key) const
+{
+    const std::optional<size_t> position = positionOfKey(key);
+    if (!position)
+        return {};
+    const Slot& slot = _slots[*position];
+    return {
+        .saving = slot.saving,
+        .saveError = slot.saveError,
+        .folderMissing = slot.folderMissing,
+        .changedOnDisk = slot.changedOnDisk,
+        .keepingEdits = slot.keepingEdits,
+        .canUndo = !slot.saving && !slot.undo.empty(),
+        .canRedo = !slot.saving && !slot.redo.empty(),
+        .lastSave = slot.lastSave,
+    };
 }
 
 bool AvailableProjects::isSaving(size_t position) const
@@ -193,6 +437,122 @@ bool AvailableProjects::isSaving(size_t position) const
 std::optional<std::string> AvailableProjects::saveError(size_t position) const
 {
     return position < _slots.size() ? _slots[position].saveError : std::nullopt;
+}
+
+// Watches each settings file of the open projects and the folder that holds
+// it: a file replaced by a rename is a new file, which the watcher of the old
+// one no longer sees, but its folder does. Called after every change of the
+// list's files, it also takes up files that came back.
+void AvailableProjects::watchFiles()
+{
+    QStringList wanted;
+    for (const Slot& slot : _slots) {
+        if (!slot.asRead)
+            continue;
+        for (const std::string& file : settingsFiles(*slot.asRead)) {
+            const std::string path = absolute(slot.asRead->directory(), file);
+            wanted << QString::fromStdString(path)
+                   << QString::fromStdString(std::filesystem::path(path).parent_path().string());
+        }
+    }
+    wanted.removeDuplicates();
+    QStringList watched = _watcher.files() + _watcher.directories();
+    QStringList unwanted;
+    for (const QString& path : watched) {
+        if (!wanted.contains(path))
+            unwanted << path;
+    }
+    if (!unwanted.isEmpty())
+        _watcher.removePaths(unwanted);
+    QStringList missing;
+    for (const QString& path : wanted) {
+        if (!watched.contains(path))
+            missing << path;
+    }
+    if (!missing.isEmpty())
+        _watcher.addPaths(missing);  // a file that is gone just stays unwatched until it is back
+}
+
+void AvailableProjects::filesTouched(const QString& path)
+{
+    const std::string touched = path.toStdString();
+    for (const Slot& slot : _slots) {
+        if (!slot.asRead)
+            continue;
+        for (const std::string& file : settingsFiles(*slot.asRead)) {
+            const std::string watched = absolute(slot.asRead->directory(), file);
+            if (watched == touched || std::filesystem::path(watched).parent_path().string() == touched) {
+                _touched.insert(slot.key);
+                break;
+            }
+        }
+    }
+    if (!_touched.empty())
+        _settle.start();
+}
+
+void AvailableProjects::checkDisk(EntryKey key)
+{
+    const std::optional<size_t> position = positionOfKey(key);
+    if (!position)
+        return;
+    Slot& slot = _slots[*position];
+    if (!slot.asRead || slot.saving)
+        return;  // a save reads the project again when it ends
+    if (slot.checking) {
+        slot.checkAgain = true;
+        return;
+    }
+    slot.checking = true;
+    const std::shared_ptr<const ValidProject> read = slot.asRead;
+    runOffThread<DiskCheck>(
+        this,
+        [read] {
+            DiskCheck check{filesChangedOnDisk(*read), 0, nullptr};
+            if (!check.changed.empty()) {
+                check.fresh = projectFromDir(read->directory());
+                std::string texts;
+                for (const std::string& file : check.changed) {
+                    try {
+                        texts += readFile(read->directory(), file);
+                    } catch (const std::exception& error) {
+                        texts += error.what();
+                    }
+                    texts += '\0';
+                }
+                check.digest = std::hash<std::string>{}(texts);
+            }
+            return check;
+        },
+        [this, key, read](const DiskCheck& check) {
+            const std::optional<size_t> position = positionOfKey(key);
+            if (!position)
+                return;
+            Slot& slot = _slots[*position];
+            slot.checking = false;
+            const bool again = std::exchange(slot.checkAgain, false);
+            if (slot.asRead != read || slot.saving) {
+                // Read or saved again meanwhile: what was checked is out of date.
+            } else if (check.changed.empty()) {
+                if (!slot.changedOnDisk.empty()) {
+                    slot.changedOnDisk.clear();
+                    slot.keepingEdits = false;
+                    publish();
+                }
+            } else if (const auto* current = dynamic_cast<const ValidProject*>(_projects[*position].get());
+                       current && !current->hasEdits()) {
+                putRead(*position, check.fresh);
+            } else if (slot.changedOnDisk != check.changed || slot.changedDigest != check.digest) {
+                // Each new change is told again, even after the user kept the edits.
+                slot.changedOnDisk = check.changed;
+                slot.changedDigest = check.digest;
+                slot.keepingEdits = false;
+                publish();
+            }
+            watchFiles();
+            if (again)
+                checkDisk(key);
+        });
 }
 
 }  // namespace lockstep

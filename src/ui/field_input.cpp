@@ -1,6 +1,7 @@
 #include "ui/field_input.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -61,6 +62,36 @@ void FieldInput::updateTextMargins()
         setTextMargins(0, 0, lead, 0);
     else
         setTextMargins(lead, 0, 0, 0);
+}
+
+namespace {
+
+bool isLeftToTheForm(const QKeyEvent* key)
+{
+    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+           key->keyCombination() == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+           (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier);
+}
+
+}  // namespace
+
+bool FieldInput::event(QEvent* event)
+{
+    // Not claimed here, so the window's shortcuts get them.
+    if (event->type() == QEvent::ShortcutOverride && isLeftToTheForm(static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return false;
+    }
+    return QLineEdit::event(event);
+}
+
+void FieldInput::keyPressEvent(QKeyEvent* event)
+{
+    if (isLeftToTheForm(event)) {
+        event->ignore();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void FieldInput::changeEvent(QEvent* event)

@@ -10,7 +10,9 @@ namespace lockstep {
 // The one-line input that every field of the settings form is made of. It
 // shows a value given by its owner and reports only what the user does
 // (QLineEdit::textEdited: typing, deleting, cutting, pasting, undoing): text set
-// through setValue is never reported. 11-point text, no placeholder, no clear
+// through setValue is never reported. Undo, redo and Escape are left to the
+// form, which keeps one history of the whole project: the input's own undo
+// would know only its own typing, and lose that at every rebuild. 11-point text, no placeholder, no clear
 // button, always editable. An optional PlatformLabel is drawn inside the frame at
 // the leading edge, before the text.
 class FieldInput final : public QLineEdit {
@@ -35,6 +37,8 @@ public:
     bool isMarked() const { return _marked; }
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 

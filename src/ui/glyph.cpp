@@ -157,6 +157,7 @@ QPainterPath glyphPath(Glyph glyph)
     case Glyph::house: return housePath();
     case Glyph::folder: return folderPath();
     case Glyph::error: return errorPath();
+    case Glyph::pendingDot: return circle({8, 8}, 3.5);
     }
     return {};
 }
@@ -168,6 +169,7 @@ const QPainterPath& cachedPath(Glyph glyph)
         glyphPath(Glyph::androidRobot), glyphPath(Glyph::appleFruit), glyphPath(Glyph::chevronUp),
         glyphPath(Glyph::chevronDown),  glyphPath(Glyph::warning),    glyphPath(Glyph::help),
         glyphPath(Glyph::house),        glyphPath(Glyph::folder),     glyphPath(Glyph::error),
+        glyphPath(Glyph::pendingDot),
     };
     return paths[static_cast<int>(glyph)];
 }

@@ -19,6 +19,7 @@ enum class Glyph {
     house,
     folder,
     error,    // cross in an octagon
+    pendingDot,  // a small filled circle: something not yet saved
 };
 
 // Paints `glyph` into the largest square centred in `area`, in `color`

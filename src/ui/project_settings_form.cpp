@@ -5,13 +5,18 @@
 #include "projects/shown_values.h"
 #include "ui/app_icons_section.h"
 #include "ui/linked_text_field.h"
+#include "ui/review_dialog.h"
 #include "ui/separator.h"
 #include "ui/tri_source_text_field.h"
 
+#include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace lockstep {
@@ -47,6 +52,32 @@ EditTarget targetOf(bool linked, const PlatformDataDescriptor& descriptor)
     return descriptor.platform() == SupportedPlatform::android ? EditTarget::android : EditTarget::ios;
 }
 
+bool askUser(QWidget* parent, const QString& question, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Question, question, question, QMessageBox::Cancel, parent);
+    box.setInformativeText(detail);
+    QPushButton* reload = box.addButton(QStringLiteral("Reload"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == reload;
+}
+
+QString joined(const std::vector<std::string>& files)
+{
+    QStringList names;
+    for (const std::string& file : files)
+        names << QString::fromStdString(file);
+    if (names.size() < 2)
+        return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString counted(size_t count, const QString& one, const QString& many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 void addSeparator(QVBoxLayout* layout, int above, int below)
 {
     layout->addSpacing(above);
@@ -59,8 +90,19 @@ void addSeparator(QVBoxLayout* layout, int above, int below)
 ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageCache& icons, QWidget* parent)
     : QWidget(parent)
     , _projects(projects)
+    , _iconCache(icons)
+    , _confirm(askUser)
     , _apply(new QPushButton(QStringLiteral("Apply")))
+    , _review(new QPushButton(QStringLiteral("Review\u2026")))
+    , _revert(new QPushButton(QStringLiteral("Revert")))
     , _status(new QLabel)
+#ifdef Q_OS_MACOS
+    , _showFolder(new QPushButton(QStringLiteral("Show in Finder")))
+#else
+    , _showFolder(new QPushButton(QStringLiteral("Show in Files")))
+#endif
+    , _banner(new QFrame)
+    , _bannerText(new QLabel)
     , _appName(new LinkedTextField)
     , _applicationId(new LinkedTextField)
     , _icons(new AppIconsSection(icons))
@@ -82,14 +124,46 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     _status->setFont(small);
     _status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     _status->hide();
+    _review->setObjectName(QStringLiteral("review"));
+    _review->setAccessibleName(QStringLiteral("Review"));
+    _review->setToolTip(QStringLiteral("See every change Apply will write"));
+    _review->setEnabled(false);
+    _revert->setObjectName(QStringLiteral("revert"));
+    _revert->setToolTip(QStringLiteral("Drop every change not yet applied"));
+    _revert->setEnabled(false);
+    _showFolder->setObjectName(QStringLiteral("showFolder"));
+    _showFolder->setFlat(true);
+    _showFolder->hide();
 
     auto* header = new QHBoxLayout;
     header->addSpacing(16);
     header->addWidget(title);
     header->addStretch();
     header->addWidget(_status, 0, Qt::AlignVCenter);
+    header->addWidget(_showFolder, 0, Qt::AlignVCenter);
     header->addSpacing(8);
+    header->addWidget(_revert);
+    header->addWidget(_review);
     header->addWidget(_apply);
+
+    // Said when the files changed on disk under pending edits.
+    _banner->setObjectName(QStringLiteral("reloadBanner"));
+    _banner->setFrameShape(QFrame::StyledPanel);
+    _banner->setAutoFillBackground(true);
+    _banner->setBackgroundRole(QPalette::AlternateBase);
+    _bannerText->setObjectName(QStringLiteral("reloadBannerText"));
+    _bannerText->setWordWrap(true);
+    auto* reload = new QPushButton(QStringLiteral("Reload"));
+    reload->setObjectName(QStringLiteral("reloadFromDisk"));
+    reload->setToolTip(QStringLiteral("Drop your edits and read the files again"));
+    auto* keep = new QPushButton(QStringLiteral("Keep my edits"));
+    keep->setObjectName(QStringLiteral("keepEdits"));
+    auto* bannerRow = new QHBoxLayout(_banner);
+    bannerRow->setContentsMargins(12, 6, 8, 6);
+    bannerRow->addWidget(_bannerText, 1);
+    bannerRow->addWidget(reload);
+    bannerRow->addWidget(keep);
+    _banner->hide();
 
     _appName->setObjectName(QStringLiteral("appName"));
     _applicationId->setObjectName(QStringLiteral("applicationId"));
@@ -100,6 +174,8 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     column->setContentsMargins(12, 12, 12, 12);
     column->setSpacing(0);
     column->addLayout(header);
+    column->addSpacing(6);
+    column->addWidget(_banner);
     addSeparator(column, 8, 8);
     column->addWidget(_appName);
     column->addSpacing(16);
@@ -151,6 +227,13 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     connect(_internalVersion, &TriSourceTextField::iosChanged, this,
             [this](const QString& text) { edit(IosInfoPlistEdit{.versionNumber = text.toStdString()}); });
     connect(_apply, &QPushButton::clicked, this, &ProjectSettingsForm::apply);
+    connect(_review, &QPushButton::clicked, this, &ProjectSettingsForm::review);
+    connect(_revert, &QPushButton::clicked, this, &ProjectSettingsForm::revert);
+    connect(reload, &QPushButton::clicked, this, &ProjectSettingsForm::reloadFromDisk);
+    connect(keep, &QPushButton::clicked, this, [this] { _projects.keepEdits(_project); });
+    connect(_showFolder, &QPushButton::clicked, this, [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(_project->directory())));
+    });
 }
 
 ProjectSettingsForm::~ProjectSettingsForm() = default;
@@ -172,6 +255,109 @@ void ProjectSettingsForm::apply()
 {
     if (_project && _apply->isEnabled())
         _projects.save(_project);
+}
+
+void ProjectSettingsForm::review()
+{
+    if (!_project || !_review->isEnabled())
+        return;
+    // What the list holds now, which a keystroke may have changed since the last redraw.
+    const auto reviewed = std::dynamic_pointer_cast<const ValidProject>(_projects.current(_project));
+    if (!reviewed)
+        return;
+    auto* dialog = new ReviewDialog(reviewed, _iconCache, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &ReviewDialog::applyRequested, this, [this, reviewed] {
+        // Apply saves what was reviewed, or nothing when the project changed
+        // meanwhile (by an edit, or read again from disk).
+        if (_projects.current(reviewed) == reviewed)
+            _projects.save(reviewed);
+    });
+    dialog->open();
+}
+
+void ProjectSettingsForm::revert()
+{
+    if (_project)
+        _projects.revert(_project);
+}
+
+void ProjectSettingsForm::undo()
+{
+    if (_project)
+        _projects.undo(_project);
+}
+
+void ProjectSettingsForm::redo()
+{
+    if (_project)
+        _projects.redo(_project);
+}
+
+void ProjectSettingsForm::reloadFromDisk()
+{
+    if (!_project)
+        return;
+    if (_project->hasEdits() &&
+        !_confirm(this, QStringLiteral("Reload ") + QString::fromStdString(_project->name()) + QStringLiteral("?"),
+                  QStringLiteral("Your changes that are not applied yet will be lost.")))
+        return;
+    _projects.reload(_project);
+}
+
+void ProjectSettingsForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        revertFocusedInput();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// Escape in an input puts back the value its setting had when it was read,
+// for the side the input stands for.
+void ProjectSettingsForm::revertFocusedInput()
+{
+    QWidget* input = focusWidget();
+    const std::shared_ptr<const ValidProject> read = _project ? _projects.asRead(_project) : nullptr;
+    if (!input || !read)
+        return;
+    const ShownValues values = shownValues(*read);
+    const QString name = input->accessibleName();
+    const bool android = name.endsWith(QStringLiteral(" (Android)"));
+    const bool ios = name.endsWith(QStringLiteral(" (iOS)"));
+
+    const auto revertLinked = [&](const ShownValues::PerPlatform& read, auto make) {
+        if (!android && !ios && read.android && read.ios && *read.android == *read.ios) {
+            edit(make(*read.android, EditTarget::both));
+            return;
+        }
+        if (!ios && read.android)
+            edit(make(*read.android, EditTarget::android));
+        if (!android && read.ios)
+            edit(make(*read.ios, EditTarget::ios));
+    };
+    if (_appName->isAncestorOf(input)) {
+        revertLinked(values.appName, [](const std::string& v, EditTarget t) { return AppNameEdit{v, t}; });
+    } else if (_applicationId->isAncestorOf(input)) {
+        revertLinked(values.applicationId, [](const std::string& v, EditTarget t) { return ApplicationIdEdit{v, t}; });
+    } else if (_visibleVersion->isAncestorOf(input)) {
+        const ShownValues::Version& v = values.visibleVersion;
+        if (android && v.android)
+            edit(AppBuildGradleEdit{.versionName = *v.android});
+        else if (ios && v.ios)
+            edit(IosInfoPlistEdit{.versionName = *v.ios});
+        else if (!android && !ios)
+            edit(PubspecEdit{.versionName = v.pubspec});
+    } else if (_internalVersion->isAncestorOf(input)) {
+        const ShownValues::Version& v = values.internalVersion;
+        if (android && v.android)
+            edit(AppBuildGradleEdit{.versionCode = *v.android});
+        else if (ios && v.ios)
+            edit(IosInfoPlistEdit{.versionNumber = *v.ios});
+        else if (!android && !ios)
+            edit(PubspecEdit{.versionNumber = v.pubspec});
+    }
 }
 
 void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project, const Status& status)
@@ -248,15 +434,40 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const bool canApply = p.hasEdits() && problems.empty() && !status.saving;
     // A disabled button hands its focus on to the next input, which would
     // select the whole of it for the next keystroke to replace: let go of it.
-    if (!canApply && _apply->hasFocus())
-        _apply->clearFocus();
-    _apply->setEnabled(canApply);
+    for (QPushButton* button : {_apply, _review, _revert}) {
+        const bool enabled = button == _revert ? p.hasEdits() && !status.saving : canApply;
+        if (!enabled && button->hasFocus())
+            button->clearFocus();
+        button->setEnabled(enabled);
+    }
     _apply->setText(status.saving ? QStringLiteral("Applying...") : QStringLiteral("Apply"));
+
+    const QString changed = joined(status.changedOnDisk);
+    _banner->setVisible(!changed.isEmpty() && !status.keepingEdits);
+    _bannerText->setText(changed + QStringLiteral(" changed on disk"));
+    _apply->setToolTip(!changed.isEmpty() && status.keepingEdits
+                           ? changed + QStringLiteral(" changed on disk: Apply will not overwrite the new text. "
+                                                      "Reload to work on it.")
+                           : QString());
+
+    QString saved;
+    if (status.lastSave) {
+        QStringList parts;
+        if (status.lastSave->files > 0)
+            parts << counted(status.lastSave->files, QStringLiteral("file"), QStringLiteral("files"));
+        if (status.lastSave->icons > 0)
+            parts << counted(status.lastSave->icons, QStringLiteral("icon"), QStringLiteral("icons"));
+        saved = QStringLiteral("Saved ") + parts.join(QStringLiteral(" and "));
+    }
     if (status.saveError) {
         _status->setText(QStringLiteral("Apply failed: ") + QString::fromStdString(*status.saveError));
         _status->setToolTip(_status->text());
+    } else if (!saved.isEmpty()) {
+        _status->setText(saved);
+        _status->setToolTip({});
     }
-    _status->setVisible(status.saveError.has_value());
+    _status->setVisible(status.saveError.has_value() || !saved.isEmpty());
+    _showFolder->setVisible(!status.saveError && !saved.isEmpty());
 }
 
 }  // namespace lockstep

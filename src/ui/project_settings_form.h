@@ -1,21 +1,23 @@
 #pragma once
 
+#include "projects/available_projects.h"
 #include "projects/project.h"
 #include "projects/project_edit.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+class QFrame;
 class QLabel;
 class QPushButton;
 
 namespace lockstep {
 
 class AppIconsSection;
-class AvailableProjects;
 class IconImageCache;
 class LinkedTextField;
 class TriSourceTextField;
@@ -30,11 +32,9 @@ class ProjectSettingsForm final : public QWidget {
     Q_DISABLE_COPY_MOVE(ProjectSettingsForm)
 
 public:
-    // What the list says about the project besides the project itself.
-    struct Status {
-        bool saving = false;
-        std::optional<std::string> saveError;  // the last failed save's message
-    };
+    using Status = AvailableProjects::EntryStatus;
+    // Asks the user to confirm `question`; tests replace it.
+    using Confirm = std::function<bool(QWidget* parent, const QString& question, const QString& detail)>;
 
     // `projects` and `icons` must outlive the form.
     ProjectSettingsForm(AvailableProjects& projects, IconImageCache& icons, QWidget* parent = nullptr);
@@ -44,16 +44,36 @@ public:
     void setProject(std::shared_ptr<const ValidProject> project, const Status& status);
     const std::shared_ptr<const ValidProject>& project() const { return _project; }
 
+    void setConfirm(Confirm confirm) { _confirm = std::move(confirm); }
+
     // Starts saving the project, as a press of "Apply" does, when Apply is enabled.
     void apply();
+    // Shows what Apply would write, when Apply is enabled.
+    void review();
+    // Drops every pending value and the chosen icon.
+    void revert();
+    void undo();
+    void redo();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void edit(const ProjectEdit& edit);
+    void revertFocusedInput();
+    void reloadFromDisk();
 
     AvailableProjects& _projects;
     std::shared_ptr<const ValidProject> _project;
+    IconImageCache& _iconCache;
+    Confirm _confirm;
     QPushButton* _apply;
+    QPushButton* _review;
+    QPushButton* _revert;
     QLabel* _status;
+    QPushButton* _showFolder;
+    QFrame* _banner;
+    QLabel* _bannerText;
     LinkedTextField* _appName;
     LinkedTextField* _applicationId;
     AppIconsSection* _icons;

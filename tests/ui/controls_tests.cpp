@@ -171,7 +171,9 @@ void ControlsTest::userChangesAreReportedOnceWithTheWholeText_data()
     QTest::newRow("delete") << 0 << "" << QList<K>{K(Qt::Key_Delete)} << QStringList{".0.0"};
     QTest::newRow("cut") << end << "" << QList<K>{K(K::SelectAll), K(K::Cut)} << QStringList{""};
     QTest::newRow("paste") << end << "" << QList<K>{K(K::Paste)} << QStringList{"1.0.0-b"};
-    QTest::newRow("undo") << end << "9" << QList<K>{K(K::Undo)} << QStringList{"1.0.09", "1.0.0"};
+    // Undo, redo and Escape belong to the form's history of the whole project.
+    QTest::newRow("undo, redo and escape are the form's")
+        << end << "9" << QList<K>{K(K::Undo), K(K::Redo), K(Qt::Key_Escape)} << QStringList{"1.0.09"};
     QTest::newRow("caret and selection moves")
         << end << "" << QList<K>{K(Qt::Key_Left), K(Qt::SHIFT | Qt::Key_Left), K(Qt::Key_Home), K(K::SelectAll)}
         << QStringList{};

@@ -119,7 +119,7 @@ private slots:
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&f.window, &drop);
         QTRY_COMPARE_WITH_TIMEOUT(f.sidebar->count(), 3, 10000);
-        QCOMPARE(f.sidebar->item(1)->text(), QStringLiteral("shop"));
+        QCOMPARE(f.sidebar->item(1)->text(), QStringLiteral("Shop"));
         QCOMPARE(f.sidebar->item(2)->text(), QStringLiteral("second"));
         QTRY_COMPARE(f.window.selectedIndex(), 2);
     }
@@ -132,8 +132,7 @@ private slots:
         auto* pane = f.window.findChild<QStackedWidget*>()->currentWidget();
         QCOMPARE(pane->findChild<QLabel*>(QStringLiteral("errorLine"))->text(),
                  QStringLiteral("Error loading /nowhere/shop"));
-        QCOMPARE(pane->findChild<QLabel*>(QStringLiteral("errorReason"))->text(),
-                 QStringLiteral("cannot open /nowhere/shop: No such file or directory"));
+        QCOMPARE(pane->findChild<QLabel*>(QStringLiteral("errorReason"))->text(), QStringLiteral("folder not found"));
     }
 
     void typingEditsBothPlatformsAndApplyWritesThem()
@@ -157,8 +156,9 @@ private slots:
 
         QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!firstProject(f.projects).hasEdits(), 10000);
-        QTRY_VERIFY(!applyButton(&f.window)->isEnabled());
-        QCOMPARE(applyButton(&f.window)->text(), QStringLiteral("Apply"));
+        // Drawn from the reloaded project, not still from the one being saved.
+        QTRY_COMPARE(applyButton(&f.window)->text(), QStringLiteral("Apply"));
+        QVERIFY(!applyButton(&f.window)->isEnabled());
         QVERIFY(shop.read("android/app/src/main/AndroidManifest.xml").find("android:label=\"Shop &amp; Co\"") !=
                 std::string::npos);
         QVERIFY(shop.read("ios/Runner/Info.plist").find("<string>Shop &amp; Co</string>") != std::string::npos);

@@ -1,11 +1,11 @@
-#include "cli/unified_diff.h"
+#include "projects/unified_diff.h"
 
 #include "fs/access/text_file.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace lockstep::cli {
+namespace lockstep {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string unifiedDiff(std::string_view path, std::string_view before, std::str
     return out;
 }
 
-}  // namespace lockstep::cli
+}  // namespace lockstep

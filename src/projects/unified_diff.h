@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace lockstep::cli {
+namespace lockstep {
 
 // A unified diff of two texts with three lines of context, under the headers
 // "--- a/<path>" and "+++ b/<path>". Lockstep's rewrites keep the number of
@@ -11,4 +11,4 @@ namespace lockstep::cli {
 // between the common beginning and end is shown as one change.
 std::string unifiedDiff(std::string_view path, std::string_view before, std::string_view after);
 
-}  // namespace lockstep::cli
+}  // namespace lockstep

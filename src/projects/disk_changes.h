@@ -1,0 +1,19 @@
+#pragma once
+
+#include "projects/project.h"
+
+#include <string>
+#include <vector>
+
+namespace lockstep {
+
+// The settings files the project was read from, relative to its folder, in
+// the order of the form.
+std::vector<std::string> settingsFiles(const ValidProject& project);
+
+// The settings files whose bytes on disk are no longer those the project was
+// read from (a missing or unreadable file counts as changed). Reads the
+// files: call it off the UI thread.
+std::vector<std::string> filesChangedOnDisk(const ValidProject& project);
+
+}  // namespace lockstep

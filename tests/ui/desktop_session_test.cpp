@@ -1,0 +1,404 @@
+// The desktop app as a tool kept open: what the sidebar says, projects that
+// come back at the next start, review, revert and undo, files that change on
+// disk. Driven through the widgets with real keys, clicks and drops, on
+// hand-written projects in temporary folders and a settings file of its own.
+#include "../support/temp_project.h"
+#include "fs/access/android_manifest.h"
+#include "fs/access/pubspec_yaml.h"
+#include "projects/available_projects.h"
+#include "projects/recent_projects.h"
+#include "ui/app_icons_section.h"
+#include "ui/main_window.h"
+#include "ui/project_settings_form.h"
+#include "ui/sidebar_delegate.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <filesystem>
+
+using namespace lockstep;
+using lockstep::testing::TempProject;
+
+namespace {
+
+QWidget* currentPane(QWidget* window)
+{
+    return window->findChild<QStackedWidget*>()->currentWidget();
+}
+
+template <typename T = QPushButton>
+T* inPane(QWidget* window, const QString& name)
+{
+    return currentPane(window)->findChild<T*>(name);
+}
+
+QLineEdit* input(QWidget* window, const QString& name)
+{
+    for (QLineEdit* edit : currentPane(window)->findChildren<QLineEdit*>()) {
+        if (edit->accessibleName() == name && edit->isVisibleTo(window))
+            return edit;
+    }
+    return nullptr;
+}
+
+void typeInto(QLineEdit* edit, const QString& text)
+{
+    QVERIFY(edit);
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, text);
+}
+
+QString subtitle(QListWidget* list, int row)
+{
+    return list->item(row)->data(SidebarDelegate::subtitleRole).toString();
+}
+
+std::unique_ptr<QSettings> settingsIn(const QTemporaryDir& folder)
+{
+    return std::make_unique<QSettings>(folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+}
+
+QString qs(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+}  // namespace
+
+class DesktopSessionTest : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        AvailableProjects projects;
+        MainWindow window{projects};
+        QListWidget* sidebar = window.findChild<QListWidget*>(QStringLiteral("sidebar"));
+
+        explicit Fixture(RecentProjects* recent = nullptr)
+        {
+            window.setRecentProjects(recent);
+            window.resize(900, 700);
+            window.show();
+        }
+        void open(const std::string& path)
+        {
+            window.setFolderPicker([path](QWidget*) { return std::optional(QString::fromStdString(path)); });
+            const int before = sidebar->count();
+            QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("openProject")), Qt::LeftButton);
+            QTRY_COMPARE_WITH_TIMEOUT(sidebar->count(), before + 1, 10000);
+            QTRY_COMPARE(window.selectedIndex(), before);
+        }
+        const ValidProject& project(size_t position = 0) const
+        {
+            return dynamic_cast<const ValidProject&>(*projects.projects().at(position));
+        }
+    };
+
+private slots:
+    void initTestCase()
+    {
+        // Nothing here may reach the settings of the user running the tests.
+        QStandardPaths::setTestModeEnabled(true);
+    }
+
+    void sidebarEntriesSayWhatTheyAre()
+    {
+        TempProject first("shop");
+        TempProject second("shop");
+        Fixture f;
+        f.open(first.path());
+        f.open(second.path());
+        f.open(first.path());
+        // The app's name over as much of the path as tells equal folder names apart.
+        QCOMPARE(f.sidebar->item(1)->text(), QStringLiteral("Shop"));
+        QCOMPARE(f.sidebar->item(1)->toolTip(), qs(first.path()));
+        const QString firstParent = qs(first.dir().parent_path().filename().string());
+        QCOMPARE(subtitle(f.sidebar, 1), firstParent + QStringLiteral("/shop"));
+        QCOMPARE(subtitle(f.sidebar, 2), qs(second.dir().parent_path().filename().string()) + QStringLiteral("/shop"));
+        QCOMPARE(subtitle(f.sidebar, 3), subtitle(f.sidebar, 1));  // the same folder twice is the same folder
+
+        // The name follows the form; pending edits show a dot, a failed save a warning.
+        typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral(" Two"));
+        QTRY_COMPARE(f.sidebar->item(3)->text(), QStringLiteral("Shop Two"));
+        QVERIFY(f.sidebar->item(3)->data(SidebarDelegate::pendingRole).toBool());
+        QVERIFY(!f.sidebar->item(1)->data(SidebarDelegate::pendingRole).toBool());
+        first.write("ios/Runner/Info.plist", "not a plist any more");
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("apply")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(f.sidebar->item(3)->data(SidebarDelegate::failedRole).toBool(), 10000);
+        QVERIFY(!f.sidebar->item(1)->data(SidebarDelegate::failedRole).toBool());
+    }
+
+    void rememberedProjectsComeBackAndAGoneFolderCanBeRemoved()
+    {
+        QTemporaryDir settings;
+        TempProject kept("shop");
+        auto gone = std::make_unique<TempProject>("shop");
+        const std::string gonePath = gone->path();
+        {
+            RecentProjects recent(settingsIn(settings));
+            Fixture f(&recent);
+            f.open(kept.path());
+            f.open(gonePath);
+        }
+        gone.reset();
+
+        RecentProjects recent(settingsIn(settings));
+        Fixture f(&recent);
+        // The home pane lists them, and says how else to open one.
+        auto* recentList = f.window.findChild<QListWidget*>(QStringLiteral("recentProjects"));
+        QVERIFY(recentList->isVisible());
+        QCOMPARE(recentList->count(), 2);
+        QCOMPARE(recentList->item(0)->toolTip(), qs(gonePath));
+        QVERIFY(f.window.findChild<QLabel*>(QStringLiteral("dropHint"))->isVisible());
+
+        f.window.reopenRemembered();
+        QTRY_COMPARE_WITH_TIMEOUT(f.sidebar->count(), 3, 10000);
+        QCOMPARE(f.window.selectedIndex(), 0);
+        QCOMPARE(f.sidebar->item(1)->toolTip(), qs(kept.path()));
+        QCOMPARE(f.sidebar->item(2)->toolTip(), qs(gonePath));
+        QCOMPARE(subtitle(f.sidebar, 2), QStringLiteral("folder not found"));
+
+        // One click on a recent project that is open selects it.
+        QTest::mouseClick(recentList->viewport(), Qt::LeftButton, {},
+                          recentList->visualItemRect(recentList->item(1)).center());
+        QCOMPARE(f.window.selectedIndex(), 1);
+
+        f.window.select(2);
+        QCOMPARE(inPane<QLabel>(&f.window, QStringLiteral("errorReason"))->text(), QStringLiteral("folder not found"));
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("removeEntry")), Qt::LeftButton);
+        QTRY_COMPARE(f.sidebar->count(), 2);
+        QCOMPARE(f.window.selectedIndex(), 1);
+        QCOMPARE(recent.openFolders(), QStringList{qs(kept.path())});
+    }
+
+    void removingFromTheSidebarLeavesTheFilesAndTheOtherPanes()
+    {
+        TempProject first("shop");
+        TempProject second("shop");
+        const std::string before = first.read("pubspec.yaml");
+        Fixture f;
+        f.open(first.path());
+        typeInto(input(&f.window, QStringLiteral("Internal version")), QStringLiteral("0"));
+        f.open(second.path());
+        typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
+
+        // The Delete key on the selected entry.
+        f.window.select(1);
+        f.sidebar->setFocus();
+        QTest::keyClick(f.sidebar, Qt::Key_Delete);
+        QTRY_COMPARE(f.sidebar->count(), 2);
+        QCOMPARE(f.window.selectedIndex(), 0);
+        QCOMPARE(first.read("pubspec.yaml"), before);
+        // The other pane kept its pending text.
+        f.window.select(1);
+        QCOMPARE(input(&f.window, QStringLiteral("App Name"))->text(), QStringLiteral("Shop!"));
+
+        // The context menu.
+        const QPoint at = f.sidebar->visualItemRect(f.sidebar->item(1)).center();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, f.sidebar->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(f.sidebar->viewport(), &menuEvent);
+        auto* menu = f.window.findChild<QMenu*>(QStringLiteral("sidebarMenu"));
+        QVERIFY(menu);
+        menu->findChild<QAction*>(QStringLiteral("removeFromSidebar"))->trigger();
+        QTRY_COMPARE(f.sidebar->count(), 1);
+        QVERIFY(f.projects.projects().empty());
+    }
+
+    void escapeRevertAndUndoWorkOnTheWholeProject()
+    {
+        TempProject shop("shop");
+        Fixture f;
+        f.open(shop.path());
+        QLineEdit* name = input(&f.window, QStringLiteral("App Name"));
+        typeInto(name, QStringLiteral(" X"));
+        QTRY_VERIFY(inPane(&f.window, QStringLiteral("revert"))->isEnabled());
+        QTest::keyClick(name, Qt::Key_Escape);
+        QTRY_COMPARE(name->text(), QStringLiteral("Shop"));
+        QVERIFY(!f.project().hasEdits());
+        QVERIFY(!inPane(&f.window, QStringLiteral("apply"))->isEnabled());
+
+        // Escape in one input leaves the others.
+        typeInto(name, QStringLiteral(" Y"));
+        QLineEdit* build = input(&f.window, QStringLiteral("Internal version"));
+        typeInto(build, QStringLiteral("0"));
+        typeInto(name, QStringLiteral("Z"));
+        build->setFocus();
+        QTest::keyClick(build, Qt::Key_Escape);
+        QTRY_COMPARE(build->text(), QStringLiteral("4"));
+        QCOMPARE(name->text(), QStringLiteral("Shop YZ"));
+
+        // Undo steps back through the form's edits, each rebuilt from the list,
+        // also after the pane was hidden and shown again.
+        f.window.select(0);
+        f.window.select(1);
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);  // the Escape
+        QTRY_COMPARE(build->text(), QStringLiteral("40"));
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);  // the "Z"
+        QTRY_COMPARE(name->text(), QStringLiteral("Shop Y"));
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier);  // the "0"
+        QTRY_COMPARE(build->text(), QStringLiteral("4"));
+        QTest::keyClick(name, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(build->text(), QStringLiteral("40"));
+
+        // Revert drops everything pending, the chosen icon too.
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        const std::string icon = (shop.dir() / "icon.png").string();
+        QVERIFY(image.save(qs(icon)));
+        auto* icons = currentPane(&f.window)->findChild<AppIconsSection*>();
+        icons->setFilePicker([icon](QWidget*, const QString&) { return std::optional<std::filesystem::path>(icon); });
+        QTest::mouseClick(icons->findChild<QPushButton*>(), Qt::LeftButton);
+        QTRY_VERIFY(f.project().replacementIconPath().has_value());
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("revert")), Qt::LeftButton);
+        QTRY_COMPARE(name->text(), QStringLiteral("Shop"));
+        QCOMPARE(build->text(), QStringLiteral("4"));
+        QVERIFY(!f.project().hasEdits());
+        QVERIFY(!inPane(&f.window, QStringLiteral("revert"))->isEnabled());
+    }
+
+    void reviewShowsTheDryRunAndAppliesFromThere()
+    {
+        TempProject shop("shop");
+        const std::string before = shop.read("pubspec.yaml");
+        Fixture f;
+        f.open(shop.path());
+        QLineEdit* build = input(&f.window, QStringLiteral("Internal version"));
+        typeInto(build, QStringLiteral("0"));
+        QTRY_VERIFY(inPane(&f.window, QStringLiteral("review"))->isEnabled());
+
+        // Closing the review changes nothing.
+        QTest::keyClick(build, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        auto* dialog = f.window.findChild<QDialog*>(QStringLiteral("reviewDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->findChild<QPlainTextEdit*>(QStringLiteral("diff")), 10000);
+        QCOMPARE(dialog->findChild<QPlainTextEdit*>(QStringLiteral("diff"))->toPlainText(),
+                 QStringLiteral("--- a/pubspec.yaml\n+++ b/pubspec.yaml\n@@ -2,7 +2,7 @@\n"
+                                " description: A small shop for testing.\n publish_to: none\n \n"
+                                "-version: 1.2.3+4 # bumped by the release job\n"
+                                "+version: 1.2.3+40 # bumped by the release job\n"
+                                " \n environment:\n   sdk: \">=3.0.0 <4.0.0\"\n"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("reviewClose")), Qt::LeftButton);
+        QTRY_VERIFY(!f.window.findChild<QDialog*>(QStringLiteral("reviewDialog")));
+        QCOMPARE(shop.read("pubspec.yaml"), before);
+        QVERIFY(f.project().hasEdits());
+
+        // With an icon chosen, the icon files are listed; Apply there saves.
+        shop.write("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json", "{}");
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        const std::string icon = (shop.dir() / "icon.png").string();
+        QVERIFY(image.save(qs(icon)));
+        auto* icons = currentPane(&f.window)->findChild<AppIconsSection*>();
+        icons->setFilePicker([icon](QWidget*, const QString&) { return std::optional<std::filesystem::path>(icon); });
+        QTest::mouseClick(icons->findChild<QPushButton*>(), Qt::LeftButton);
+        QTRY_VERIFY(f.project().replacementIconPath().has_value());
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("review")), Qt::LeftButton);
+        dialog = f.window.findChild<QDialog*>(QStringLiteral("reviewDialog"));
+        QTRY_VERIFY2_WITH_TIMEOUT(dialog->findChild<QListWidget*>(QStringLiteral("iconFiles")),
+                                  qPrintable(dialog->findChild<QLabel*>(QStringLiteral("reviewSummary"))->text()), 10000);
+        const auto* files = dialog->findChild<QListWidget*>(QStringLiteral("iconFiles"));
+        QVERIFY(!files->findItems(QStringLiteral("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png"),
+                                  Qt::MatchExactly)
+                     .isEmpty());
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("reviewApply")), Qt::LeftButton);
+        auto* status = inPane<QLabel>(&f.window, QStringLiteral("saveStatus"));
+        QTRY_VERIFY2_WITH_TIMEOUT(!f.project().hasEdits(), qPrintable(status->text()), 20000);
+        QVERIFY(shop.read("pubspec.yaml").find("version: 1.2.3+40 ") != std::string::npos);
+
+        // The header says what was written and offers the folder.
+        QTRY_VERIFY(status->isVisible());
+        QVERIFY2(status->text().startsWith(QStringLiteral("Saved 1 file and ")), qPrintable(status->text()));
+        QVERIFY(status->text().endsWith(QStringLiteral(" icons")));
+        QVERIFY(inPane(&f.window, QStringLiteral("showFolder"))->isVisible());
+    }
+
+    void aReviewOfASaveThatWouldRefuseSaysWhy()
+    {
+        TempProject shop("shop");
+        Fixture f;
+        f.open(shop.path());
+        typeInto(input(&f.window, QStringLiteral("Internal version")), QStringLiteral("0"));
+        QTRY_VERIFY(inPane(&f.window, QStringLiteral("review"))->isEnabled());
+        shop.write("ios/Runner/Info.plist", "gone");
+        shop.replace("pubspec.yaml", "name: shop", "name: store");
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("review")), Qt::LeftButton);
+        auto* dialog = f.window.findChild<QDialog*>(QStringLiteral("reviewDialog"));
+        auto* summary = dialog->findChild<QLabel*>(QStringLiteral("reviewSummary"));
+        QTRY_VERIFY_WITH_TIMEOUT(summary->text().startsWith(QStringLiteral("Apply would not")), 10000);
+        QCOMPARE(summary->text(), QStringLiteral("Apply would not write anything: pubspec.yaml changed on disk since "
+                                                 "the project was opened"));
+        QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("reviewApply"))->isEnabled());
+    }
+
+    void filesChangedOnDiskReloadOrAsk()
+    {
+        TempProject shop("shop");
+        Fixture f;
+        f.open(shop.path());
+        auto* form = qobject_cast<ProjectSettingsForm*>(currentPane(&f.window));
+        QStringList asked;
+        bool answer = false;
+        form->setConfirm([&](QWidget*, const QString& question, const QString&) {
+            asked << question;
+            return answer;
+        });
+
+        // Without pending edits: read again, silently.
+        shop.replace("android/app/src/main/AndroidManifest.xml", "android:label=\"Shop\"", "android:label=\"Pulled\"");
+        QLineEdit* name = input(&f.window, QStringLiteral("App Name"));
+        QTRY_COMPARE_WITH_TIMEOUT(name->text(), QStringLiteral("Pulled"), 10000);
+        auto* banner = inPane<QWidget>(&f.window, QStringLiteral("reloadBanner"));
+        QVERIFY(!banner->isVisible());
+
+        // With pending edits: the banner asks.
+        QLineEdit* build = input(&f.window, QStringLiteral("Internal version"));
+        typeInto(build, QStringLiteral("0"));
+        shop.replace("pubspec.yaml", "publish_to: none", "publish_to: 'none'");
+        QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 10000);
+        QCOMPARE(inPane<QLabel>(&f.window, QStringLiteral("reloadBannerText"))->text(),
+                 QStringLiteral("pubspec.yaml changed on disk"));
+        QCOMPARE(build->text(), QStringLiteral("40"));
+
+        // "Keep my edits": the banner goes, Apply says it will refuse, and does.
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("keepEdits")), Qt::LeftButton);
+        QTRY_VERIFY(!banner->isVisible());
+        QPushButton* apply = inPane(&f.window, QStringLiteral("apply"));
+        QVERIFY(apply->toolTip().startsWith(QStringLiteral("pubspec.yaml changed on disk")));
+        QTest::mouseClick(apply, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(inPane<QLabel>(&f.window, QStringLiteral("saveStatus"))->text(),
+                                  QStringLiteral("Apply failed: pubspec.yaml changed on disk since the project was "
+                                                 "opened"),
+                                  10000);
+
+        // Another change shows the banner again; "Reload" asks before it drops the edits.
+        shop.replace("pubspec.yaml", "publish_to: 'none'", "publish_to: \"none\"");
+        QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 10000);
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("reloadFromDisk")), Qt::LeftButton);
+        QCOMPARE(asked, QStringList{QStringLiteral("Reload shop?")});
+        QTest::qWait(50);
+        QCOMPARE(build->text(), QStringLiteral("40"));
+        answer = true;
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("reloadFromDisk")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(build->text(), QStringLiteral("4"), 10000);
+        QTRY_VERIFY(!banner->isVisible());
+        QVERIFY(!f.project().hasEdits());
+        QCOMPARE(f.project().pubspecYaml()->content().find("publish_to: \"none\"") != std::string::npos, true);
+    }
+};
+
+QTEST_MAIN(DesktopSessionTest)
+#include "desktop_session_test.moc"
