@@ -1,8 +1,10 @@
 // Prints the desktop app's figures: a keystroke in the form of a project whose
 // project.pbxproj is 5 MB (the edit, the notification and the redraw), the
-// time from process start to the first window shown, and the resident memory
-// with three projects open. Runs on the offscreen platform.
+// time from process start to the first window shown while 3 and 20 projects
+// are remembered from the last run, and the resident memory once they are all
+// open. Runs on the offscreen platform.
 #include "projects/available_projects.h"
+#include "projects/recent_projects.h"
 #include "ui/main_window.h"
 #include "sample_project.h"
 
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -86,12 +89,21 @@ int keystrokes(const fs::path& root)
     return 0;
 }
 
-// The child of the start-up measure: says when the first window is painted,
-// then opens three projects and says how much memory is resident.
-int startupChild(const QStringList& folders)
+std::unique_ptr<QSettings> settingsAt(const fs::path& file)
 {
+    return std::make_unique<QSettings>(QString::fromStdString(file.string()), QSettings::IniFormat);
+}
+
+// The child of the start-up measure: starts as the app does, with the
+// projects remembered in `settings`, says when the first window is painted,
+// then waits for every project and says how much memory is resident with
+// each pane drawn once.
+int startupChild(const QString& settings, int count)
+{
+    RecentProjects recent(settingsAt(settings.toStdString()));
     AvailableProjects projects;
     MainWindow window(projects);
+    window.setRecentProjects(&recent);
     window.resize(900, 700);
     struct FirstPaint : QObject {
         bool seen = false;
@@ -107,13 +119,10 @@ int startupChild(const QStringList& folders)
     } firstPaint;
     window.installEventFilter(&firstPaint);
     window.show();
-    std::vector<std::string> paths;
-    for (const QString& folder : folders)
-        paths.push_back(folder.toStdString());
-    window.openFolders(paths);
+    window.reopenRemembered();
     auto* sidebar = window.findChild<QListWidget*>();
-    waitFor([&] { return firstPaint.seen && sidebar->count() == 4 && window.selectedIndex() == 3; });
-    for (int i = 1; i <= 3; ++i) {
+    waitFor([&] { return firstPaint.seen && sidebar->count() == count + 1; });
+    for (int i = 1; i <= count; ++i) {
         window.select(i);
         QCoreApplication::processEvents();
     }
@@ -121,19 +130,25 @@ int startupChild(const QStringList& folders)
     return 0;
 }
 
-int startup(const fs::path& root, const char* self)
+int startup(const fs::path& root, const char* self, int count)
 {
     QStringList folders;
-    for (const char* name : {"a", "b", "c"}) {
-        makeProject(root / name, 20 * 1024);
-        folders << QString::fromStdString((root / name).string());
+    for (int i = 0; i < count; ++i) {
+        const fs::path folder = root / ("p" + std::to_string(i)) / "app";
+        makeProject(folder, 20 * 1024);
+        folders << QString::fromStdString(folder.string());
     }
+    const fs::path settings = root / ("settings-" + std::to_string(count) + ".ini");
+    RecentProjects(settingsAt(settings)).setOpenFolders(folders);
+
     std::vector<double> shown;
     std::vector<long> rss;
     for (int run = 0; run < 9; ++run) {
         QProcess child;
         const long long start = monotonicNs();
-        child.start(QString::fromLocal8Bit(self), QStringList{QStringLiteral("--startup-child")} + folders);
+        child.start(QString::fromLocal8Bit(self), QStringList{QStringLiteral("--startup-child"),
+                                                              QString::fromStdString(settings.string()),
+                                                              QString::number(count)});
         child.waitForFinished(60000);
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             if (line.startsWith("shown "))
@@ -148,10 +163,10 @@ int startup(const fs::path& root, const char* self)
         std::printf("start-up: the child did not report\n");
         return 1;
     }
-    std::printf("process start to first window shown:  %.1f ms (median of %zu)\n", shown[shown.size() / 2],
-                shown.size());
-    std::printf("resident memory, three projects open: %.1f MB (median of %zu)\n", rss[rss.size() / 2] / 1024.0,
-                rss.size());
+    std::printf("process start to first window shown, %2d projects remembered: %.1f ms (median of %zu)\n", count,
+                shown[shown.size() / 2], shown.size());
+    std::printf("resident memory, %2d projects open:                         %.1f MB (median of %zu)\n", count,
+                rss[rss.size() / 2] / 1024.0, rss.size());
     return 0;
 }
 
@@ -163,11 +178,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
     if (args.size() > 1 && args[1] == QStringLiteral("--startup-child"))
-        return startupChild(args.mid(2));
+        return startupChild(args.value(2), args.value(3).toInt());
 
     std::string pattern = (fs::temp_directory_path() / "lockstep-bench-XXXXXX").string();
     const fs::path root = ::mkdtemp(pattern.data());
-    const int status = keystrokes(root) | startup(root, argv[0]);
+    const int status = keystrokes(root) | startup(root, argv[0], 3) | startup(root, argv[0], 20);
     fs::remove_all(root);
     return status;
 }
