@@ -60,12 +60,11 @@ std::optional<int> editKind(const ProjectEdit& edit)
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, AppNameEdit> || std::is_same_v<E, ApplicationIdEdit>)
                 return kind + static_cast<int>(e.target);
-            else if constexpr (std::is_same_v<E, AppIconEdit>)
-                return std::nullopt;
-            else if constexpr (std::is_same_v<E, AppBuildGradleEdit>)
+            else if constexpr (std::is_same_v<E, PubspecEdit> || std::is_same_v<E, AppBuildGradleEdit> ||
+                               std::is_same_v<E, IosInfoPlistEdit>)
                 return kind + (e.versionName ? 1 : 2);
             else
-                return kind + (e.versionName ? 1 : 2);
+                return std::nullopt;  // the icon and its variants
         },
         edit);
 }

@@ -1,0 +1,126 @@
+// The desktop window in the states that are worth looking at, for screenshots:
+// desktop_gallery [--dark] home|review|banner [SECONDS]
+// "home": the home pane with recent projects, one of them gone; "review": the
+// review of pending edits; "banner": a file changed on disk under pending
+// edits. The window stays up for SECONDS (default 20), then the program ends.
+// Projects are copies of the hand-written fixture in a temporary folder.
+#include "projects/available_projects.h"
+#include "projects/recent_projects.h"
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QStackedWidget>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace lockstep;
+namespace fs = std::filesystem;
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette(QColor(58, 58, 60), QColor(30, 30, 30));
+    palette.setColor(QPalette::Base, QColor(40, 40, 42));
+    palette.setColor(QPalette::AlternateBase, QColor(50, 50, 52));
+    palette.setColor(QPalette::Text, QColor(235, 235, 240));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 240));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 240));
+    palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 155));
+    return palette;
+}
+
+void waitFor(const std::function<bool()>& done)
+{
+    for (int i = 0; i < 1000 && !done(); ++i)
+        QTest::qWait(10);
+}
+
+QLineEdit* input(QWidget* window, const QString& name)
+{
+    for (QLineEdit* edit : window->findChild<QStackedWidget*>()->currentWidget()->findChildren<QLineEdit*>()) {
+        if (edit->accessibleName() == name && edit->isVisibleTo(window))
+            return edit;
+    }
+    return nullptr;
+}
+
+void replaceIn(const fs::path& file, const std::string& from, const std::string& to)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    text.replace(text.find(from), from.size(), to);
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QStringList args = QApplication::arguments().mid(1);
+    if (args.removeAll(QStringLiteral("--dark")) > 0)
+        QApplication::setPalette(darkPalette());
+    const QString scene = args.value(0, QStringLiteral("home"));
+    const int seconds = args.value(1, QStringLiteral("20")).toInt();
+
+    QTemporaryDir root;
+    const fs::path base = root.path().toStdString();
+    const fs::path mobile = base / "work" / "mobile" / "app";
+    const fs::path web = base / "work" / "web" / "app";
+    for (const fs::path& folder : {mobile, web}) {
+        fs::create_directories(folder.parent_path());
+        fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "shop", folder, fs::copy_options::recursive);
+    }
+    replaceIn(web / "android/app/src/main/AndroidManifest.xml", "android:label=\"Shop\"", "android:label=\"Shop Web\"");
+    replaceIn(web / "ios/Runner/Info.plist", "<string>Shop</string>", "<string>Shop Web</string>");
+
+    RecentProjects recent(std::make_unique<QSettings>(root.filePath(QStringLiteral("settings.ini")),
+                                                      QSettings::IniFormat));
+    const QString gone = QString::fromStdString((base / "old" / "checkout" / "shop").string());
+    recent.noteOpened(gone);
+    recent.setOpenFolders({QString::fromStdString(mobile.string()), QString::fromStdString(web.string())});
+
+    AvailableProjects projects;
+    MainWindow window(projects);
+    window.setWindowTitle(QStringLiteral("Lockstep"));
+    window.setRecentProjects(&recent);
+    window.resize(1000, 720);
+    window.move(0, 0);
+    window.show();
+    window.reopenRemembered();
+    auto* sidebar = window.findChild<QListWidget*>(QStringLiteral("sidebar"));
+    waitFor([&] { return sidebar->count() == 3; });
+
+    if (scene != QStringLiteral("home")) {
+        window.select(1);
+        QLineEdit* name = input(&window, QStringLiteral("App Name"));
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral(" & Co"));
+        QLineEdit* build = input(&window, QStringLiteral("Internal version"));
+        build->setFocus();
+        build->selectAll();
+        QTest::keyClicks(build, QStringLiteral("5"));
+        QTest::qWait(100);
+        if (scene == QStringLiteral("review")) {
+            QTest::keyClick(build, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        } else {
+            replaceIn(mobile / "pubspec.yaml", "publish_to: none", "publish_to: 'none'");
+        }
+    }
+    QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
+    return QApplication::exec();
+}
