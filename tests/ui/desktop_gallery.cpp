@@ -116,7 +116,8 @@ int main(int argc, char** argv)
         QTest::keyClicks(build, QStringLiteral("5"));
         QTest::qWait(100);
         if (scene == QStringLiteral("review")) {
-            QTest::keyClick(build, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+            auto* pane = window.findChild<QStackedWidget*>()->currentWidget();
+            QTest::mouseClick(pane->findChild<QPushButton*>(QStringLiteral("review")), Qt::LeftButton);
         } else {
             replaceIn(mobile / "pubspec.yaml", "publish_to: none", "publish_to: 'none'");
         }
