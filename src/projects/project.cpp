@@ -8,6 +8,7 @@
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/pubspec_yaml.h"
+#include "fs/access/value_escaping.h"
 #include "fs/icons/icon_store.h"
 #include "projects/save.h"
 
@@ -131,7 +132,7 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     fields.pubspecYaml = store.loadPubspecYaml();
     if (fields.androidManifest && fields.appBuildGradle) {
         // A label that names a string resource is the string's text.
-        if (const std::optional<std::string> name = stringResourceName(fields.androidManifest->loadedLabel())) {
+        if (const std::optional<std::string> name = stringResourceName(decodeXmlText(fields.androidManifest->value(0).raw))) {
             AndroidLabelString label = findLabelString(directory, *name, fields.appBuildGradle->content(),
                                                        fields.appBuildGradle->path());
             fields.androidLabelString = std::move(label.resource);

@@ -164,9 +164,10 @@ TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
                               ": application id differs: android \"com.example.quoted_app\", ios "
                               "\"com.example.quoted-app\"\n");
 
-    const Outcome set = lockstepCommand({"set", legacy.path(), "--name", "Legacy", "--id", "com.example.legacy_app"});
+    const Outcome set = lockstepCommand({"set", legacy.path(), "--name", "Legacy", "--id", "com.example.legacyapp"});
     EXPECT_EQ(set.status, 0) << set.err;
-    EXPECT_EQ(set.out, "Wrote ios/Runner/Info.plist\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
+    EXPECT_EQ(set.out,
+              "Wrote ios/Runner/Info.plist\nWrote android/app/build.gradle\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
     EXPECT_EQ(lockstepCommand({"check", legacy.path()}).out, legacy.path() + ": in step\n");
 }
 

@@ -185,3 +185,14 @@ TEST(Save, AnIconThatIsNoImageIsRefusedBeforeTheSettingsFiles)
     EXPECT_EQ(saveError(*project), "cannot decode " + notAnImage + ": not an image in a known format");
     EXPECT_NE(shop.read("android/app/src/main/AndroidManifest.xml").find("\"Shop\""), std::string::npos);
 }
+
+TEST(Save, ANameThatLooksLikeAResourceReferenceIsWrittenAsText)
+{
+    TempProject shop("shop");
+    const auto project = applyEdit(*open(shop), AppNameEdit{"@Home", EditTarget::android});
+    const auto reloaded = saveProject(*project);
+    ASSERT_TRUE(reloaded);
+    EXPECT_NE(shop.read("android/app/src/main/AndroidManifest.xml").find("android:label=\"\\@Home\""),
+              std::string::npos);
+    EXPECT_EQ(reloaded->androidManifest()->label(), "@Home");
+}

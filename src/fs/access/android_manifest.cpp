@@ -1,5 +1,7 @@
 #include "fs/access/android_manifest.h"
 
+#include "fs/access/value_rules.h"
+
 namespace lockstep {
 
 namespace {
@@ -8,9 +10,7 @@ std::optional<std::string> labelRule(std::string_view label, const SettingValue&
 {
     if (label.empty())
         return "cannot be empty";
-    if (label.find('\n') != std::string_view::npos)
-        return "cannot contain a line break";
-    return std::nullopt;
+    return appNameRule(label);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "fs/access/app_build_gradle.h"
 
 #include "fs/access/not_found_error.h"
+#include "fs/access/value_rules.h"
 
 namespace lockstep {
 
@@ -70,7 +71,7 @@ std::optional<std::string> appIdRule(std::string_view value, const SettingValue&
         return "cannot be empty";
     if (read.quote && value.find(read.quote) != std::string_view::npos)
         return std::string("cannot contain ") + read.quote;
-    return std::nullopt;
+    return androidApplicationIdRule(value);
 }
 
 // The versions end at a comma or a slash, in Groovy at a semicolon too.
@@ -103,7 +104,11 @@ std::optional<std::string> versionCodeRule(std::string_view value, const Setting
         return "cannot begin with a blank";
     if (groovy && (value.back() == ' ' || value.back() == '\t'))
         return "cannot end with a blank";
-    return std::nullopt;
+    // A name of the script's (flutter.versionCode) is what the build reads
+    // the number from, and stays one.
+    if (isIdentifierPath(value))
+        return std::nullopt;
+    return androidVersionCodeRule(value);
 }
 
 // A version name written anew keeps the quotes of the one read, or takes

@@ -5,6 +5,7 @@
 #include "fs/access/line_match.h"
 #include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
+#include "fs/access/value_rules.h"
 #include "fs/access/text_file.h"
 #include "fs/access/value_escaping.h"
 
@@ -64,9 +65,7 @@ std::optional<std::string> valueRule(std::string_view value, const SettingValue&
 {
     if (value.empty())
         return "cannot be empty";
-    if (value.find('\n') != std::string_view::npos)
-        return "cannot contain a line break";
-    return std::nullopt;
+    return appNameRule(value);
 }
 
 const std::array<SettingSpec, slotCount> specs = {{

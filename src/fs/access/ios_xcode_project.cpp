@@ -5,6 +5,7 @@
 #include "fs/access/line_match.h"
 #include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
+#include "fs/access/value_rules.h"
 
 namespace lockstep {
 
@@ -55,23 +56,15 @@ bool isDottedExtension(std::string_view id, std::string_view base)
     return id.size() > base.size() + 1 && id.starts_with(base) && id[base.size()] == '.';
 }
 
-bool isWordChar(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // The plain reason an identifier cannot be written, in the lines of either form.
 template <Form form>
 std::optional<std::string> bundleIdRule(std::string_view id, const SettingValue&)
 {
-    if (id.empty())
-        return "cannot be empty";
-    for (const char c : id) {
-        if (form == Form::plain && !isWordChar(c) && c != '.')
-            return "can hold only letters A to Z, digits, underscores and dots";
-        if (form == Form::quotedOrHyphenated && !isWordChar(c) && c != '.' && c != '-')
-            return "can hold only letters A to Z, digits, hyphens, underscores and dots";
-    }
+    if (std::optional<std::string> broken = iosBundleIdRule(id))
+        return broken;
+    // Unquoted, the project file's syntax holds no hyphen.
+    if (form == Form::plain && id.find('-') != std::string_view::npos)
+        return "can hold only letters A to Z, digits and dots";
     if (id.front() == '.' || id.back() == '.' || id.find("..") != std::string_view::npos)
         return "must be names joined by single dots, like com.example.app";
     if (id.find(".RunnerTests") != std::string_view::npos)

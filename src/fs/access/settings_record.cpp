@@ -89,7 +89,8 @@ std::vector<ValueProblem> SettingsRecord::problemsOf(const std::vector<std::opti
     std::vector<bool> failed(count);
     if (read) {
         for (size_t i = 0; i < count; ++i)
-            failed[i] = (*read)[i] != _values[i].shown() || (_values[i].readOnly && _values[i].isModified());
+            // A new value must also be one a build accepts, however well it reads back.
+            failed[i] = (*read)[i] != _values[i].shown() || (_values[i].isModified() && ruleOf(i).has_value());
     } else {
         std::vector<bool> changed(count);
         std::vector<bool> breaksRule(count);

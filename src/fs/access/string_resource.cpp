@@ -2,6 +2,7 @@
 
 #include "fs/access/ecma_regex.h"
 #include "fs/access/not_found_error.h"
+#include "fs/access/value_rules.h"
 
 namespace lockstep {
 
@@ -30,7 +31,7 @@ std::optional<std::string> textRule(std::string_view text, const SettingValue&)
 {
     if (text.empty())
         return "cannot be empty";
-    return std::nullopt;
+    return appNameRule(text);
 }
 
 std::shared_ptr<const OwnedDescription::Storage> describe(std::string path, std::string_view name)

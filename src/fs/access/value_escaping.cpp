@@ -250,8 +250,14 @@ std::string decodeValue(Escaping escaping, std::string_view raw)
 {
     switch (escaping) {
     case Escaping::plain: return std::string(raw);
-    case Escaping::xmlText:
-    case Escaping::xmlAttribute: return decodeXmlText(raw);
+    case Escaping::xmlText: return decodeXmlText(raw);
+    case Escaping::xmlAttribute: {
+        // A leading \@ or \? is how a manifest says the text is no reference.
+        std::string text = decodeXmlText(raw);
+        if (text.size() >= 2 && text[0] == '\\' && (text[1] == '@' || text[1] == '?'))
+            text.erase(0, 1);
+        return text;
+    }
     case Escaping::androidString: return decodeAndroidString(raw);
     case Escaping::kotlinValue:
     case Escaping::groovyValue: {
@@ -272,7 +278,12 @@ std::string encodeValue(Escaping escaping, std::string_view text, char quote)
     switch (escaping) {
     case Escaping::plain: return std::string(text);
     case Escaping::xmlText: return escapeXmlText(text, false);
-    case Escaping::xmlAttribute: return escapeXmlText(text, true);
+    case Escaping::xmlAttribute: {
+        // Android reads an attribute that begins with @ or ? as a reference
+        // to a resource or a theme attribute: a name that begins so is text.
+        const bool referenceLike = !text.empty() && (text.front() == '@' || text.front() == '?');
+        return (referenceLike ? "\\" : "") + escapeXmlText(text, true);
+    }
     case Escaping::androidString: return encodeAndroidString(text);
     case Escaping::kotlinValue:
     case Escaping::groovyValue: {

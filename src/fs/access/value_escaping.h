@@ -13,7 +13,7 @@ namespace lockstep {
 enum class Escaping {
     plain,         // as it stands: nothing is reserved
     xmlText,       // element text: &, < and > escaped, references decoded
-    xmlAttribute,  // a double-quoted attribute: " escaped as well
+    xmlAttribute,  // a double-quoted attribute: " escaped as well, a leading @ or ? as \@ \?
     kotlinValue,   // a Kotlin string with its double quotes, or a reference (flutter.versionName) written bare
     groovyValue,   // the same in Groovy, whose strings stand in double or single quotes
     androidString, // an Android string resource: element text whose backslash escapes and quotes the

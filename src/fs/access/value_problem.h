@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/access/value_rules.h"
+
 #include <string>
 
 namespace lockstep {
@@ -22,7 +24,7 @@ struct ValueProblem {
     // "cannot write versionCode "1,2" to android/app/build.gradle.kts: must be a whole number"
     std::string message() const
     {
-        return "cannot write " + key + " \"" + value + "\" to " + file + ": " + reason;
+        return "cannot write " + key + " \"" + echoedValue(value) + "\" to " + file + ": " + reason;
     }
 };
 

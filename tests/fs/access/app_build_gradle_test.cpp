@@ -192,7 +192,14 @@ TEST(AppBuildGradle, ValuesThatWouldNotReadBackAreProblems)
     }
     EXPECT_EQ(loaded->edit({.versionCode = "1,2"})->problems()[0].message(),
               "cannot write versionCode \"1,2\" to android/app/build.gradle.kts: cannot contain a comma or a slash");
-    EXPECT_TRUE(loaded->edit({.appId = "x", .versionCode = "8 ", .versionName = ""})->problems().empty());
+    EXPECT_TRUE(loaded->edit({.appId = "a.x", .versionCode = "8", .versionName = ""})->problems().empty());
+    // Values that read back well but that no build takes.
+    const auto unbuildable = loaded->edit({.appId = "com.$x", .versionCode = "1; applicationId = \"evil\""})->problems();
+    ASSERT_EQ(unbuildable.size(), 2u);
+    EXPECT_EQ(unbuildable[0].message(),
+              "cannot write applicationId \"com.$x\" to android/app/build.gradle.kts: must be two or more names joined by "
+              "dots, each a letter followed by letters, digits or underscores, like com.example.app");
+    EXPECT_EQ(unbuildable[1].reason, "must be a whole number from 1 to 2100000000");
 }
 
 TEST(AppBuildGradle, AValueThatAnEarlierSettingWouldTakeIsAProblem)
@@ -200,11 +207,12 @@ TEST(AppBuildGradle, AValueThatAnEarlierSettingWouldTakeIsAProblem)
     // The version code comes first: written there, an application id would
     // feed the application id and leave the version code unfound.
     const auto loaded = load("versionCode = 1\napplicationId = \"a.b\"\nversionName = \"1\"\n");
+    // (No build takes such a version code either, which is what is said.)
     const auto edited = loaded->edit({.versionCode = "applicationId = \"x\""});
     for (const auto& problems : {edited->problems(), edited->readBackProblems(edited->updatedContent())}) {
         ASSERT_EQ(problems.size(), 1u);
         EXPECT_EQ(problems[0].key, "versionCode");
-        EXPECT_EQ(problems[0].reason, "would not be found in the file again");
+        EXPECT_EQ(problems[0].reason, "must be a whole number from 1 to 2100000000");
     }
 }
 

@@ -107,8 +107,9 @@ TEST(IosXcodeProject, AnIdentifierThatWouldNotReadBackIsAProblem)
         const auto loaded = load(text);
         for (const Case& c : {
                  Case{"", "cannot be empty"},
-                 Case{"com.example-shop", "can hold only letters A to Z, digits, underscores and dots"},
-                 Case{"com.example shop", "can hold only letters A to Z, digits, underscores and dots"},
+                 Case{"com.example-shop", "can hold only letters A to Z, digits and dots"},
+                 Case{"com.example shop", "can hold only letters A to Z, digits, hyphens and dots"},
+                 Case{"com.example_shop", "can hold only letters A to Z, digits, hyphens and dots"},
                  Case{"com..shop", "must be names joined by single dots, like com.example.app"},
                  Case{"com.shop.", "must be names joined by single dots, like com.example.app"},
                  Case{"com.shop.RunnerTests", "cannot have a part that begins with RunnerTests"},
@@ -123,7 +124,7 @@ TEST(IosXcodeProject, AnIdentifierThatWouldNotReadBackIsAProblem)
                 EXPECT_EQ(problems[0].reason, c.reason);
             }
         }
-        EXPECT_TRUE(loaded->edit("com.example.Shop_2")->problems().empty());
+        EXPECT_TRUE(loaded->edit("com.example.Shop2")->problems().empty());
     }
 }
 
@@ -155,7 +156,7 @@ TEST(IosXcodeProject, IdentifiersInQuotesOrWithHyphensAreReadAndWrittenInTheirOw
         const auto refused = quoted->edit(id);
         for (const auto& problems : {refused->problems(), refused->readBackProblems(refused->updatedContent())}) {
             ASSERT_EQ(problems.size(), 1u);
-            EXPECT_EQ(problems[0].reason, "can hold only letters A to Z, digits, hyphens, underscores and dots");
+            EXPECT_EQ(problems[0].reason, "can hold only letters A to Z, digits, hyphens and dots");
         }
     }
 }
