@@ -74,7 +74,13 @@ std::string versionJson(const ShownValues::Version& version)
 {
     return "{\"pubspec\": " + jsonString(version.pubspec) + ", \"android\": " + jsonValue(version.android) +
            ", \"ios\": " + jsonValue(version.ios) + ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
-           "}";
+           (version.pubspecHint ? ", \"hint\": " + jsonString(*version.pubspecHint) : std::string()) + "}";
+}
+
+// The pubspec's version, or what builds use while it has none.
+std::string pubspecCell(const ShownValues::Version& version)
+{
+    return version.pubspecHint ? "none (" + *version.pubspecHint + ")" : version.pubspec;
 }
 
 std::string layerJson(const AndroidIconLayer& layer)
@@ -184,9 +190,9 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
                         {"", "pubspec", "android", "ios", ""},
                         {"App Name", "", orDash(v.appName.android), orDash(v.appName.ios), ""},
                         {"App ID", "", orDash(v.applicationId.android), orDash(v.applicationId.ios), ""},
-                        {"Visible version", v.visibleVersion.pubspec, orDash(v.visibleVersion.android),
+                        {"Visible version", pubspecCell(v.visibleVersion), orDash(v.visibleVersion.android),
                          orDash(v.visibleVersion.ios), fromPubspec(v.visibleVersion.fromPubspec)},
-                        {"Internal version", v.internalVersion.pubspec, orDash(v.internalVersion.android),
+                        {"Internal version", pubspecCell(v.internalVersion), orDash(v.internalVersion.android),
                          orDash(v.internalVersion.ios), fromPubspec(v.internalVersion.fromPubspec)},
                         {"Icon", "", orDash(v.androidIcon), orDash(v.iosIcon), ""},
                     });

@@ -9,6 +9,7 @@
 #include "fs/access/not_found_error.h"
 #include "fs/access/pubspec_yaml.h"
 #include "fs/access/value_escaping.h"
+#include "fs/access/xcode_project_structure.h"
 #include "fs/icons/icon_store.h"
 #include "projects/save.h"
 
@@ -17,6 +18,14 @@
 namespace lockstep {
 
 namespace {
+
+// Only a file known to be absent: one whose existence cannot be told is read,
+// so that the read says why it failed.
+bool isMissing(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    return !std::filesystem::exists(file, ec) && !ec;
+}
 
 // The elements of a path split at "/": empty elements are dropped, and an
 // absolute path yields "/" as its first element.
@@ -123,12 +132,23 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     fields.supportedPlatforms = platforms;
     if (has(SupportedPlatform::android))
         fields.androidManifest = store.loadAndroidManifest();
-    if (has(SupportedPlatform::ios))
+    if (has(SupportedPlatform::ios) && !isMissing(std::filesystem::path(directory) / IosInfoPlist::filePath))
         fields.iosInfoPlist = store.loadIosInfoPlist();
     if (has(SupportedPlatform::android))
         fields.appBuildGradle = store.loadAppBuildGradle();
     if (has(SupportedPlatform::ios))
         fields.iosXcodeProject = store.loadIosXcodeProject();
+    if (has(SupportedPlatform::ios) && !fields.iosInfoPlist) {
+        // One property list per build configuration, named by the app target.
+        const std::vector<std::string> files =
+            xcode::appInfoPlistFiles(xcode::readProjectStructure(fields.iosXcodeProject->content()));
+        if (files.empty())
+            throw Error("cannot read ios/Runner/Info.plist: No such file or directory, and the Runner target's "
+                        "configurations name no other INFOPLIST_FILE");
+        fields.iosInfoPlist = store.loadIosInfoPlist(files.front());
+        for (size_t i = 1; i < files.size(); ++i)
+            fields.iosConfigurationPlists.push_back(store.loadIosInfoPlist(files[i]));
+    }
     fields.pubspecYaml = store.loadPubspecYaml();
     if (fields.androidManifest && fields.appBuildGradle) {
         // A label that names a string resource is the string's text.
@@ -176,8 +196,14 @@ std::vector<const SettingsRecord*> ValidProject::settingsFiles() const
 {
     std::vector<const SettingsRecord*> files;
     for (const SettingsRecord* file : std::initializer_list<const SettingsRecord*>{
-             androidManifest().get(), androidLabelString().get(), iosInfoPlist().get(), appBuildGradle().get(),
-             iosXcodeProject().get(), pubspecYaml().get()}) {
+             androidManifest().get(), androidLabelString().get(), iosInfoPlist().get()}) {
+        if (file)
+            files.push_back(file);
+    }
+    for (const auto& plist : iosConfigurationPlists())
+        files.push_back(plist.get());
+    for (const SettingsRecord* file : std::initializer_list<const SettingsRecord*>{
+             appBuildGradle().get(), iosXcodeProject().get(), pubspecYaml().get()}) {
         if (file)
             files.push_back(file);
     }

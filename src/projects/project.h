@@ -83,6 +83,10 @@ public:
         // shown and edited there, and the manifest keeps its reference.
         std::shared_ptr<const StringResource> androidLabelString;
         std::vector<StringTranslation> androidLabelTranslations;  // of that string, in res/values-*
+        // When the app has no ios/Runner/Info.plist but one per build
+        // configuration: iosInfoPlist is the Release configuration's, these
+        // are the others'. An edit goes to each that held the same value.
+        std::vector<std::shared_ptr<const IosInfoPlist>> iosConfigurationPlists;
         std::optional<ImageReference> iosIconImage;
         std::optional<ImageReference> androidIconImage;
         std::optional<std::string> replacementIconPath;
@@ -107,6 +111,10 @@ public:
     const std::shared_ptr<const IosXcodeProject>& iosXcodeProject() const { return _fields.iosXcodeProject; }
     const std::shared_ptr<const PubspecYaml>& pubspecYaml() const { return _fields.pubspecYaml; }
     const std::shared_ptr<const StringResource>& androidLabelString() const { return _fields.androidLabelString; }
+    const std::vector<std::shared_ptr<const IosInfoPlist>>& iosConfigurationPlists() const
+    {
+        return _fields.iosConfigurationPlists;
+    }
     const std::vector<StringTranslation>& androidLabelTranslations() const
     {
         return _fields.androidLabelTranslations;

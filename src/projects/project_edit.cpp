@@ -13,6 +13,24 @@ namespace {
 bool onAndroid(EditTarget target) { return target != EditTarget::ios; }
 bool onIos(EditTarget target) { return target != EditTarget::android; }
 
+// An edit of the app's property list, made also in each other
+// configuration's list for the values it held alike.
+void editPlists(ValidProject::Fields& fields, const IosInfoPlist::Changes& changes)
+{
+    if (!fields.iosInfoPlist)
+        return;
+    const IosInfoPlist& main = *fields.iosInfoPlist;
+    for (auto& other : fields.iosConfigurationPlists) {
+        const auto alike = [&](const std::optional<std::string>& change, const std::string& mine,
+                               const std::string& theirs) { return change && mine == theirs ? change : std::nullopt; };
+        other = other->edit({.displayName = alike(changes.displayName, main.loadedDisplayName(), other->loadedDisplayName()),
+                             .versionName = alike(changes.versionName, main.loadedVersionName(), other->loadedVersionName()),
+                             .versionNumber = alike(changes.versionNumber, main.loadedVersionNumber(),
+                                                    other->loadedVersionNumber())});
+    }
+    fields.iosInfoPlist = main.edit(changes);
+}
+
 // The derivations: each copies the old project's fields (records are shared,
 // not copied) and changes only the ones it names.
 ValidProject::Fields withNewAppName(ValidProject::Fields fields, const AppNameEdit& edit)
@@ -23,8 +41,8 @@ ValidProject::Fields withNewAppName(ValidProject::Fields fields, const AppNameEd
         fields.androidLabelString = fields.androidLabelString->edit(edit.appName);
     else if (onAndroid(edit.target) && fields.androidManifest)
         fields.androidManifest = fields.androidManifest->edit(edit.appName);
-    if (onIos(edit.target) && fields.iosInfoPlist)
-        fields.iosInfoPlist = fields.iosInfoPlist->edit({.displayName = edit.appName});
+    if (onIos(edit.target))
+        editPlists(fields, {.displayName = edit.appName});
     return fields;
 }
 
@@ -55,9 +73,7 @@ ValidProject::Fields withNewAndroidVersionValues(ValidProject::Fields fields, co
 
 ValidProject::Fields withNewIosVersionValues(ValidProject::Fields fields, const IosInfoPlistEdit& edit)
 {
-    if (fields.iosInfoPlist)
-        fields.iosInfoPlist =
-            fields.iosInfoPlist->edit({.versionName = edit.versionName, .versionNumber = edit.versionNumber});
+    editPlists(fields, {.versionName = edit.versionName, .versionNumber = edit.versionNumber});
     return fields;
 }
 

@@ -77,6 +77,8 @@ SavePlan planSave(const ValidProject& project)
     plan(project, project.androidManifest(), out);
     plan(project, project.androidLabelString(), out);
     plan(project, project.iosInfoPlist(), out);
+    for (const auto& plist : project.iosConfigurationPlists())
+        plan(project, plist, out);
     plan(project, project.appBuildGradle(), out);
     plan(project, project.iosXcodeProject(), out);
     plan(project, project.pubspecYaml(), out);

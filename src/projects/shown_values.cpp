@@ -50,6 +50,8 @@ ShownValues shownValues(const ValidProject& project)
                               valueOf(project.appBuildGradle(), &AppBuildGradle::versionCode),
                               valueOf(project.iosInfoPlist(), &IosInfoPlist::versionNumber),
                               project.isInternalVersionFromPubspec()};
+    values.visibleVersion.pubspecHint = project.pubspecYaml()->hint();
+    values.internalVersion.pubspecHint = project.pubspecYaml()->hint();
     values.androidIcon = relativeIcon(project, project.androidIconImage());
     values.iosIcon = relativeIcon(project, project.iosIconImage());
     return values;

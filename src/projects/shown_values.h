@@ -25,6 +25,8 @@ struct ShownValues {
         std::optional<std::string> android;
         std::optional<std::string> ios;
         bool fromPubspec = false;  // both platforms take it from the pubspec, as read from disk
+        // What builds use while the pubspec holds no version ("builds use 1.0.0+1").
+        std::optional<std::string> pubspecHint = std::nullopt;
     };
 
     PerPlatform appName;        // android:label, CFBundleDisplayName

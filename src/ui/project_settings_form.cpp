@@ -416,6 +416,7 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .pubspecProblem = problemOf(problems, Setting::visibleVersion, SettingSource::pubspec),
         .androidProblem = problemOf(problems, Setting::visibleVersion, SettingSource::android),
         .iosProblem = problemOf(problems, Setting::visibleVersion, SettingSource::ios),
+        .pubspecHint = text(values.visibleVersion.pubspecHint),
     });
     _internalVersion->setProps({
         .ownPlatformValues = !values.internalVersion.fromPubspec,
@@ -428,6 +429,7 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .pubspecProblem = problemOf(problems, Setting::internalVersion, SettingSource::pubspec),
         .androidProblem = problemOf(problems, Setting::internalVersion, SettingSource::android),
         .iosProblem = problemOf(problems, Setting::internalVersion, SettingSource::ios),
+        .pubspecHint = text(values.internalVersion.pubspecHint),
     });
 
     // Apply saves only what can be written, and one save at a time.

@@ -103,6 +103,7 @@ void TriSourceTextField::pushValues()
     const Props& props = *_props;
     _pubspec->setProps({props.pubspecValue, std::nullopt, props.pubspecProblem});
     _pubspec->input()->setAccessibleName(props.title);
+    _pubspec->input()->setPlaceholderText(props.pubspecHint);
     if (_android) {
         _android->setProps({props.androidValue.value_or(QString()),
                             PlatformLabel::forPlatform(SupportedPlatform::android, props.androidKey),

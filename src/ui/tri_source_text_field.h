@@ -41,6 +41,7 @@ public:
         QString pubspecProblem = {};      // why a value cannot be written; empty: it can
         QString androidProblem = {};
         QString iosProblem = {};
+        QString pubspecHint = {};  // shown in the empty pubspec input: what builds use while it holds none
     };
 
     explicit TriSourceTextField(QWidget* parent = nullptr);

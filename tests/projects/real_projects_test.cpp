@@ -2,6 +2,7 @@
 // set by code, flavours and configurations, files per configuration. Each
 // opens, shows its values, and saves exactly the values changed.
 #include "../support/temp_project.h"
+#include "fs/access/ios_info_plist.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
 #include "projects/shown_values.h"
@@ -179,4 +180,36 @@ TEST(ApplicationIdSetByCode, AnyOtherValueIsReadOnlyAndTheRestStaysEditable)
         ASSERT_TRUE(saveProject(*edited)) << c.name;
         EXPECT_EQ(p.read(c.file), replaced(script, {{"versionCode = 12", "versionCode = 13"}})) << c.name;
     }
+}
+
+TEST(PerConfigurationFiles, APropertyListPerConfigurationAndAPubspecWithoutAVersionOpenAndSave)
+{
+    TempProject p("configured");
+    const std::string release = p.read("ios/Runner/Info-Release.plist");
+    const std::string debug = p.read("ios/Runner/Info-Debug.plist");
+    const std::string pubspec = p.read("pubspec.yaml");
+    auto project = open(p);
+    const ShownValues shown = shownValues(*project);
+    EXPECT_EQ(project->iosInfoPlist()->path(), "ios/Runner/Info-Release.plist");
+    EXPECT_EQ(shown.appName.ios, "Courier");
+    EXPECT_EQ(shown.visibleVersion.ios, "$(FLUTTER_BUILD_NAME)");
+    EXPECT_EQ(shown.visibleVersion.pubspec, "");
+    EXPECT_EQ(shown.internalVersion.pubspecHint, "builds use 1.0.0+1");
+
+    // The debug list names the app otherwise: it keeps its name, and takes the version both held.
+    project = applyEdit(*project, AppNameEdit{"Courier & Co", EditTarget::ios});
+    project = applyEdit(*project, IosInfoPlistEdit{.versionName = "2.0.0"});
+    project = applyEdit(*project, PubspecEdit{.versionName = "1.4.0"});
+    project = applyEdit(*project, PubspecEdit{.versionNumber = "9"});
+    ASSERT_EQ(firstProblem(*project), "(none)");
+    const auto reloaded = saveProject(*project);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(p.read("ios/Runner/Info-Release.plist"),
+              replaced(release, {{"<string>Courier</string>", "<string>Courier &amp; Co</string>"},
+                                 {"<string>$(FLUTTER_BUILD_NAME)</string>", "<string>2.0.0</string>"}}));
+    EXPECT_EQ(p.read("ios/Runner/Info-Debug.plist"),
+              replaced(debug, {{"<string>$(FLUTTER_BUILD_NAME)</string>", "<string>2.0.0</string>"}}));
+    EXPECT_EQ(p.read("pubspec.yaml"), replaced(pubspec, {{"  every time.\n", "  every time.\nversion: 1.4.0+9\n"}}));
+    EXPECT_EQ(shownValues(*reloaded).internalVersion.pubspec, "9");
+    EXPECT_FALSE(shownValues(*reloaded).internalVersion.pubspecHint);
 }

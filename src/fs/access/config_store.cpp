@@ -60,7 +60,12 @@ std::shared_ptr<const AppBuildGradle> ConfigStore::loadAppBuildGradle() const
 
 std::shared_ptr<const IosInfoPlist> ConfigStore::loadIosInfoPlist() const
 {
-    return load<IosInfoPlist>(_projectDir, &IosInfoPlist::fromXml);
+    return loadIosInfoPlist(IosInfoPlist::filePath);
+}
+
+std::shared_ptr<const IosInfoPlist> ConfigStore::loadIosInfoPlist(std::string_view path) const
+{
+    return IosInfoPlist::fromXml(std::make_shared<const std::string>(readTextFile(_projectDir, path)), path);
 }
 
 std::shared_ptr<const IosXcodeProject> ConfigStore::loadIosXcodeProject() const

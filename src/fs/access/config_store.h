@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 namespace lockstep {
 
@@ -26,6 +27,8 @@ public:
     // android/app/build.gradle.kts, or android/app/build.gradle when that is missing.
     std::shared_ptr<const AppBuildGradle> loadAppBuildGradle() const;
     std::shared_ptr<const IosInfoPlist> loadIosInfoPlist() const;
+    // A property list a build configuration names (ios/Runner/Info-Release.plist).
+    std::shared_ptr<const IosInfoPlist> loadIosInfoPlist(std::string_view path) const;
     std::shared_ptr<const IosXcodeProject> loadIosXcodeProject() const;
     std::shared_ptr<const AndroidManifest> loadAndroidManifest() const;
 

@@ -147,9 +147,9 @@ private:
 
 }  // namespace
 
-IosInfoPlist::IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
-                           std::optional<size_t> bundleNameKeyLine)
-    : SettingsRecord(filePath, SettingSource::ios, std::move(content), std::move(values))
+IosInfoPlist::IosInfoPlist(Passkey, std::string_view path, std::shared_ptr<const std::string> content,
+                           std::vector<SettingValue> values, std::optional<size_t> bundleNameKeyLine)
+    : SettingsRecord(path, SettingSource::ios, std::move(content), std::move(values))
     , _bundleNameKeyLine(bundleNameKeyLine)
 {
 }
@@ -170,7 +170,8 @@ std::string IosInfoPlist::insertedDisplayNameLines() const
     return lines;
 }
 
-std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const std::string> content)
+std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const std::string> content,
+                                                         std::string_view path)
 {
     PlistScan scan = scanLines(*content, _displayNameKeyPattern());
     std::optional<size_t> bundleNameKeyLine;
@@ -188,7 +189,7 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
     for (size_t slot = 0; slot < slotCount; ++slot) {
         if (scan.fields[slot])
             continue;
-        const std::string where = std::string(filePath) + ": ";
+        const std::string where = std::string(path) + ": ";
         if (slot == displayNameSlot && noAppName)
             throw NotFoundError("values missing in xml", where + "neither CFBundleDisplayName nor CFBundleName found");
         const std::string key(specs[slot].key);
@@ -198,7 +199,7 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
     std::vector<SettingValue> values;
     for (std::optional<SettingValue>& field : scan.fields)
         values.push_back(std::move(*field));
-    return std::make_shared<const IosInfoPlist>(Passkey{}, content, std::move(values), bundleNameKeyLine);
+    return std::make_shared<const IosInfoPlist>(Passkey{}, path, content, std::move(values), bundleNameKeyLine);
 }
 
 std::string IosInfoPlist::updatedContent() const
@@ -247,7 +248,7 @@ std::vector<ValueProblem> IosInfoPlist::readBackProblems(std::string_view update
 {
     std::shared_ptr<const IosInfoPlist> again;
     try {
-        again = fromXml(std::make_shared<const std::string>(updated));
+        again = fromXml(std::make_shared<const std::string>(updated), path());
     } catch (const Error&) {
         return problemsOf(nullptr);
     }

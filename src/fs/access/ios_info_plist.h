@@ -35,8 +35,10 @@ public:
         std::optional<std::string> versionNumber = std::nullopt;
     };
 
-    // Throws lockstep::NotFoundError "values missing in xml".
-    static std::shared_ptr<const IosInfoPlist> fromXml(std::shared_ptr<const std::string> content);
+    // Throws lockstep::NotFoundError "values missing in xml". `path` is the
+    // file's: ios/Runner/Info.plist, or the one a configuration names.
+    static std::shared_ptr<const IosInfoPlist> fromXml(std::shared_ptr<const std::string> content,
+                                                       std::string_view path = filePath);
     // The very same record when every given value equals the shown one.
     std::shared_ptr<const IosInfoPlist> edit(const Changes& changes) const
     {
@@ -66,8 +68,8 @@ public:
     // The full check: `updated` parsed again must show every value as this record does.
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
 
-    IosInfoPlist(Passkey, std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
-                 std::optional<size_t> bundleNameKeyLine);
+    IosInfoPlist(Passkey, std::string_view path, std::shared_ptr<const std::string> content,
+                 std::vector<SettingValue> values, std::optional<size_t> bundleNameKeyLine);
     IosInfoPlist(const IosInfoPlist&) = default;
 
 private:

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_text.h"
+#include "fs/access/text_file.h"
 
 #include <array>
 
@@ -140,6 +141,43 @@ std::optional<std::string> topLevelNumberRule(std::string_view number, const Set
     return std::nullopt;
 }
 
+// Where a version line goes in a file without one: the offset of the line
+// that follows the top-level description (and the lines that continue its
+// value), else the name, else the start of the file.
+size_t versionInsertionPoint(std::string_view text)
+{
+    const std::vector<std::string_view> lines = splitLines(text);
+    std::optional<size_t> after;
+    for (const std::string_view key : {"description:", "name:"}) {
+        for (size_t i = 0; i < lines.size() && !after; ++i) {
+            if (!lines[i].starts_with(key))
+                continue;
+            after = i;
+            // A value continued on indented lines (a folded block) ends at the
+            // last of them; blank lines inside it belong to it.
+            for (size_t j = i + 1; j < lines.size(); ++j) {
+                const std::string_view line = lines[j];
+                if (line.empty() || line == "\r")
+                    continue;
+                if (line.front() != ' ' && line.front() != '\t')
+                    break;
+                after = j;
+            }
+        }
+        if (after)
+            break;
+    }
+    if (!after)
+        return 0;
+    const std::string_view line = lines[*after];
+    return static_cast<size_t>(line.data() - text.data()) + line.size() + 1;  // may be one past the end
+}
+
+bool hasTopLevelVersionKey(std::string_view text)
+{
+    return text.starts_with("version:") || text.find("\nversion:") != std::string_view::npos;
+}
+
 // The settings of a version line, with the rules of its form.
 const std::array<SettingSpec, 2> nameAndNumberSpecs = {{
     {Setting::visibleVersion, "version", &nameRule},
@@ -161,6 +199,7 @@ PubspecYaml::PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Fo
 
 const SettingSpec& PubspecYaml::spec(size_t index) const
 {
+    // A version typed where there was none may take the other form's freedoms too.
     return _form == Form::nameAndNumber ? nameAndNumberSpecs[index] : topLevelSpecs[index];
 }
 
@@ -181,7 +220,12 @@ std::shared_ptr<const PubspecYaml> PubspecYaml::fromYaml(std::shared_ptr<const s
         if (record)
             return record;
     }
-    throw Error("version not found in pubspec.yaml");
+    if (hasTopLevelVersionKey(*content))
+        throw Error("version not found in pubspec.yaml");
+    const size_t at = versionInsertionPoint(*content);
+    return std::make_shared<const PubspecYaml>(
+        Passkey{}, content, Form::absent,
+        std::vector<SettingValue>{SettingValue::read("", at, Escaping::plain), SettingValue::read("", at, Escaping::plain)});
 }
 
 std::string PubspecYaml::updatedContent() const
@@ -189,6 +233,19 @@ std::string PubspecYaml::updatedContent() const
     if (!isModified())
         return content();
     const size_t versionLine = value(nameIndex).line;
+    if (_form == Form::absent) {
+        const std::string& text = content();
+        const size_t firstBreak = text.find('\n');
+        const std::string lineEnd = firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r'
+                                        ? "\r\n"
+                                        : "\n";
+        std::string line = "version: " + versionName();
+        if (!versionNumber().empty())
+            line += "+" + versionNumber();
+        if (versionLine > text.size())  // after a last line without a line end
+            return text + lineEnd + line;
+        return text.substr(0, versionLine) + line + lineEnd + text.substr(versionLine);
+    }
     if (_form == Form::topLevel) {
         // YAML allows the top-level key once: the line read is the one to write.
         const std::string_view line = lineAt(content(), versionLine);
@@ -214,6 +271,13 @@ std::vector<ValueProblem> PubspecYaml::problems() const
     // decides alone what a later load reads.
     if (!isModified())
         return {};
+    if (_form == Form::absent) {
+        // A build number alone has no line to stand on.
+        if (versionName().empty())
+            return {ValueProblem{Setting::visibleVersion, SettingSource::pubspec, std::string(filePath), "version", "",
+                                 "cannot be empty when a build number is given"}};
+        return readBackProblems(updatedContent());  // a small file: the full check serves
+    }
     const std::string_view line = lineAt(content(), value(nameIndex).line);
     const EcmaRegex& pattern = _form == Form::nameAndNumber ? _versionPattern() : _topLevelVersionPattern();
     const std::optional<EcmaRegex::Match> match = pattern.search(line);

@@ -18,6 +18,11 @@ namespace lockstep {
 // without a build number (1.2.3), which shows an empty version number. Such a
 // line is written in its own form: the quotes stay, a number typed where there
 // was none appends "+N", and an empty number writes none.
+//
+// A file with no top-level version: line at all (builds then use 1.0.0+1)
+// shows empty versions. A version typed there is written as a new line
+// "version: NAME+NUMBER" after the description (after its continuation lines),
+// else after the name, else first, in the file's own line ending.
 class PubspecYaml final : public SettingsRecord {
     struct Passkey {};
 
@@ -48,8 +53,13 @@ public:
 
     // How the version line is written: name "+" number, as the version pattern
     // reads it, or any other top-level version (quoted, pre-release, no number).
-    enum class Form { nameAndNumber, topLevel };
+    enum class Form { nameAndNumber, topLevel, absent };
     Form form() const { return _form; }
+    // What builds use while the file has no version, for the form to show.
+    std::optional<std::string> hint() const
+    {
+        return _form == Form::absent ? std::optional<std::string>("builds use 1.0.0+1") : std::nullopt;
+    }
 
     // Both values stand on the line at their value's offset.
     PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Form form, std::vector<SettingValue> values);

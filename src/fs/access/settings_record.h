@@ -91,7 +91,7 @@ private:
     bool changesAnything(const std::vector<std::optional<std::string>>& changes) const;
     void setPending(const std::vector<std::optional<std::string>>& changes);
 
-    std::string_view _path;
+    std::string _path;
     SettingSource _source;
     std::shared_ptr<const std::string> _content;
     std::vector<SettingValue> _values;

@@ -43,8 +43,9 @@ TEST(PubspecYaml, ReadsTheFirstVersionLineWhereverTheKeyStands)
 
 TEST(PubspecYaml, FailsWithoutACompleteVersionLine)
 {
-    // A top-level version of another form is read (see below); nested, it is not.
-    for (const char* text : {"", "name: shop\n  version: 1.2.3\n", "version: 1.2.3-beta+", "version: 1.2+4"}) {
+    // A top-level version of another form is read (see below); one of no form
+    // Lockstep can write is not (a file without any is, further below).
+    for (const char* text : {"version: 1.2.3-beta+", "name: shop\nversion: 1.2+4", "version:\n"}) {
         SCOPED_TRACE(text);
         try {
             load(text);
@@ -219,4 +220,39 @@ TEST(PubspecYaml, ValuesThatATopLevelVersionWouldNotReadBackAreProblems)
     const auto strict = load("version: 1.2.3+4\n")->edit("4", "1.2.3-beta");
     EXPECT_EQ(strict->problems().size(), 1u);
     EXPECT_EQ(strict->readBackProblems(strict->updatedContent()).size(), 1u);
+}
+
+TEST(PubspecYaml, WithoutAVersionShowsNoneAndATypedOneGoesOnANewLineAfterTheDescription)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* versionName;
+        const char* versionNumber;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"after the description", "name: shop\ndescription: A shop.\n\nenvironment:\n  version: 3\n", "1.2.3", "4",
+         "name: shop\ndescription: A shop.\nversion: 1.2.3+4\n\nenvironment:\n  version: 3\n"},
+        {"after a folded description, in its line ending",
+         "name: shop\r\ndescription: >\r\n  A shop\r\n\r\n  for tests.\r\ndependencies:\r\n", "1.0.0", "1",
+         "name: shop\r\ndescription: >\r\n  A shop\r\n\r\n  for tests.\r\nversion: 1.0.0+1\r\ndependencies:\r\n"},
+        {"after a last name line, without a number", "name: shop", "2.0.0-beta.1", "", "name: shop\nversion: 2.0.0-beta.1"},
+        {"first, with neither", "environment:\n", "0.1.0", "7", "version: 0.1.0+7\nenvironment:\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto record = load(c.text);
+        EXPECT_EQ(record->form(), PubspecYaml::Form::absent);
+        EXPECT_EQ(record->versionName(), "");
+        EXPECT_EQ(record->versionNumber(), "");
+        EXPECT_EQ(record->hint(), "builds use 1.0.0+1");
+        const auto edited = record->edit(c.versionNumber, c.versionName);
+        EXPECT_TRUE(edited->problems().empty()) << edited->problems().front().message();
+        EXPECT_EQ(edited->updatedContent(), c.saved);
+        EXPECT_TRUE(edited->readBackProblems(edited->updatedContent()).empty());
+    }
+    const auto numberAlone = load("name: shop\n")->edit("5", "");
+    ASSERT_EQ(numberAlone->problems().size(), 1u);
+    EXPECT_EQ(numberAlone->problems().front().message(), "cannot write version \"\" to pubspec.yaml: cannot be empty when a build number is given");
 }
