@@ -22,7 +22,7 @@ const FileDescription& AndroidManifest::description()
     static const FileDescription manifest{
         .path = filePath,
         .source = SettingSource::android,
-        .settings = {{.spec = {Setting::appName, "android:label", &labelRule},
+        .settings = {{.definition = {Setting::appName, "android:label", &labelRule},
                       .literal = "android:label",
                       .pattern = linePattern(R"((android:label\s*=\s*")([^"]+)("))"),
                       .escaping = Escaping::xmlAttribute,

@@ -25,7 +25,7 @@ enum class LineScan {
 // One setting held on one line: its pattern finds it, group 2 of the first
 // match is its value, groups 1 and 3 stand around it and stay as they are.
 struct LineSetting {
-    SettingSpec spec;
+    SettingDefinition definition;
     // Text every match of the pattern holds: lines without it are not looked
     // at, so that a large file is scanned at the speed of a substring search.
     // Empty when the pattern holds no such text.

@@ -68,7 +68,7 @@ std::optional<std::string> valueRule(std::string_view value, const SettingValue&
     return appNameRule(value);
 }
 
-const std::array<SettingSpec, slotCount> specs = {{
+const std::array<SettingDefinition, slotCount> definitions = {{
     {Setting::appName, "CFBundleDisplayName", &valueRule},
     {Setting::visibleVersion, "CFBundleShortVersionString", &valueRule},
     {Setting::internalVersion, "CFBundleVersion", &valueRule},
@@ -154,9 +154,9 @@ IosInfoPlist::IosInfoPlist(Passkey, std::string_view path, std::shared_ptr<const
 {
 }
 
-const SettingSpec& IosInfoPlist::spec(size_t index) const
+const SettingDefinition& IosInfoPlist::definition(size_t index) const
 {
-    return specs[index];
+    return definitions[index];
 }
 
 std::string IosInfoPlist::insertedDisplayNameLines() const
@@ -192,7 +192,7 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
         const std::string where = std::string(path) + ": ";
         if (slot == displayNameSlot && noAppName)
             throw NotFoundError("values missing in xml", where + "neither CFBundleDisplayName nor CFBundleName found");
-        const std::string key(specs[slot].key);
+        const std::string key(definitions[slot].key);
         throw NotFoundError("values missing in xml",
                             where + (scan.keySeen[slot] ? "no string value after " + key : key + " not found"));
     }

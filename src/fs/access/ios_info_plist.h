@@ -75,7 +75,7 @@ public:
 private:
     enum : size_t { displayNameIndex, versionNameIndex, versionNumberIndex };
 
-    const SettingSpec& spec(size_t index) const override;
+    const SettingDefinition& definition(size_t index) const override;
     // The two lines a new display name inserts before the CFBundleName key's
     // line, each ending with "\n".
     std::string insertedDisplayNameLines() const;

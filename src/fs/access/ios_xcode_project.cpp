@@ -72,8 +72,8 @@ std::optional<std::string> bundleIdRule(std::string_view id, const SettingValue&
     return std::nullopt;
 }
 
-const SettingSpec plainSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &bundleIdRule<Form::plain>};
-const SettingSpec quotedOrHyphenatedSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER",
+const SettingDefinition plainDefinition{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &bundleIdRule<Form::plain>};
+const SettingDefinition quotedOrHyphenatedDefinition{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER",
                                          &bundleIdRule<Form::quotedOrHyphenated>};
 
 // The identifier that `line`, rewritten with `written` in the place of its
@@ -150,9 +150,9 @@ IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> con
 {
 }
 
-const SettingSpec& IosXcodeProject::spec(size_t) const
+const SettingDefinition& IosXcodeProject::definition(size_t) const
 {
-    return _form == Form::plain ? plainSpec : quotedOrHyphenatedSpec;
+    return _form == Form::plain ? plainDefinition : quotedOrHyphenatedDefinition;
 }
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)

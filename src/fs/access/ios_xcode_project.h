@@ -57,7 +57,7 @@ public:
     IosXcodeProject(const IosXcodeProject&) = default;
 
 private:
-    const SettingSpec& spec(size_t index) const override;
+    const SettingDefinition& definition(size_t index) const override;
 
     Form _form = Form::plain;
     // Byte offset of the first matching line and the suffix its identifier

@@ -73,7 +73,7 @@ std::vector<SettingValue> readValues(const FileDescription& description, std::st
     for (size_t i = 0; i < found.size(); ++i) {
         if (!found[i]) {
             const std::string detail =
-                std::string(description.path) + ": " + std::string(description.settings[i].spec.key) + " not found";
+                std::string(description.path) + ": " + std::string(description.settings[i].definition.key) + " not found";
             throw NotFoundError(description.notFoundText.empty() ? detail : std::string(description.notFoundText),
                                 detail);
         }

@@ -36,7 +36,7 @@ public:
 
 protected:
     LineSettingsFile(const LineSettingsFile&) = default;
-    const SettingSpec& spec(size_t index) const override { return _description->settings[index].spec; }
+    const SettingDefinition& definition(size_t index) const override { return _description->settings[index].definition; }
 
 private:
     const FileDescription* _description;

@@ -179,11 +179,11 @@ bool hasTopLevelVersionKey(std::string_view text)
 }
 
 // The settings of a version line, with the rules of its form.
-const std::array<SettingSpec, 2> nameAndNumberSpecs = {{
+const std::array<SettingDefinition, 2> nameAndNumberDefinitions = {{
     {Setting::visibleVersion, "version", &nameRule},
     {Setting::internalVersion, "version", &numberRule},
 }};
-const std::array<SettingSpec, 2> topLevelSpecs = {{
+const std::array<SettingDefinition, 2> topLevelDefinitions = {{
     {Setting::visibleVersion, "version", &topLevelNameRule},
     {Setting::internalVersion, "version", &topLevelNumberRule},
 }};
@@ -197,10 +197,10 @@ PubspecYaml::PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Fo
 {
 }
 
-const SettingSpec& PubspecYaml::spec(size_t index) const
+const SettingDefinition& PubspecYaml::definition(size_t index) const
 {
     // A version typed where there was none may take the other form's freedoms too.
-    return _form == Form::nameAndNumber ? nameAndNumberSpecs[index] : topLevelSpecs[index];
+    return _form == Form::nameAndNumber ? nameAndNumberDefinitions[index] : topLevelDefinitions[index];
 }
 
 std::shared_ptr<const PubspecYaml> PubspecYaml::fromYaml(std::shared_ptr<const std::string> content)

@@ -68,7 +68,7 @@ public:
 private:
     enum : size_t { nameIndex, numberIndex };
 
-    const SettingSpec& spec(size_t index) const override;
+    const SettingDefinition& definition(size_t index) const override;
     // The problems of the values shown, given what a later load would read
     // (nothing when it would find no version line).
     std::vector<ValueProblem> problemsOf(const std::string* nameRead, const std::string* numberRead) const;

@@ -83,7 +83,7 @@ std::vector<ValueProblem> SettingsRecord::problemsOf(const std::vector<std::opti
         // A value that cannot be edited here is refused whatever it is.
         if (_values[i].readOnly && _values[i].isModified())
             return _values[i].readOnly;
-        const SettingSpec& s = spec(i);
+        const SettingDefinition& s = definition(i);
         return s.rule ? s.rule(_values[i].shown(), _values[i]) : std::nullopt;
     };
     std::vector<bool> failed(count);
@@ -106,7 +106,7 @@ std::vector<ValueProblem> SettingsRecord::problemsOf(const std::vector<std::opti
             continue;
         const std::optional<std::string>& readBack = read ? (*read)[i] : std::nullopt;
         const std::string& shown = _values[i].shown();
-        problems.push_back(ValueProblem{spec(i).setting, _source, std::string(_path), std::string(spec(i).key), shown,
+        problems.push_back(ValueProblem{definition(i).setting, _source, std::string(_path), std::string(definition(i).key), shown,
                                         ruleOf(i).value_or(readBackReason(readBack ? &*readBack : nullptr))});
     }
     return problems;

@@ -13,7 +13,7 @@ namespace lockstep {
 
 // What a file says of one setting it holds: which setting it is, the key the
 // file names it by, and the plain rule a value must keep to be written there.
-struct SettingSpec {
+struct SettingDefinition {
     Setting setting;
     std::string_view key;  // "android:label", "versionCode", "version", ...
     // The plain reason a shown value cannot be written ("cannot be empty", a
@@ -56,7 +56,7 @@ protected:
                    std::vector<SettingValue> values);
     SettingsRecord(const SettingsRecord&) = default;
 
-    virtual const SettingSpec& spec(size_t index) const = 0;
+    virtual const SettingDefinition& definition(size_t index) const = 0;
 
     // The problems of the values shown, given what a later load would show
     // for each (nullopt where it would find none), or given that it would not

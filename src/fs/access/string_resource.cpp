@@ -42,7 +42,7 @@ std::shared_ptr<const OwnedDescription::Storage> describe(std::string path, std:
     storage->description = FileDescription{
         .path = storage->path,
         .source = SettingSource::android,
-        .settings = {{.spec = {Setting::appName, "string", &textRule},
+        .settings = {{.definition = {Setting::appName, "string", &textRule},
                       .literal = storage->literal,
                       .pattern = linePattern(stringPattern(name)),
                       .escaping = Escaping::androidString}},
