@@ -215,7 +215,8 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
 
 int showCommand(const std::vector<std::string>& args, Streams io)
 {
-    bool json = false;
+    // --json anywhere before "--", here or before the command, was seen by the caller.
+    const bool json = io.json;
     std::vector<std::string> folders;
     bool optionsEnded = false;
     for (const std::string& arg : args) {
@@ -224,8 +225,8 @@ int showCommand(const std::vector<std::string>& args, Streams io)
             return exitOk;
         }
         if (!optionsEnded && arg == "--json")
-            json = true;
-        else if (!optionsEnded && arg == "--")
+            continue;
+        if (!optionsEnded && arg == "--")
             optionsEnded = true;
         else if (!optionsEnded && arg.starts_with("-"))
             return usageError(io, "show", "unknown option '" + arg + "'");

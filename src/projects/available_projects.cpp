@@ -310,7 +310,7 @@ void AvailableProjects::reload(const ProjectPtr& project)
 {
     const size_t position = positionFor(project);
     const auto valid = std::dynamic_pointer_cast<const ValidProject>(_projects[position]);
-    const std::string directory = valid ? valid->directory() : static_cast<const InvalidProject&>(*project).path();
+    const std::string directory = valid ? valid->directory() : static_cast<const InvalidProject&>(*_projects[position]).path();
     runOffThread<ProjectPtr>(
         this, [directory] { return projectFromDir(directory); },
         [this, key = _slots[position].key](const ProjectPtr& fresh) {

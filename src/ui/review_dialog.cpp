@@ -69,7 +69,7 @@ ReviewDialog::ReviewDialog(std::shared_ptr<const ValidProject> project, IconImag
     : QDialog(parent)
     , _project(std::move(project))
     , _icons(icons)
-    , _summary(new QLabel(QStringLiteral("Checking what Apply will write\\u2026")))
+    , _summary(new QLabel(QStringLiteral("Checking what Apply will write\u2026")))
     , _changes(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("reviewDialog"));
@@ -167,7 +167,7 @@ void ReviewDialog::showReview(const ChangeReview& review)
         auto* previews = new QHBoxLayout;
         _iosNow = captioned(previews, QStringLiteral("iOS now"));
         _androidNow = captioned(previews, QStringLiteral("Android now"));
-        auto* arrow = new QLabel(QStringLiteral("\\u2192"));
+        auto* arrow = new QLabel(QStringLiteral("\u2192"));
         previews->addWidget(arrow);
         _new = captioned(previews, QStringLiteral("New"));
         previews->addStretch();

@@ -95,3 +95,13 @@ TEST(JsonOutput, CheckListsEachDisagreementAsAnObject)
               "\"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
     EXPECT_EQ(run.err, "");
 }
+
+TEST(JsonOutput, ShowTakesJsonBeforeTheCommandAsAfterIt)
+{
+    TempProject shop("shop");
+    const Outcome before = runLockstep({"--json", "show", shop.path()});
+    const Outcome after = runLockstep({"show", shop.path(), "--json"});
+    EXPECT_EQ(before.status, 0) << before.err;
+    EXPECT_TRUE(before.out.starts_with("[{\"path\": ")) << before.out;
+    EXPECT_EQ(before.out, after.out);
+}
