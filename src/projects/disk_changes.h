@@ -8,7 +8,7 @@
 namespace lockstep {
 
 // The settings files the project was read from, relative to its folder, in
-// the order of the form.
+// the order of ValidProject::settingsFiles: every file a save may write.
 std::vector<std::string> settingsFiles(const ValidProject& project);
 
 // The settings files whose bytes on disk are no longer those the project was

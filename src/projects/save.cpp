@@ -1,15 +1,11 @@
 #include "projects/save.h"
 
 #include "error.h"
-#include "fs/access/android_manifest.h"
-#include "fs/access/app_build_gradle.h"
 #include "fs/access/adaptive_icon_xml.h"
 #include "fs/access/config_store.h"
 #include "fs/access/file_transaction.h"
 #include "fs/access/project_lock.h"
-#include "fs/access/ios_info_plist.h"
-#include "fs/access/ios_xcode_project.h"
-#include "fs/access/pubspec_yaml.h"
+#include "fs/access/settings_record.h"
 #include "fs/access/text_file.h"
 #include "fs/icons/icon_store.h"
 #include "fs/icons/image.h"
@@ -24,14 +20,13 @@ namespace lockstep {
 
 namespace {
 
-template <typename Record>
-void plan(const ValidProject& project, const std::shared_ptr<const Record>& record, SavePlan& out)
+void plan(const ValidProject& project, const SettingsRecord& record, SavePlan& out)
 {
-    if (!record || !record->isModified())
+    if (!record.isModified())
         return;
-    PlannedWrite write{std::string(record->path()), record->sharedContent(),
-                       std::make_shared<const std::string>(record->updatedContent()), {}};
-    const std::vector<ValueProblem> problems = record->readBackProblems(*write.after);
+    PlannedWrite write{std::string(record.path()), record.sharedContent(),
+                       std::make_shared<const std::string>(record.updatedContent()), {}};
+    const std::vector<ValueProblem> problems = record.readBackProblems(*write.after);
     if (!problems.empty())
         throw Error(problems.front().message());
     // A file edited elsewhere since it was read is not overwritten with a
@@ -74,14 +69,8 @@ LauncherIconChoice iconChoice(const SavePlan& plan)
 SavePlan planSave(const ValidProject& project)
 {
     SavePlan out;
-    plan(project, project.androidManifest(), out);
-    plan(project, project.androidLabelString(), out);
-    plan(project, project.iosInfoPlist(), out);
-    for (const auto& plist : project.iosConfigurationPlists())
-        plan(project, plist, out);
-    plan(project, project.appBuildGradle(), out);
-    plan(project, project.iosXcodeProject(), out);
-    plan(project, project.pubspecYaml(), out);
+    for (const SettingsRecord* file : project.settingsFiles())
+        plan(project, *file, out);
     // An icon that cannot be made into icons is refused before any settings
     // file is written, not after.
     if (project.replacementIconPath()) {

@@ -3,6 +3,7 @@
 // opens, shows its values, and saves exactly the values changed.
 #include "../support/temp_project.h"
 #include "fs/access/ios_info_plist.h"
+#include "projects/disk_changes.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
 #include "projects/shown_values.h"
@@ -212,4 +213,17 @@ TEST(PerConfigurationFiles, APropertyListPerConfigurationAndAPubspecWithoutAVers
     EXPECT_EQ(p.read("pubspec.yaml"), replaced(pubspec, {{"  every time.\n", "  every time.\nversion: 1.4.0+9\n"}}));
     EXPECT_EQ(shownValues(*reloaded).internalVersion.pubspec, "9");
     EXPECT_FALSE(shownValues(*reloaded).internalVersion.pubspecHint);
+}
+
+TEST(DiskChanges, AStringResourceAndAPropertyListPerConfigurationAreWatchedAsTheOtherFiles)
+{
+    TempProject translated("translated");
+    const auto names = open(translated);
+    translated.replace(strings, "Tom", "Tim");
+    EXPECT_EQ(filesChangedOnDisk(*names), std::vector<std::string>{strings});
+
+    TempProject configured("configured");
+    const auto plists = open(configured);
+    configured.replace("ios/Runner/Info-Debug.plist", "<dict>", "<dict>\n");
+    EXPECT_EQ(filesChangedOnDisk(*plists), std::vector<std::string>{"ios/Runner/Info-Debug.plist"});
 }
