@@ -3,8 +3,6 @@
 #include "projects/save.h"
 #include "projects/unified_diff.h"
 
-#include <set>
-
 namespace lockstep {
 
 ChangeReview reviewChanges(const ValidProject& project)
@@ -15,9 +13,7 @@ ChangeReview reviewChanges(const ValidProject& project)
         review.files.push_back({write.file, unifiedDiff(write.file, *write.before, *write.after)});
     if (plan.replacementIconPath) {
         review.iconSource = plan.replacementIconPath;
-        const auto& platforms = project.supportedPlatforms();
-        review.icons = outcomeOf(planLauncherIconSet(project.directory(), iconChoice(plan),
-                                                     std::set<SupportedPlatform>(platforms.begin(), platforms.end())));
+        review.icons = outcomeOf(planIcons(project, plan, IconImages::named));
     }
     return review;
 }

@@ -45,12 +45,10 @@ void plan(const ValidProject& project, const SettingsRecord& record, SavePlan& o
 
 }  // namespace
 
-LauncherIconChoice iconChoice(const SavePlan& plan)
+LauncherIconChoice iconChoice(const std::string& image, const IconVariantChoices& variants)
 {
     LauncherIconChoice choice;
-    if (plan.replacementIconPath)
-        choice.image = *plan.replacementIconPath;
-    const IconVariantChoices& variants = plan.iconVariants;
+    choice.image = image;
     if (variants.background) {
         if (std::optional<uint32_t> color = parseColor(*variants.background))
             choice.backgroundColor = *color;
@@ -64,6 +62,19 @@ LauncherIconChoice iconChoice(const SavePlan& plan)
     if (variants.tinted)
         choice.tintedImage = *variants.tinted;
     return choice;
+}
+
+LauncherIconPlan planIcons(const ValidProject& project, const SavePlan& plan, IconImages images)
+{
+    if (!plan.replacementIconPath)
+        return {};
+    std::map<std::string, std::string> pendingTexts;
+    for (const PlannedWrite& write : plan.writes)
+        pendingTexts.emplace(write.file, *write.after);
+    const std::set<SupportedPlatform> platforms(project.supportedPlatforms().begin(),
+                                                project.supportedPlatforms().end());
+    return planLauncherIconSet(project.directory(), iconChoice(*plan.replacementIconPath, plan.iconVariants),
+                               platforms, pendingTexts, images);
 }
 
 SavePlan planSave(const ValidProject& project)
@@ -153,17 +164,9 @@ std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, con
     const ProjectLock lock = ProjectLock::acquire(directory, options.lockPatience);
     removeLeftoverTemporaries(directory, savedFolders(directory));
 
-    LauncherIconPlan iconPlan;
-    if (plan.replacementIconPath) {
-        std::map<std::string, std::string> pendingTexts;
-        for (const PlannedWrite& write : plan.writes)
-            pendingTexts.emplace(write.file, *write.after);
-        const std::set<SupportedPlatform> platforms(project.supportedPlatforms().begin(),
-                                                    project.supportedPlatforms().end());
-        iconPlan = planLauncherIconSet(directory, iconChoice(plan), platforms, pendingTexts);
-        if (icons)
-            *icons = outcomeOf(iconPlan);
-    }
+    LauncherIconPlan iconPlan = planIcons(project, plan, IconImages::made);
+    if (icons && plan.replacementIconPath)
+        *icons = outcomeOf(iconPlan);
     // Views that cache decoded icons notice new ones by their modification times.
     commitFiles(directory, changesOf(directory, plan, std::move(iconPlan)), options.hook);
     return ValidProject::fromDir(project.directory());

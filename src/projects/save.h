@@ -28,14 +28,20 @@ struct SavePlan {
     IconVariantChoices iconVariants;  // used with a replacement icon
 };
 
-// The launcher icon choice of a plan: its replacement image and variants.
-LauncherIconChoice iconChoice(const SavePlan& plan);
+// The launcher icon choice of a replacement image and its variants; a
+// background that reads as a colour is a colour, else an image.
+LauncherIconChoice iconChoice(const std::string& image, const IconVariantChoices& variants);
 
 // Everything a save of `project` will write, checked before anything is
 // written: every new text reads back as the values shown, and no file changed
 // on disk since the project was opened. Throws lockstep::Error naming the
 // setting or the file otherwise. Reads the files; call it off the UI thread.
 SavePlan planSave(const ValidProject& project);
+
+// The launcher icons a save with `plan` writes, made on top of the settings
+// texts the same save writes; nothing when no replacement was chosen. A
+// review asks for IconImages::named: the same files, without their bytes.
+LauncherIconPlan planIcons(const ValidProject& project, const SavePlan& plan, IconImages images);
 
 struct SaveOptions {
     // How long a save waits for another Lockstep's save of the project to end.

@@ -9,6 +9,7 @@
 #include "fs/access/adaptive_icon_xml.h"
 #include "fs/icons/adaptive_icon_preview.h"
 #include "fs/icons/image_ops.h"
+#include "projects/save.h"
 #include "ui/appearance.h"
 #include "ui/glyph_view.h"
 #include "ui/icon_frame.h"
@@ -71,22 +72,6 @@ QString pointerKey(const void* p)
 QString pathKey(const std::optional<std::string>& path)
 {
     return path ? QString::fromStdString(*path) : QString();
-}
-
-LauncherIconChoice choiceOf(const AppIconsSection::Props& props)
-{
-    LauncherIconChoice choice;
-    choice.image = *props.previewIcon;
-    const IconVariantChoices& v = props.variants;
-    if (v.background) {
-        if (std::optional<uint32_t> colour = parseColor(*v.background))
-            choice.backgroundColor = *colour;
-        else
-            choice.backgroundImage = *v.background;
-    }
-    if (v.monochrome)
-        choice.monochromeImage = *v.monochrome;
-    return choice;
 }
 
 }  // namespace
@@ -254,7 +239,7 @@ void AppIconsSection::showImages()
     }
     const bool androidShown = _props.android != nullptr || !_props.ios;
     if (pending && androidShown) {
-        const LauncherIconChoice choice = choiceOf(_props);
+        const LauncherIconChoice choice = iconChoice(*_props.previewIcon, v);
         const QString key = QString::fromStdString(choice.image.string()) + QLatin1Char('|') + pathKey(v.background) +
                             QLatin1Char('|') + pathKey(v.monochrome);
         const auto draw = [&](LauncherMask mask, bool themed) {

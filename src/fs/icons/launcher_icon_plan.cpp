@@ -70,14 +70,14 @@ public:
     {
     }
 
-    LauncherIconPlan run(const std::set<SupportedPlatform>& platforms)
+    LauncherIconPlan run(const std::set<SupportedPlatform>& platforms, IconImages images)
     {
         _main = std::make_shared<const Image>(decodeSource(_choice.image));
         if (platforms.contains(SupportedPlatform::android))
             planAndroid();
         if (platforms.contains(SupportedPlatform::ios))
             planIos();
-        makeImages();
+        makeImages(images);
         for (PlannedIconFile& edit : _edits)
             _plan.files.push_back(std::move(edit));
         return std::move(_plan);
@@ -522,14 +522,17 @@ private:
     // ---- images ----
 
     // Every image is made and encoded on the machine's cores, as one pool of work.
-    void makeImages()
+    void makeImages(IconImages made)
     {
         dropUnchangedEdits();
-        std::vector<PngJob> jobs;
-        jobs.reserve(_jobs.size());
-        for (const ImageJob& planned : _jobs)
-            jobs.push_back(planned.job);
-        std::vector<std::string> bytes = makePngFiles(jobs);
+        std::vector<std::string> bytes(_jobs.size());
+        if (made == IconImages::made) {
+            std::vector<PngJob> jobs;
+            jobs.reserve(_jobs.size());
+            for (const ImageJob& planned : _jobs)
+                jobs.push_back(planned.job);
+            bytes = makePngFiles(jobs);
+        }
         std::vector<PlannedIconFile> images;
         images.reserve(_jobs.size());
         for (size_t i = 0; i < _jobs.size(); ++i)
@@ -558,13 +561,13 @@ private:
 
 LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
                                      const std::set<SupportedPlatform>& platforms,
-                                     const std::map<std::string, std::string>& pendingTexts)
+                                     const std::map<std::string, std::string>& pendingTexts, IconImages images)
 {
     std::error_code ec;
     std::filesystem::path root = std::filesystem::absolute(projectDir, ec);
     if (ec)
         root = projectDir;
-    return Planner(root, choice, pendingTexts).run(platforms);
+    return Planner(root, choice, pendingTexts).run(platforms, images);
 }
 
 LauncherIconOutcome outcomeOf(const LauncherIconPlan& plan)

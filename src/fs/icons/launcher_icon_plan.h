@@ -64,9 +64,15 @@ LauncherIconOutcome outcomeOf(const LauncherIconPlan& plan);
 // `pendingTexts` (relative path to text) are the new texts of settings files
 // that the same save writes: edits of those files are made on top of them,
 // with those texts as their `before`.
+//
+// With IconImages::named the plan is the same but for the images' bytes,
+// which stay empty: what a review lists, without resizing and encoding every
+// image only to throw it away.
+enum class IconImages { made, named };
 LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
                                      const std::set<SupportedPlatform>& platforms,
-                                     const std::map<std::string, std::string>& pendingTexts = {});
+                                     const std::map<std::string, std::string>& pendingTexts = {},
+                                     IconImages images = IconImages::made);
 
 // Writes a plan: each file atomically (folders created), after checking that
 // each edited file still holds its `before` text; then the removals. Every
