@@ -282,35 +282,33 @@ void AvailableProjects::undo(const ProjectPtr& project)
 {
     const size_t position = positionFor(project);
     Slot& slot = _slots[position];
-    if (slot.saving || slot.undo.empty())
-        return;
-    const ProjectPtr earlier = slot.undo.back();
-    slot.undo.pop_back();
-    slot.redo.push_back(_projects[position]);
-    slot.lastEditKind.reset();
-    slot.lastSave.reset();
-    replaceProject(_projects[position], earlier);
+    stepThroughHistory(position, slot.undo, slot.redo);
 }
 
 void AvailableProjects::redo(const ProjectPtr& project)
 {
     const size_t position = positionFor(project);
     Slot& slot = _slots[position];
-    if (slot.saving || slot.redo.empty())
+    stepThroughHistory(position, slot.redo, slot.undo);
+}
+
+void AvailableProjects::stepThroughHistory(size_t position, std::vector<ProjectPtr>& from, std::vector<ProjectPtr>& to)
+{
+    Slot& slot = _slots[position];
+    if (slot.saving || from.empty())
         return;
-    const ProjectPtr later = slot.redo.back();
-    slot.redo.pop_back();
-    slot.undo.push_back(_projects[position]);
+    const ProjectPtr next = from.back();
+    from.pop_back();
+    to.push_back(_projects[position]);
     slot.lastEditKind.reset();
     slot.lastSave.reset();
-    replaceProject(_projects[position], later);
+    replaceProject(_projects[position], next);
 }
 
 void AvailableProjects::reload(const ProjectPtr& project)
 {
     const size_t position = positionFor(project);
-    const auto valid = std::dynamic_pointer_cast<const ValidProject>(_projects[position]);
-    const std::string directory = valid ? valid->directory() : static_cast<const InvalidProject&>(*_projects[position]).path();
+    const std::string directory = folderOf(*_projects[position]);
     runOffThread<ProjectPtr>(
         this, [directory] { return projectFromDir(directory); },
         [this, key = _slots[position].key](const ProjectPtr& fresh) {

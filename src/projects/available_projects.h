@@ -47,6 +47,7 @@ public:
     struct SaveReport {
         size_t files = 0;  // settings files
         size_t icons = 0;  // icon files written or edited
+        bool operator==(const SaveReport&) const = default;
     };
 
     // What the list knows of an entry besides its project.
@@ -63,6 +64,7 @@ public:
         bool canRedo = false;
         // What the last save wrote, until the project changes again.
         std::optional<SaveReport> lastSave;
+        bool operator==(const EntryStatus&) const = default;
     };
 
     // How long the files must be quiet after a change before they are read:
@@ -163,6 +165,9 @@ private:
     size_t positionFor(const ProjectPtr& project) const;
     std::optional<size_t> positionOfKey(EntryKey key) const;
     void step(size_t position, const ProjectPtr& replacement, std::optional<int> kind);
+    // Undo and redo: the entry takes the last project of `from`, and the one it
+    // held goes to `to`.
+    void stepThroughHistory(size_t position, std::vector<ProjectPtr>& from, std::vector<ProjectPtr>& to);
     void putRead(size_t position, const ProjectPtr& project);
     void finishSave(EntryKey key, std::shared_ptr<const ValidProject> reloaded, std::optional<std::string> error,
                     SaveReport report, const SaveDone& done);

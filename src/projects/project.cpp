@@ -172,6 +172,13 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     return std::make_shared<const ValidProject>(std::move(fields));
 }
 
+const std::string& folderOf(const Project& project)
+{
+    if (const auto* valid = dynamic_cast<const ValidProject*>(&project))
+        return valid->directory();
+    return static_cast<const InvalidProject&>(project).path();
+}
+
 ProjectPtr projectFromDir(const std::string& directory)
 {
     try {

@@ -144,6 +144,10 @@ private:
     std::string _name;
 };
 
+// The folder a project was opened from: a valid project's directory, an
+// invalid one's path as given.
+const std::string& folderOf(const Project& project);
+
 // Opens a folder as a project. Never fails: whatever goes wrong gives an
 // InvalidProject that keeps the reason.
 ProjectPtr projectFromDir(const std::string& directory);

@@ -127,11 +127,6 @@ void IconVariantChoosers::setFilePicker(ImageFilePicker picker)
     _picker = std::move(picker);
 }
 
-bool IconVariantChoosers::isExpanded() const
-{
-    return _disclosure->isChecked();
-}
-
 void IconVariantChoosers::pick(IconVariant variant)
 {
     if (const auto file = _picker(window(), AppIconsSection::imageNameFilter()))

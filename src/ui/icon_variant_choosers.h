@@ -33,7 +33,6 @@ public:
     // being typed.
     void setChoices(const IconVariantChoices& choices);
     void setFilePicker(ImageFilePicker picker);
-    bool isExpanded() const;
 
 signals:
     void variantChosen(IconVariant variant, const std::optional<std::string>& value);

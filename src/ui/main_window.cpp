@@ -35,9 +35,7 @@ std::optional<QString> pickFolderWithDialog(QWidget* parent)
 
 QString pathOf(const Project& project)
 {
-    if (const auto* valid = dynamic_cast<const ValidProject*>(&project))
-        return QString::fromStdString(valid->directory());
-    return QString::fromStdString(static_cast<const InvalidProject&>(project).path());
+    return QString::fromStdString(folderOf(project));
 }
 
 // The pane of a folder that did not open: what and why, in the centre, and
@@ -195,7 +193,11 @@ ProjectSettingsForm* MainWindow::selectedForm() const
 
 void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys)
 {
-    _drawn = list;
+    // A keystroke changes one project: only its form and its entry follow it.
+    // Any other change of the entries (added, removed, reordered) redraws all,
+    // since an entry's subtitle depends on the others' folders.
+    const bool sameEntries = keys == _paneKeys;
+    const ProjectList previous = std::exchange(_drawn, list);
     // Entries that were closed take their panes with them; the others keep theirs.
     for (int i = int(_paneKeys.size()) - 1; i >= 0; --i) {
         if (std::find(keys.begin(), keys.end(), _paneKeys[size_t(i)]) != keys.end())
@@ -210,12 +212,18 @@ void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys
     std::vector<AvailableProjects::EntryStatus> statuses;
     for (const EntryKey key : keys)
         statuses.push_back(_projects.status(key));
-    const std::vector<SidebarEntry> entries = sidebarEntries(list, statuses);
-    QStringList folders;
+    const auto changed = [&](size_t i) {
+        return !sameEntries || previous[i] != list[i] || _drawnStatuses[i] != statuses[i];
+    };
+    bool anyChanged = false;
+    for (size_t i = 0; i < list.size(); ++i)
+        anyChanged = anyChanged || changed(i);
+    const std::vector<SidebarEntry> entries = anyChanged ? sidebarEntries(list, statuses) : std::vector<SidebarEntry>{};
     for (size_t i = 0; i < list.size(); ++i) {
+        if (!changed(i))
+            continue;
         const int row = static_cast<int>(i) + 1;
         const auto valid = std::dynamic_pointer_cast<const ValidProject>(list[i]);
-        folders << pathOf(*list[i]);
         if (i >= _paneKeys.size()) {
             _paneKeys.push_back(keys[i]);
             _panes->addWidget(new QWidget);
@@ -255,12 +263,20 @@ void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys
         item->setText(entry.title);
         item->setData(SidebarDelegate::subtitleRole, entry.subtitle);
         item->setToolTip(entry.toolTip);
-        item->setIcon(glyphIcon(entry.valid ? Glyph::folder : Glyph::error));
+        if (item->data(SidebarDelegate::validRole) != QVariant(entry.valid)) {
+            item->setData(SidebarDelegate::validRole, entry.valid);
+            item->setIcon(glyphIcon(entry.valid ? Glyph::folder : Glyph::error));
+        }
         item->setData(SidebarDelegate::pendingRole, entry.pending);
         item->setData(SidebarDelegate::failedRole, entry.failed);
     }
+    _drawnStatuses = std::move(statuses);
     _panes->setCurrentIndex(_sidebar->currentRow());
-    if (_recent) {
+    // The remembered folders change only with the entries, never with a keystroke.
+    if (_recent && !sameEntries) {
+        QStringList folders;
+        for (const ProjectPtr& project : list)
+            folders << pathOf(*project);
         if (!_reopening)
             _recent->setOpenFolders(folders);
         showRecent();

@@ -81,6 +81,7 @@ private:
     QListWidget* _recentList;
     QLabel* _recentTitle;
     ProjectList _drawn;
+    std::vector<AvailableProjects::EntryStatus> _drawnStatuses;  // of _drawn, entry by entry
     std::vector<EntryKey> _paneKeys;  // the entry of sidebar row i + 1
 };
 

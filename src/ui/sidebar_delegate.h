@@ -16,6 +16,7 @@ public:
         subtitleRole = Qt::UserRole + 1,
         pendingRole,  // bool
         failedRole,   // bool
+        validRole,    // bool: the entry shows the folder mark, not the error mark
     };
 
     explicit SidebarDelegate(QObject* parent = nullptr);

@@ -24,9 +24,7 @@ QString lastElements(const QString& path, int count)
 
 QString pathOf(const Project& project)
 {
-    if (const auto* valid = dynamic_cast<const ValidProject*>(&project))
-        return QString::fromStdString(valid->directory());
-    return QString::fromStdString(static_cast<const InvalidProject&>(project).path());
+    return QString::fromStdString(folderOf(project));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "fs/access/adaptive_icon_xml.h"
 
+#include "fs/access/value_escaping.h"
 #include "fs/access/xml_scan.h"
 
 #include <algorithm>
@@ -134,7 +135,7 @@ AdaptiveIconDefinition readAdaptiveIcon(std::string_view xmlText)
         AdaptiveIconLayer& layer = const_cast<AdaptiveIconLayer&>(definition.layer(which));
         layer.present = true;
         if (const xml::Attribute* drawable = element->attribute("android:drawable")) {
-            layer.drawable = xml::decodeEntities(drawable->value);
+            layer.drawable = decodeXmlText(drawable->value);
             continue;
         }
         const xml::Element* inner = firstChild(all, *element);
@@ -142,7 +143,7 @@ AdaptiveIconDefinition readAdaptiveIcon(std::string_view xmlText)
             continue;
         if (inner->name == "inset") {
             if (const xml::Attribute* drawable = inner->attribute("android:drawable"))
-                layer.drawable = xml::decodeEntities(drawable->value);
+                layer.drawable = decodeXmlText(drawable->value);
             const xml::Attribute* inset = inner->attribute("android:inset");
             layer.inlineInset = inset ? fraction(inset->value).value_or(0.0) : 0.0;
         } else if (inner->name == "color") {
@@ -251,7 +252,7 @@ std::optional<InsetDrawable> readInsetDrawable(std::string_view xmlText)
         return std::nullopt;
     InsetDrawable inset;
     if (const xml::Attribute* drawable = root->attribute("android:drawable"))
-        inset.drawable = xml::decodeEntities(drawable->value);
+        inset.drawable = decodeXmlText(drawable->value);
     if (const xml::Attribute* amount = root->attribute("android:inset"))
         inset.inset = fraction(amount->value).value_or(0.0);
     return inset;

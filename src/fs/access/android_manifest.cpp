@@ -4,17 +4,6 @@
 
 namespace lockstep {
 
-namespace {
-
-std::optional<std::string> labelRule(std::string_view label, const SettingValue&)
-{
-    if (label.empty())
-        return "cannot be empty";
-    return appNameRule(label);
-}
-
-}  // namespace
-
 const FileDescription& AndroidManifest::description()
 {
     // The app's label is rewritten wherever it is repeated; a line whose first
@@ -22,7 +11,7 @@ const FileDescription& AndroidManifest::description()
     static const FileDescription manifest{
         .path = filePath,
         .source = SettingSource::android,
-        .settings = {{.definition = {Setting::appName, "android:label", &labelRule},
+        .settings = {{.definition = {Setting::appName, "android:label", &requiredTextRule},
                       .literal = "android:label",
                       .pattern = linePattern(R"((android:label\s*=\s*")([^"]+)("))"),
                       .escaping = Escaping::xmlAttribute,

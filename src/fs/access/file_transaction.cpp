@@ -99,10 +99,7 @@ bool unchanged(const fs::path& target, const std::string& relative, const Target
     if (!before.exists)
         return false;
     if (before.stamp) {
-        const FileStamp now{.device = info.st_dev,
-                            .inode = info.st_ino,
-                            .size = static_cast<uint64_t>(info.st_size),
-                            .modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec};
+        const FileStamp now = FileStamp::of(info);
         // Without the content to compare, the stamp is all there is to go by.
         if (now.sameFileAs(*before.stamp) && (!before.stamp->isRacy() || !before.content))
             return true;

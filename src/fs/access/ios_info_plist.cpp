@@ -59,19 +59,10 @@ const EcmaRegex& keyPattern(size_t slot)
     }
 }
 
-// The plain reason a value breaks, if any; a value that breaks none may
-// still not read back, for reasons of its line.
-std::optional<std::string> valueRule(std::string_view value, const SettingValue&)
-{
-    if (value.empty())
-        return "cannot be empty";
-    return appNameRule(value);
-}
-
 const std::array<SettingDefinition, slotCount> definitions = {{
-    {Setting::appName, "CFBundleDisplayName", &valueRule},
-    {Setting::visibleVersion, "CFBundleShortVersionString", &valueRule},
-    {Setting::internalVersion, "CFBundleVersion", &valueRule},
+    {Setting::appName, "CFBundleDisplayName", &requiredTextRule},
+    {Setting::visibleVersion, "CFBundleShortVersionString", &requiredTextRule},
+    {Setting::internalVersion, "CFBundleVersion", &requiredTextRule},
 }};
 
 // What one scan of the lines found: for each setting, whether its key was

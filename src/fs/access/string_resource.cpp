@@ -27,13 +27,6 @@ std::string stringPattern(std::string_view name)
     return R"((<string\s(?:[^>]*\s)?name\s*=\s*")" + escapedName(name) + R"("[^>]*>)([^<]*)(</string>))";
 }
 
-std::optional<std::string> textRule(std::string_view text, const SettingValue&)
-{
-    if (text.empty())
-        return "cannot be empty";
-    return appNameRule(text);
-}
-
 std::shared_ptr<const OwnedDescription::Storage> describe(std::string path, std::string_view name)
 {
     auto storage = std::make_shared<OwnedDescription::Storage>();
@@ -42,7 +35,7 @@ std::shared_ptr<const OwnedDescription::Storage> describe(std::string path, std:
     storage->description = FileDescription{
         .path = storage->path,
         .source = SettingSource::android,
-        .settings = {{.definition = {Setting::appName, "string", &textRule},
+        .settings = {{.definition = {Setting::appName, "string", &requiredTextRule},
                       .literal = storage->literal,
                       .pattern = linePattern(stringPattern(name)),
                       .escaping = Escaping::androidString}},

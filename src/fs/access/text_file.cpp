@@ -49,6 +49,15 @@ bool isInside(const std::filesystem::path& root, const std::filesystem::path& pa
 
 }  // namespace
 
+FileStamp FileStamp::of(const struct stat& info)
+{
+    return {.device = info.st_dev,
+            .inode = info.st_ino,
+            .size = static_cast<uint64_t>(info.st_size),
+            .modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
+            .takenNs = nowNs()};
+}
+
 std::filesystem::path resolveInside(const std::filesystem::path& root, std::string_view relativePath)
 {
     namespace fs = std::filesystem;
@@ -75,7 +84,6 @@ StampedBytes readFileStamped(const std::filesystem::path& root, std::string_view
     if (file.fd < 0)
         throw Error(failure("read", relativePath, std::strerror(errno)));
     StampedBytes out;
-    out.stamp.takenNs = nowNs();
     struct stat info {};
     if (::fstat(file.fd, &info) != 0)
         throw Error(failure("read", relativePath, std::strerror(errno)));
@@ -89,10 +97,7 @@ StampedBytes readFileStamped(const std::filesystem::path& root, std::string_view
     };
     if (static_cast<uint64_t>(info.st_size) > options.maxSize)
         throw tooLarge();
-    out.stamp.device = info.st_dev;
-    out.stamp.inode = info.st_ino;
-    out.stamp.size = static_cast<uint64_t>(info.st_size);
-    out.stamp.modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec;
+    out.stamp = FileStamp::of(info);
 
     std::string& bytes = out.bytes;
     bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);

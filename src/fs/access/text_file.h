@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace lockstep {
 
 // Files are read and written whole; paths inside a project are relative to
@@ -25,6 +27,8 @@ struct FileStamp {
     int64_t modifiedNs = 0;
     int64_t takenNs = 0;  // when the stamp was taken
 
+    // The stamp of what stat or fstat said, taken now.
+    static FileStamp of(const struct stat& info);
     bool sameFileAs(const FileStamp& other) const
     {
         return device == other.device && inode == other.inode && size == other.size &&

@@ -79,6 +79,13 @@ std::optional<std::string> appNameRule(std::string_view name)
     return std::nullopt;
 }
 
+std::optional<std::string> requiredTextRule(std::string_view text, const SettingValue&)
+{
+    if (text.empty())
+        return "cannot be empty";
+    return appNameRule(text);
+}
+
 std::string echoedValue(std::string_view value, size_t limit)
 {
     if (value.size() <= limit)

@@ -6,6 +6,8 @@
 
 namespace lockstep {
 
+struct SettingValue;
+
 // What a build accepts, whatever the file's syntax could hold. Each yields
 // the rule a value breaks, in plain words for the input and the command line,
 // or nothing.
@@ -19,6 +21,9 @@ std::optional<std::string> iosBundleIdRule(std::string_view id);
 std::optional<std::string> androidVersionCodeRule(std::string_view code);
 // No control character: line breaks, tabs and the like.
 std::optional<std::string> appNameRule(std::string_view name);
+// Text that must be there: not empty, and no control character. Shaped as a
+// setting's rule, for names and versions held as plain text.
+std::optional<std::string> requiredTextRule(std::string_view text, const SettingValue& read);
 
 // A value as a message echoes it: at most `limit` characters (UTF-8 kept
 // whole), the rest cut off with "...".

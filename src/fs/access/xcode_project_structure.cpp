@@ -3,7 +3,6 @@
 #include "error.h"
 
 #include <algorithm>
-#include <map>
 
 namespace lockstep::xcode {
 
@@ -312,7 +311,6 @@ ProjectStructure readProjectStructure(std::string_view text, std::string_view pa
     const Node* project = objects->get(rootId);
     std::vector<std::string> targetIds;
     if (project && project->kind == Node::Kind::dictionary) {
-        structure.projectConfigurations = configurationsOf(*objects, project->textOf("buildConfigurationList"));
         if (const Node* targets = project->get("targets"); targets && targets->kind == Node::Kind::list) {
             for (const Node& id : targets->items)
                 targetIds.push_back(id.text);

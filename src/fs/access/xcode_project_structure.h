@@ -40,7 +40,6 @@ struct Target {
 
 struct ProjectStructure {
     std::vector<Target> targets;  // the native targets, in the order the project lists them
-    std::vector<BuildConfiguration> projectConfigurations;
 
     const Target* target(std::string_view targetName) const;
     // The app: the target named Runner, else the first application target.

@@ -40,7 +40,4 @@ std::vector<Element> elements(std::string_view text);
 // The elements nested directly in `parent` (one of `all`).
 std::vector<const Element*> children(const std::vector<Element>& all, const Element& parent);
 
-// `value` with the five predefined entities and numeric character references decoded.
-std::string decodeEntities(std::string_view value);
-
 }  // namespace lockstep::xml

@@ -91,14 +91,6 @@ std::optional<std::filesystem::path> IconStore::_imageFileAtPath(std::string_vie
     return file;
 }
 
-std::future<LauncherIconOutcome> IconStore::replaceIcon(LauncherIconChoice choice,
-                                                        std::set<SupportedPlatform> platforms) const
-{
-    return std::async(std::launch::async,
-                      [projectDir = std::filesystem::absolute(_projectDir), choice = std::move(choice),
-                       platforms = std::move(platforms)] { return generateLauncherIconSet(projectDir, choice, platforms); });
-}
-
 std::future<void> IconStore::replaceIcon(std::filesystem::path sourcePath, std::set<SupportedPlatform> platforms) const
 {
     // The worker gets its own copies and shares nothing else; the project

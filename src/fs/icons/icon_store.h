@@ -46,11 +46,6 @@ public:
     // generation's lockstep::Error unchanged (files written before the
     // failure stay written). The future must be waited on or kept until the
     // generation ends: destroying it waits. Needs no Qt application object.
-    // The same with the variants chosen beside the image; the future yields
-    // what the generation wrote and its messages for the user.
-    std::future<LauncherIconOutcome> replaceIcon(LauncherIconChoice choice,
-                                  std::set<SupportedPlatform> platforms = {SupportedPlatform::ios,
-                                                                           SupportedPlatform::android}) const;
     std::future<void> replaceIcon(std::filesystem::path sourcePath,
                                   std::set<SupportedPlatform> platforms = {SupportedPlatform::ios,
                                                                            SupportedPlatform::android}) const;
