@@ -15,47 +15,27 @@ namespace lockstep {
 
 namespace {
 
-const EcmaRegex& _displayNameKeyPattern()
-{
-    static const EcmaRegex pattern("<key>CFBundleDisplayName</key>");
-    return pattern;
-}
+const EcmaRegex displayNameKeyPattern("<key>CFBundleDisplayName</key>");
 
-const EcmaRegex& _versionStringKeyPattern()
-{
-    static const EcmaRegex pattern("<key>CFBundleShortVersionString</key>");
-    return pattern;
-}
+const EcmaRegex versionStringKeyPattern("<key>CFBundleShortVersionString</key>");
 
-const EcmaRegex& _versionNumberKeyPattern()
-{
-    static const EcmaRegex pattern("<key>CFBundleVersion</key>");
-    return pattern;
-}
+const EcmaRegex versionNumberKeyPattern("<key>CFBundleVersion</key>");
 
 // Names the app in a file without a display name key.
-const EcmaRegex& _bundleNameKeyPattern()
-{
-    static const EcmaRegex pattern("<key>CFBundleName</key>");
-    return pattern;
-}
+const EcmaRegex bundleNameKeyPattern("<key>CFBundleName</key>");
 
 constexpr std::string_view displayNameKey = "<key>CFBundleDisplayName</key>";
 
-const EcmaRegex& _valuePattern()
-{
-    static const EcmaRegex pattern(R"((<string>)([^<]+)(</string>.*))");
-    return pattern;
-}
+const EcmaRegex valuePattern(R"((<string>)([^<]+)(</string>.*))");
 
 enum Slot { displayNameSlot, versionNameSlot, versionNumberSlot, slotCount };
 
 const EcmaRegex& keyPattern(size_t slot)
 {
     switch (slot) {
-    case displayNameSlot: return _displayNameKeyPattern();
-    case versionNameSlot: return _versionStringKeyPattern();
-    default: return _versionNumberKeyPattern();
+    case displayNameSlot: return displayNameKeyPattern;
+    case versionNameSlot: return versionStringKeyPattern;
+    default: return versionNumberKeyPattern;
     }
 }
 
@@ -81,7 +61,7 @@ PlistScan scanLines(const std::string& content, const EcmaRegex& displayNameKey)
     for (const std::string_view line : splitLines(content)) {
         for (size_t slot = 0; slot < slotCount; ++slot) {
             if (scan.keySeen[slot] && !scan.fields[slot]) {
-                if (const std::optional<EcmaRegex::Match> match = _valuePattern().search(line)) {
+                if (const std::optional<EcmaRegex::Match> match = valuePattern.search(line)) {
                     scan.fields[slot] = SettingValue::read(match->group(line, 2),
                                                            static_cast<size_t>(line.data() - content.data()),
                                                            Escaping::xmlText);
@@ -164,12 +144,12 @@ std::string IosInfoPlist::insertedDisplayNameLines() const
 std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const std::string> content,
                                                          std::string_view path)
 {
-    PlistScan scan = scanLines(*content, _displayNameKeyPattern());
+    PlistScan scan = scanLines(*content, displayNameKeyPattern);
     std::optional<size_t> bundleNameKeyLine;
     bool noAppName = false;
     if (!scan.fields[displayNameSlot] && content->find(displayNameKey) == std::string::npos) {
         // Older files name the app with CFBundleName alone.
-        PlistScan byBundleName = scanLines(*content, _bundleNameKeyPattern());
+        PlistScan byBundleName = scanLines(*content, bundleNameKeyPattern);
         if (byBundleName.fields[displayNameSlot]) {
             scan = std::move(byBundleName);
             bundleNameKeyLine = scan.displayNameKeyLine;
@@ -203,10 +183,10 @@ std::string IosInfoPlist::updatedContent() const
     // that the other updates meet the lines the load gave them; a new display
     // name is inserted before the CFBundleName key's line.
     std::array<PlistFieldUpdate, slotCount> updates = {
-        _bundleNameKeyLine ? PlistFieldUpdate(_bundleNameKeyPattern(), _valuePattern(), displayName.raw)
-                           : PlistFieldUpdate(_displayNameKeyPattern(), _valuePattern(), displayName.written()),
-        PlistFieldUpdate(_versionStringKeyPattern(), _valuePattern(), value(versionNameIndex).written()),
-        PlistFieldUpdate(_versionNumberKeyPattern(), _valuePattern(), value(versionNumberIndex).written())};
+        _bundleNameKeyLine ? PlistFieldUpdate(bundleNameKeyPattern, valuePattern, displayName.raw)
+                           : PlistFieldUpdate(displayNameKeyPattern, valuePattern, displayName.written()),
+        PlistFieldUpdate(versionStringKeyPattern, valuePattern, value(versionNameIndex).written()),
+        PlistFieldUpdate(versionNumberKeyPattern, valuePattern, value(versionNumberIndex).written())};
     const bool insert = _bundleNameKeyLine && displayName.isModified();
     const std::string inserted = insert ? insertedDisplayNameLines() : std::string();
     return rewriteLines(content(), [&](std::string_view line) -> std::optional<std::string> {

@@ -11,28 +11,16 @@ namespace lockstep {
 
 namespace {
 
-const EcmaRegex& _bundleIdPattern()
-{
-    static const EcmaRegex pattern(R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*)(\w+(?:\.(?!RunnerTests)\w+)*)(\.RunnerTests;|;))");
-    return pattern;
-}
+const EcmaRegex bundleIdPattern(R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*)(\w+(?:\.(?!RunnerTests)\w+)*)(\.RunnerTests;|;))");
 
 // The same in double quotes, where hyphens may stand too; the quotes belong to
 // groups 1 and 3. A reference such as "$(APP_BUNDLE_ID)" does not match.
-const EcmaRegex& _quotedBundleIdPattern()
-{
-    static const EcmaRegex pattern(
-        R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*")([\w-]+(?:\.(?!RunnerTests)[\w-]+)*)(\.RunnerTests";|";))");
-    return pattern;
-}
+const EcmaRegex quotedBundleIdPattern(
+    R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*")([\w-]+(?:\.(?!RunnerTests)[\w-]+)*)(\.RunnerTests";|";))");
 
 // The same without quotes, hyphens allowed.
-const EcmaRegex& _hyphenatedBundleIdPattern()
-{
-    static const EcmaRegex pattern(
-        R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*)([\w-]+(?:\.(?!RunnerTests)[\w-]+)*)(\.RunnerTests;|;))");
-    return pattern;
-}
+const EcmaRegex hyphenatedBundleIdPattern(
+    R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*)([\w-]+(?:\.(?!RunnerTests)[\w-]+)*)(\.RunnerTests;|;))");
 
 // Every match of the bundle id patterns holds this text; a project file of
 // megabytes is thus scanned at the speed of a substring search.
@@ -44,10 +32,10 @@ using Form = IosXcodeProject::Form;
 std::optional<EcmaRegex::Match> matchLine(Form form, std::string_view line)
 {
     if (form == Form::plain)
-        return _bundleIdPattern().search(line);
-    if (std::optional<EcmaRegex::Match> quoted = _quotedBundleIdPattern().search(line))
+        return bundleIdPattern.search(line);
+    if (std::optional<EcmaRegex::Match> quoted = quotedBundleIdPattern.search(line))
         return quoted;
-    return _hyphenatedBundleIdPattern().search(line);
+    return hyphenatedBundleIdPattern.search(line);
 }
 
 // True when `id` is `base` followed by "." and a suffix.

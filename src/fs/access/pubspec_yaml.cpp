@@ -11,11 +11,7 @@ namespace lockstep {
 
 namespace {
 
-const EcmaRegex& _versionPattern()
-{
-    static const EcmaRegex pattern(R"((version:\s*)(\d+\.\d+\.\d+)(\+)(\d+)(.*))");
-    return pattern;
-}
+const EcmaRegex versionPattern(R"((version:\s*)(\d+\.\d+\.\d+)(\+)(\d+)(.*))");
 
 // A top-level version in any other form: quoted, with a pre-release part or
 // without a build number. Group 1 is the key, the blanks and the opening quote
@@ -23,12 +19,8 @@ const EcmaRegex& _versionPattern()
 // "+" (absent without one), group 5 the closing quote, a comment and a
 // carriage return. Read only when no line holds a version the version pattern
 // takes.
-const EcmaRegex& _topLevelVersionPattern()
-{
-    static const EcmaRegex pattern(
-        R"(^(version:[ \t]*(["']?))(\d+\.\d+\.\d+(?:-[0-9A-Za-z.-]+)?)(?:\+([0-9A-Za-z.-]+))?(\2(?:[ \t]+#.*|[ \t]*)\r?)$)");
-    return pattern;
-}
+const EcmaRegex topLevelVersionPattern(
+    R"(^(version:[ \t]*(["']?))(\d+\.\d+\.\d+(?:-[0-9A-Za-z.-]+)?)(?:\+([0-9A-Za-z.-]+))?(\2(?:[ \t]+#.*|[ \t]*)\r?)$)");
 
 // Every match of both version patterns holds this text.
 constexpr std::string_view versionKey = "version:";
@@ -44,12 +36,12 @@ struct VersionRead {
 std::optional<VersionRead> readLine(Form form, std::string_view line)
 {
     if (form == Form::nameAndNumber) {
-        const std::optional<EcmaRegex::Match> match = _versionPattern().search(line);
+        const std::optional<EcmaRegex::Match> match = versionPattern.search(line);
         if (!match)
             return std::nullopt;
         return VersionRead{std::string(match->group(line, 2)), std::string(match->group(line, 4))};
     }
-    const std::optional<EcmaRegex::Match> match = _topLevelVersionPattern().search(line);
+    const std::optional<EcmaRegex::Match> match = topLevelVersionPattern.search(line);
     if (!match)
         return std::nullopt;
     return VersionRead{std::string(match->group(line, 3)), std::string(match->group(line, 4))};
@@ -249,7 +241,7 @@ std::string PubspecYaml::updatedContent() const
     if (_form == Form::topLevel) {
         // YAML allows the top-level key once: the line read is the one to write.
         const std::string_view line = lineAt(content(), versionLine);
-        const std::optional<EcmaRegex::Match> match = _topLevelVersionPattern().search(line);
+        const std::optional<EcmaRegex::Match> match = topLevelVersionPattern.search(line);
         if (!match)
             return content();  // not the record's own content; cannot happen
         return replaceLines(content(),
@@ -258,7 +250,7 @@ std::string PubspecYaml::updatedContent() const
     // Every line that carries a version gets the new values, not only the first.
     std::vector<std::pair<size_t, std::string>> rewritten;
     forEachLineContaining(content(), versionKey, [&](size_t lineStart, std::string_view line) {
-        if (const std::optional<EcmaRegex::Match> match = _versionPattern().search(line))
+        if (const std::optional<EcmaRegex::Match> match = versionPattern.search(line))
             rewritten.emplace_back(lineStart, rewriteVersionLine(line, *match, versionName(), versionNumber()));
         return true;
     });
@@ -279,7 +271,7 @@ std::vector<ValueProblem> PubspecYaml::problems() const
         return readBackProblems(updatedContent());  // a small file: the full check serves
     }
     const std::string_view line = lineAt(content(), value(nameIndex).line);
-    const EcmaRegex& pattern = _form == Form::nameAndNumber ? _versionPattern() : _topLevelVersionPattern();
+    const EcmaRegex& pattern = _form == Form::nameAndNumber ? versionPattern : topLevelVersionPattern;
     const std::optional<EcmaRegex::Match> match = pattern.search(line);
     if (!match)
         return {};  // not the record's own content; cannot happen
