@@ -20,14 +20,6 @@ std::shared_ptr<const Record> load(const std::filesystem::path& projectDir,
     return factory(std::make_shared<const std::string>(readTextFile(projectDir, path)));
 }
 
-template <typename Record>
-void save(const std::filesystem::path& projectDir, const Record& record)
-{
-    if (!record.isModified())
-        return;
-    writeFileAtomically(projectDir, record.path(), record.updatedContent());
-}
-
 // False only when the file is known to be missing: one whose existence cannot
 // be told is read, so that the read says why it failed.
 bool mayExist(const std::filesystem::path& file)
@@ -76,31 +68,6 @@ std::shared_ptr<const IosXcodeProject> ConfigStore::loadIosXcodeProject() const
 std::shared_ptr<const AndroidManifest> ConfigStore::loadAndroidManifest() const
 {
     return load<AndroidManifest>(_projectDir, &AndroidManifest::fromXml);
-}
-
-void ConfigStore::savePubspecYaml(const PubspecYaml& record) const
-{
-    save(_projectDir, record);
-}
-
-void ConfigStore::saveAppBuildGradle(const AppBuildGradle& record) const
-{
-    save(_projectDir, record);
-}
-
-void ConfigStore::saveIosInfoPlist(const IosInfoPlist& record) const
-{
-    save(_projectDir, record);
-}
-
-void ConfigStore::saveIosXcodeProject(const IosXcodeProject& record) const
-{
-    save(_projectDir, record);
-}
-
-void ConfigStore::saveAndroidManifest(const AndroidManifest& record) const
-{
-    save(_projectDir, record);
 }
 
 }  // namespace lockstep

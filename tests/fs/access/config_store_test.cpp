@@ -61,33 +61,6 @@ TEST_F(ConfigStoreTest, LoadsTheFiveRecords)
     EXPECT_EQ(store.loadIosXcodeProject()->bundleId(), "com.example.shop");
 }
 
-TEST_F(ConfigStoreTest, SavesModifiedRecordsOnly)
-{
-    const ConfigStore store(_dir);
-    const auto pubspec = store.loadPubspecYaml();
-    const auto manifest = store.loadAndroidManifest()->edit("Store");
-    const auto gradle = store.loadAppBuildGradle()->edit({.appId = "com.example.store"})->edit(
-        {.appId = "com.example.shop"});
-    const auto plist = store.loadIosInfoPlist();
-    const auto xcode = store.loadIosXcodeProject()->edit("com.example.store");
-
-    // Unmodified records write nothing: their files, removed here, stay away.
-    fs::remove(_dir / "pubspec.yaml");
-    fs::remove(_dir / "android/app/build.gradle.kts");
-    fs::remove(_dir / "ios/Runner/Info.plist");
-    store.savePubspecYaml(*pubspec);
-    store.saveAppBuildGradle(*gradle);
-    store.saveIosInfoPlist(*plist);
-    EXPECT_FALSE(fs::exists(_dir / "pubspec.yaml"));
-    EXPECT_FALSE(fs::exists(_dir / "android/app/build.gradle.kts"));
-    EXPECT_FALSE(fs::exists(_dir / "ios/Runner/Info.plist"));
-
-    store.saveAndroidManifest(*manifest);
-    store.saveIosXcodeProject(*xcode);
-    EXPECT_EQ(read("android/app/src/main/AndroidManifest.xml"), "<application android:label=\"Store\">\n");
-    EXPECT_EQ(read("ios/Runner.xcodeproj/project.pbxproj"), "PRODUCT_BUNDLE_IDENTIFIER = com.example.store;\n");
-}
-
 TEST_F(ConfigStoreTest, LoadFailuresNameTheFile)
 {
     const ConfigStore store(_dir);
@@ -114,7 +87,7 @@ TEST_F(ConfigStoreTest, LoadFailuresNameTheFile)
     }
 }
 
-TEST_F(ConfigStoreTest, ReadsAndWritesTheGroovyScriptWhenTheKotlinOneIsMissing)
+TEST_F(ConfigStoreTest, ReadsTheGroovyScriptWhenTheKotlinOneIsMissing)
 {
     const ConfigStore store(_dir);
     write("android/app/build.gradle", "applicationId 'com.example.groovy'\nversionCode 1\nversionName '1.0'\n");
@@ -124,9 +97,8 @@ TEST_F(ConfigStoreTest, ReadsAndWritesTheGroovyScriptWhenTheKotlinOneIsMissing)
     const auto gradle = store.loadAppBuildGradle();
     EXPECT_EQ(gradle->path(), "android/app/build.gradle");
     EXPECT_EQ(gradle->appId(), "com.example.groovy");
-    store.saveAppBuildGradle(*gradle->edit({.versionCode = "2"}));
-    EXPECT_EQ(read("android/app/build.gradle"), "applicationId 'com.example.groovy'\nversionCode 2\nversionName '1.0'\n");
-    EXPECT_FALSE(fs::exists(_dir / "android/app/build.gradle.kts"));
+    EXPECT_EQ(gradle->edit({.versionCode = "2"})->updatedContent(),
+              "applicationId 'com.example.groovy'\nversionCode 2\nversionName '1.0'\n");
 
     fs::remove(_dir / "android/app/build.gradle");
     try {
