@@ -1,3 +1,4 @@
+#include "../../support/temp_project.h"
 #include "error.h"
 #include "fs/access/android_manifest.h"
 #include "fs/access/app_build_gradle.h"
@@ -9,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <unistd.h>
 
 using namespace lockstep;
 namespace fs = std::filesystem;
@@ -18,13 +17,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // A project folder with the five settings files, made fresh for each test.
-class ConfigStoreTest : public testing::Test {
+class ConfigStoreTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "lockstep-config-store-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        _dir = pattern;
         write("pubspec.yaml", "name: shop\nversion: 1.2.3+4\n");
         write("android/app/build.gradle.kts",
               "applicationId = \"com.example.shop\"\nversionCode = flutter.versionCode\n"
@@ -36,17 +32,10 @@ protected:
         write("ios/Runner.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n");
     }
 
-    void TearDown() override { fs::remove_all(_dir); }
+    void write(const std::string& relative, const std::string& text) { _project.write(relative, text); }
 
-    void write(const std::string& relative, const std::string& text)
-    {
-        fs::create_directories((_dir / relative).parent_path());
-        std::ofstream(_dir / relative, std::ios::binary) << text;
-    }
-
-    std::string read(const std::string& relative) { return readFile(_dir, relative); }
-
-    fs::path _dir;
+    lockstep::testing::TempProject _project;
+    const fs::path& _dir = _project.dir();
 };
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "../../support/temp_project.h"
 #include "error.h"
 #include "fs/access/text_file.h"
 
@@ -12,24 +13,9 @@ using namespace lockstep;
 
 namespace {
 
-struct TempDir {
-    fs::path path;
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "lockstep-test-XXXXXX").string();
-        path = ::mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(path, ec);
-    }
-    void write(const std::string& relative, const std::string& bytes) const
-    {
-        fs::create_directories((path / relative).parent_path());
-        std::ofstream(path / relative, std::ios::binary) << bytes;
-    }
+// The scratch folder, with the paths these tests name it by.
+struct TempDir : lockstep::testing::TempProject {
+    const fs::path& path = dir();
     std::string read(const std::string& relative) const { return readFile(path, relative); }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../support/temp_project.h"
+
 #include <QtGui/QImage>
 
 #include <cstdint>
@@ -10,22 +12,10 @@
 
 namespace lockstep::test {
 
-// A project folder in a fresh temporary folder, removed at the end.
-class TempProject {
+// The tests' scratch project folder, with the smallest project that takes
+// a launcher icon set.
+class TempProject : public lockstep::testing::TempProject {
 public:
-    TempProject();
-    ~TempProject();
-    TempProject(const TempProject&) = delete;
-    TempProject& operator=(const TempProject&) = delete;
-
-    const std::filesystem::path& dir() const { return _dir; }
-    std::filesystem::path path(std::string_view relative) const { return _dir / relative; }
-    void write(std::string_view relative, std::string_view bytes) const;
-    std::string read(std::string_view relative) const;
-    bool exists(std::string_view relative) const { return std::filesystem::exists(path(relative)); }
-    // Every file under the folder, by relative path, with its bytes.
-    std::map<std::string, std::string> files() const;
-
     // The smallest project that takes a launcher icon set: a manifest, an
     // Xcode project and an existing, empty icon set folder of both platforms.
     static constexpr std::string_view manifest =
@@ -43,9 +33,6 @@ public:
         "\t\t};\n"
         "/* End XCBuildConfiguration section */\n";
     void writeProject(bool android = true, bool ios = true) const;
-
-private:
-    std::filesystem::path _dir;
 };
 
 // `image` written as a file of `format` ("png", "jpeg", "bmp") at `path`.

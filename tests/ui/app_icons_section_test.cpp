@@ -1,0 +1,284 @@
+// The icons section: the current icons, the chosen one, and choosing, driven as a user drives it: real
+// key and mouse events, widgets found by objectName, outcomes read from signals.
+
+#include "../support/temp_project.h"
+#include "control_test_support.h"
+#include "fs/icons/launcher_icon_resolution.h"
+#include "ui/app_icons_section.h"
+#include "ui/icon_frame.h"
+#include "ui/icon_image_cache.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <chrono>
+#include <filesystem>
+
+using namespace lockstep;
+using namespace lockstep::testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+QString filePath(const TempProject& folder, const char* name)
+{
+    return QString::fromStdString(folder.path(name).string());
+}
+
+}  // namespace
+
+class AppIconsSectionTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { QApplication::setPalette(lightPalette()); }
+
+    void iconsAreScaledDownToFitAndCentred_data();
+    void iconsAreScaledDownToFitAndCentred();
+    void filesThatCannotBeShownLeaveTheirFrameEmpty();
+    void iconFileIsDecodedAgainOnlyWhenItChanged();
+    void choosePassesThePickedFileAndCancelDoesNothing_data();
+    void choosePassesThePickedFileAndCancelDoesNothing();
+    void iconsSectionControlsHaveTheirAccessibleNames();
+    void adaptiveIconsAreShownAsLaunchersDrawThem();
+    void variantChoosersAreReachedByKeyboardAndHandOnTheirChoices();
+};
+
+void AppIconsSectionTest::iconsAreScaledDownToFitAndCentred_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("shown");
+
+    QTest::newRow("wide, larger: fits the width") << QSize(1024, 512) << QRect(0, 16, 64, 32);
+    QTest::newRow("tall, larger: fits the height") << QSize(100, 400) << QRect(24, 0, 16, 64);
+    QTest::newRow("smaller: own size") << QSize(32, 16) << QRect(16, 24, 32, 16);
+    QTest::newRow("frame size") << QSize(64, 64) << QRect(0, 0, 64, 64);
+}
+
+void AppIconsSectionTest::iconsAreScaledDownToFitAndCentred()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, shown);
+
+    TempProject folder;
+    const QString file = filePath(folder, "icon.png");
+    writeImage(file, size.width(), size.height(), QColor(200, 0, 0));
+
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    section.setProps({std::nullopt, std::nullopt, fs::path(file.toStdString())});
+    section.resize(600, 200);
+    section.show();
+    auto* preview = child<IconFrame>(section, "previewIcon");
+    QTRY_VERIFY(!preview->image().isNull());
+
+    QCOMPARE(preview->imageRect(), shown);
+    // What is on screen: the image inside, nothing but the frame's background around it.
+    const QImage drawn = preview->grab().toImage();
+    QCOMPARE(drawn.pixelColor(shown.center()), QColor(200, 0, 0));
+    if (shown.top() > 2)
+        QVERIFY(drawn.pixelColor(32, shown.top() / 2) != QColor(200, 0, 0));
+    if (shown.left() > 2)
+        QVERIFY(drawn.pixelColor(shown.left() / 2, 32) != QColor(200, 0, 0));
+}
+
+void AppIconsSectionTest::filesThatCannotBeShownLeaveTheirFrameEmpty()
+{
+    TempProject folder;
+    const QString good = filePath(folder, "good.png");
+    const QString broken = filePath(folder, "broken.png");
+    writeImage(good, 48, 48, Qt::blue);
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\x89PNG\r\n\x1a\n truncated");
+    file.close();
+
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    section.setProps({fs::path(filePath(folder, "missing.png").toStdString()),
+                      fs::path(broken.toStdString()), fs::path(good.toStdString())});
+    QTRY_VERIFY(!child<IconFrame>(section, "previewIcon")->image().isNull());
+    QCoreApplication::processEvents();
+
+    QVERIFY(child<IconFrame>(section, "iosIcon")->image().isNull());
+    QVERIFY(child<IconFrame>(section, "androidIcon")->image().isNull());
+    QCOMPARE(child<IconFrame>(section, "androidIcon")->imageRect(), QRect());
+}
+
+void AppIconsSectionTest::iconFileIsDecodedAgainOnlyWhenItChanged()
+{
+    TempProject folder;
+    const QString file = filePath(folder, "icon.bmp");
+    const fs::path path(file.toStdString());
+    writeImage(file, 8, 8, Qt::red, "BMP");
+    const fs::file_time_type written = fs::last_write_time(path);
+
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    const AppIconsSection::Props props{path, std::nullopt, std::nullopt};
+    section.setProps(props);
+    auto* ios = child<IconFrame>(section, "iosIcon");
+    QTRY_COMPARE(cornerColour(ios), QColor(Qt::red));
+
+    // Same size, same modification time: a rebuild shows what was decoded before.
+    writeImage(file, 8, 8, Qt::green, "BMP");
+    fs::last_write_time(path, written);
+    section.setProps(props);
+    QTest::qWait(50);
+    QCOMPARE(cornerColour(ios), QColor(Qt::red));
+
+    // Rewritten later, as a save does: shown anew at the next rebuild.
+    fs::last_write_time(path, written + std::chrono::seconds(10));
+    section.setProps(props);
+    QTRY_COMPARE(cornerColour(ios), QColor(Qt::green));
+}
+
+void AppIconsSectionTest::choosePassesThePickedFileAndCancelDoesNothing_data()
+{
+    QTest::addColumn<QString>("picked");  // empty: cancelled
+    QTest::newRow("cancelled") << "";
+    QTest::newRow("picked") << "/tmp/icons/new icon.png";
+}
+
+void AppIconsSectionTest::choosePassesThePickedFileAndCancelDoesNothing()
+{
+    QFETCH(QString, picked);
+
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    QStringList filters;
+    section.setFilePicker([&](QWidget*, const QString& filter) -> std::optional<fs::path> {
+        filters << filter;
+        if (picked.isEmpty())
+            return std::nullopt;
+        return fs::path(picked.toStdString());
+    });
+    QList<fs::path> chosen;
+    connect(&section, &AppIconsSection::iconChosen, &section, [&chosen](const fs::path& file) { chosen << file; });
+    section.show();
+
+    QTest::mouseClick(child<QPushButton>(section, "choose"), Qt::LeftButton);
+
+    QCOMPARE(filters, QStringList{QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)")});
+    if (picked.isEmpty())
+        QVERIFY(chosen.isEmpty());
+    else
+        QCOMPARE(chosen, QList<fs::path>{fs::path(picked.toStdString())});
+}
+
+void AppIconsSectionTest::iconsSectionControlsHaveTheirAccessibleNames()
+{
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    QCOMPARE(child<QWidget>(section, "iosIcon")->accessibleName(), QStringLiteral("iOS icon"));
+    QCOMPARE(child<QWidget>(section, "androidIcon")->accessibleName(), QStringLiteral("Android icon"));
+    QCOMPARE(child<QWidget>(section, "previewIcon")->accessibleName(), QStringLiteral("Preview"));
+    QCOMPARE(child<QWidget>(section, "choose")->accessibleName(), QStringLiteral("Choose"));
+}
+
+void AppIconsSectionTest::adaptiveIconsAreShownAsLaunchersDrawThem()
+{
+    // A background colour under a red foreground that fills the middle of
+    // the layer; no monochrome layer, so no themed icon is shown.
+    TempProject folder;
+    const fs::path dir = folder.dir();
+    const QString res = filePath(folder, "android/app/src/main/res");
+    QDir().mkpath(res + QStringLiteral("/mipmap-anydpi-v26"));
+    QDir().mkpath(res + QStringLiteral("/mipmap-xxxhdpi"));
+    QDir().mkpath(res + QStringLiteral("/values"));
+    QFile manifest(filePath(folder, "android/app/src/main/AndroidManifest.xml"));
+    QVERIFY(manifest.open(QIODevice::WriteOnly));
+    manifest.write("<manifest><application android:icon=\"@mipmap/ic_launcher\"/></manifest>");
+    manifest.close();
+    QFile definition(res + QStringLiteral("/mipmap-anydpi-v26/ic_launcher.xml"));
+    QVERIFY(definition.open(QIODevice::WriteOnly));
+    definition.write("<adaptive-icon><background android:drawable=\"@color/bg\"/>"
+                     "<foreground android:drawable=\"@mipmap/fg\"/></adaptive-icon>");
+    definition.close();
+    QFile colours(res + QStringLiteral("/values/colors.xml"));
+    QVERIFY(colours.open(QIODevice::WriteOnly));
+    colours.write("<resources><color name=\"bg\">#0000FF</color></resources>");
+    colours.close();
+    QImage foreground(108, 108, QImage::Format_ARGB32);
+    foreground.fill(Qt::transparent);
+    for (int y = 36; y < 72; ++y)
+        for (int x = 36; x < 72; ++x)
+            foreground.setPixelColor(x, y, Qt::red);
+    QVERIFY(foreground.save(res + QStringLiteral("/mipmap-xxxhdpi/fg.png")));
+    writeImage(res + QStringLiteral("/mipmap-xxxhdpi/ic_launcher.png"), 48, 48, Qt::green);
+
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    AppIconsSection::Props props;
+    props.projectDir = dir;
+    props.android = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(dir));
+    section.setProps(props);
+    section.show();
+    auto* android = child<IconFrame>(section, "androidIcon");
+    QTRY_VERIFY(!android->image().isNull());
+    const QImage shown = android->image();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 8), QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(0, 0).alpha(), 0);  // outside the circle
+    auto* legacy = child<IconFrame>(section, "androidLegacyIcon");
+    QVERIFY(legacy->isVisible());
+    QTRY_COMPARE(cornerColour(legacy), QColor(Qt::green));
+    QVERIFY(!child<IconFrame>(section, "androidThemedIcon")->isVisible());
+}
+
+void AppIconsSectionTest::variantChoosersAreReachedByKeyboardAndHandOnTheirChoices()
+{
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    section.setFilePicker([](QWidget*, const QString&) { return std::optional(fs::path("/tmp/glyph.png")); });
+    QList<QPair<IconVariant, std::optional<std::string>>> chosen;
+    connect(&section, &AppIconsSection::variantChosen, &section,
+            [&chosen](IconVariant variant, const std::optional<std::string>& value) { chosen.append({variant, value}); });
+    section.setProps({std::nullopt, std::nullopt, fs::path("/tmp/icon.png")});
+    section.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&section));
+
+    auto* disclosure = child<QWidget>(section, "variantsDisclosure");
+    QCOMPARE(disclosure->accessibleName(), QStringLiteral("Icon variants"));
+    auto* colour = child<QLineEdit>(section, "backgroundColor");
+    QVERIFY(!colour->isVisible());
+    disclosure->setFocus();
+    QTest::keyClick(disclosure, Qt::Key_Space);
+    QVERIFY(colour->isVisible());
+
+    // Tab leads from the disclosure into the choices.
+    QTest::keyClick(disclosure, Qt::Key_Tab);
+    QTRY_VERIFY(colour->hasFocus());
+    QTest::keyClicks(colour, QStringLiteral("12345"));
+    QVERIFY(chosen.isEmpty());  // not a colour yet
+    QTest::keyClicks(colour, QStringLiteral("6"));
+    QCOMPARE(chosen.size(), 1);
+    QCOMPARE(chosen.last().first, IconVariant::background);
+    QCOMPARE(chosen.last().second, std::optional<std::string>("#123456"));
+
+    auto* monochrome = child<QPushButton>(section, "chooseMonochrome");
+    QCOMPARE(monochrome->accessibleName(), QStringLiteral("Monochrome image"));
+    monochrome->setFocus();
+    QTest::keyClick(monochrome, Qt::Key_Space);
+    QCOMPARE(chosen.last().first, IconVariant::monochrome);
+    QCOMPARE(chosen.last().second, std::optional<std::string>("/tmp/glyph.png"));
+
+    section.setProps({std::nullopt, std::nullopt, fs::path("/tmp/icon.png"), {}, nullptr, nullptr,
+                      {.monochrome = std::string("/tmp/glyph.png")}});
+    QCOMPARE(monochrome->text(), QStringLiteral("glyph.png"));
+    auto* clear = child<QPushButton>(section, "clearMonochrome");
+    QVERIFY(clear->isVisible());
+    QTest::mouseClick(clear, Qt::LeftButton);
+    QCOMPARE(chosen.last().first, IconVariant::monochrome);
+    QCOMPARE(chosen.last().second, std::nullopt);
+
+    // Without a replacement the variants have nothing to go with.
+    section.setProps({});
+    QVERIFY(!child<QWidget>(section, "variants")->isEnabled());
+}
+
+QTEST_MAIN(AppIconsSectionTest)
+#include "app_icons_section_test.moc"
