@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "cli/open_folder.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
 #include "projects/project.h"
@@ -109,13 +110,13 @@ int checkCommand(const std::vector<std::string>& args, Streams io)
         const std::string& folder = folders[i];
         if (io.json)
             io.out << (i ? ",\n " : "");
-        const ProjectPtr project = projectFromDir(folder);
+        const ProjectPtr project = openFolder(folder);
         if (const auto* invalid = dynamic_cast<const InvalidProject*>(project.get())) {
             if (io.json)
                 io.out << "{\"path\": " << jsonString(folder) << ", \"error\": {\"message\": "
                        << jsonString(invalid->reason()) << ", \"path\": " << jsonString(folder) << "}}";
             else
-                io.err << "Error loading " << folder << "\n  " << invalid->reason() << "\n";
+                printLoadError(io.err, *invalid);
             status = exitFailed;
             continue;
         }

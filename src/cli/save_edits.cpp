@@ -1,6 +1,7 @@
 #include "cli/save_edits.h"
 
 #include "cli/json.h"
+#include "cli/open_folder.h"
 #include "projects/change_review.h"
 #include "projects/save.h"
 
@@ -10,12 +11,12 @@ namespace lockstep::cli {
 
 std::shared_ptr<const ValidProject> openForEditing(const std::string& folder, Streams io)
 {
-    const ProjectPtr opened = projectFromDir(folder);
+    const ProjectPtr opened = openFolder(folder);
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(opened.get())) {
         if (io.json)
             io.out << jsonError(invalid->reason(), folder);
         else
-            io.err << "Error loading " << folder << "\n  " << invalid->reason() << "\n";
+            printLoadError(io.err, *invalid);
         return nullptr;
     }
     return std::static_pointer_cast<const ValidProject>(opened);

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "cli/open_folder.h"
 #include "fs/access/adaptive_icon_xml.h"
 #include "projects/project.h"
 #include "projects/shown_values.h"
@@ -179,7 +180,7 @@ void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& 
 void printProject(std::ostream& out, std::ostream& err, const Project& project)
 {
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(&project)) {
-        err << "Error loading " << invalid->path() << "\n  " << invalid->reason() << "\n";
+        printLoadError(err, *invalid);
         return;
     }
     const auto& valid = static_cast<const ValidProject&>(project);
@@ -240,7 +241,7 @@ int showCommand(const std::vector<std::string>& args, Streams io)
     if (json)
         io.out << "[";
     for (size_t i = 0; i < folders.size(); ++i) {
-        const ProjectPtr project = projectFromDir(folders[i]);
+        const ProjectPtr project = openFolder(folders[i]);
         if (dynamic_cast<const InvalidProject*>(project.get()))
             status = exitFailed;
         if (json) {

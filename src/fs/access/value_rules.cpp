@@ -88,13 +88,36 @@ std::optional<std::string> requiredTextRule(std::string_view text, const Setting
 
 std::string echoedValue(std::string_view value, size_t limit)
 {
-    if (value.size() <= limit)
-        return std::string(value);
-    size_t cut = limit;
-    // Back to the first byte of a character.
-    while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-        --cut;
-    return std::string(value.substr(0, cut)) + "...";
+    size_t cut = value.size();
+    if (cut > limit) {
+        cut = limit;
+        // Back to the first byte of a character.
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+            --cut;
+    }
+    // A control character would break the message's line or, as an escape
+    // sequence, drive the terminal it is printed on: it is shown as an escape.
+    std::string out;
+    out.reserve(cut + 3);
+    for (const char c : value.substr(0, cut)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (byte < 0x20 || byte == 0x7F) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xF];
+        } else
+            out += c;
+    }
+    if (cut < value.size())
+        out += "...";
+    return out;
 }
 
 }  // namespace lockstep

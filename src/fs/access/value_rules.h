@@ -26,7 +26,8 @@ std::optional<std::string> appNameRule(std::string_view name);
 std::optional<std::string> requiredTextRule(std::string_view text, const SettingValue& read);
 
 // A value as a message echoes it: at most `limit` characters (UTF-8 kept
-// whole), the rest cut off with "...".
+// whole), the rest cut off with "..."; control characters written as
+// escapes (\n, \t, \x1B).
 std::string echoedValue(std::string_view value, size_t limit = 60);
 
 }  // namespace lockstep

@@ -51,6 +51,8 @@ TEST(ValueRules, LongValuesAreEchoedCutAtACharacter)
     EXPECT_EQ(echoedValue(std::string(100, 'x')), std::string(60, 'x') + "...");
     // A two-byte character across the limit is not split.
     EXPECT_EQ(echoedValue(std::string(59, 'x') + "\xC3\xA9tc"), std::string(59, 'x') + "...");
+    // Control characters are shown, not obeyed: a line break or a terminal escape stays on the line.
+    EXPECT_EQ(echoedValue("Line\nbreak\tand\r\x1B[2J\x7F"), "Line\\nbreak\\tand\\r\\x1B[2J\\x7F");
 }
 
 TEST(ValueEscaping, AManifestNameThatLooksLikeAReferenceIsWrittenAsText)

@@ -1,0 +1,30 @@
+#include "cli/open_folder.h"
+
+#include <filesystem>
+#include <ostream>
+
+namespace lockstep::cli {
+
+ProjectPtr openFolder(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    fs::path path(folder);
+    if (!path.has_filename())
+        path = path.parent_path();
+    if (path.filename() != "." && path.filename() != "..")
+        return projectFromDir(folder);
+    std::error_code error;
+    fs::path absolute = fs::absolute(path, error).lexically_normal();
+    if (error)
+        return projectFromDir(folder);
+    if (!absolute.has_filename() && absolute.has_relative_path())
+        absolute = absolute.parent_path();
+    return projectFromDir(absolute.string());
+}
+
+void printLoadError(std::ostream& err, const InvalidProject& project)
+{
+    err << "Error loading " << project.path() << "\n  " << project.reason() << "\n";
+}
+
+}  // namespace lockstep::cli

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "projects/project.h"
+
+#include <iosfwd>
+#include <string>
+
+namespace lockstep::cli {
+
+// Opens a folder named on the command line. A folder given as "." or ".."
+// (or ending in them) is opened by its absolute path, so that the project is
+// named after the folder itself and not after the dot.
+ProjectPtr openFolder(const std::string& folder);
+
+// "Error loading FOLDER" and the reason below it, as every command prints a
+// folder that did not open.
+void printLoadError(std::ostream& err, const InvalidProject& project);
+
+}  // namespace lockstep::cli
