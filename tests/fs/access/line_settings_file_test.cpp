@@ -73,7 +73,7 @@ TEST(DescribedFile, AValueThatWouldNotReadBackIsAProblemOfItsSetting)
     };
     for (const Case& c : {
              Case{"", nullptr, "cannot write APP_NAME \"\" to app/Build.cfg: cannot be empty"},
-             Case{"A\nB", nullptr, "cannot write APP_NAME \"A\nB\" to app/Build.cfg: cannot contain a line break"},
+             Case{"A\nB", nullptr, "cannot write APP_NAME \"A\\nB\" to app/Build.cfg: cannot contain a line break"},
              Case{nullptr, "com.example-shop",
                   "cannot write APP_ID \"com.example-shop\" to app/Build.cfg: would not be found in the file again"},
          }) {
