@@ -100,7 +100,9 @@ StampedBytes readFileStamped(const std::filesystem::path& root, std::string_view
     out.stamp = FileStamp::of(info);
 
     std::string& bytes = out.bytes;
-    bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) : 0);
+    // One byte more than the file holds, so that the read which meets its
+    // end needs no larger buffer: growing would copy the whole file again.
+    bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 0);
     size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {
