@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "fs/access/temporary_file.h"
+#include "large_pages.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -102,7 +103,10 @@ StampedBytes readFileStamped(const std::filesystem::path& root, std::string_view
     std::string& bytes = out.bytes;
     // One byte more than the file holds, so that the read which meets its
     // end needs no larger buffer: growing would copy the whole file again.
-    bytes.resize(info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 0);
+    const size_t expected = info.st_size > 0 ? static_cast<size_t>(info.st_size) + 1 : 0;
+    bytes.reserve(expected);
+    adviseLargePages(bytes.data(), bytes.capacity());
+    bytes.resize(expected);
     size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) {

@@ -2,7 +2,9 @@
 
 #include "error.h"
 #include "fs/access/text_file.h"
+#include "fs/icons/png_decoder.h"
 #include "fs/icons/png_encoder.h"
+#include "large_pages.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QByteArray>
@@ -16,10 +18,6 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace lockstep {
 
@@ -150,20 +148,6 @@ std::vector<Tap> bilinearTaps(int sourceSize, int targetSize)
     return taps;
 }
 
-// A large buffer is touched page by page as it is filled; on Linux, pages of
-// 2 MiB where the system offers them take far fewer faults than pages of
-// 4 KiB (a 64 MB source: 32 instead of 16384).
-void adviseLargePages([[maybe_unused]] void* data, [[maybe_unused]] size_t size)
-{
-#ifdef __linux__
-    constexpr uintptr_t large = uintptr_t{2} << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + large - 1) & ~(large - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + size) & ~(large - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
 // The common decodes (8-bit RGB or RGBA PNG, JPEG, grey) written by the
 // reader straight into the buffer that the image keeps, and brought to its
 // layout there: a large source is held once, not once by the reader and once
@@ -274,6 +258,13 @@ void Image::checkFile(const std::filesystem::path& path)
 
 Image Image::decode(std::string_view bytes, std::string_view sourceName)
 {
+    // Most sources are plain PNGs, read here in about a third of the general
+    // reader's time; anything else, or anything amiss, goes to the reader.
+    const qint64 limitMiB = QImageReader::allocationLimit();
+    const size_t largestImage = limitMiB > 0 ? static_cast<size_t>(limitMiB) << 20 : SIZE_MAX;
+    if (std::optional<Image> plain = decodePlainPng(bytes, largestImage))
+        return std::move(*plain);
+
     // The reader sees the caller's bytes in place: no copy.
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
