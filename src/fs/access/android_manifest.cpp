@@ -16,6 +16,7 @@ const FileDescription& AndroidManifest::description()
                       .pattern = linePattern(R"((android:label\s*=\s*")([^"]+)("))"),
                       .escaping = Escaping::xmlAttribute,
                       .rewrite = Rewrite::everyLineOfTheValue}},
+        .comments = CommentSyntax::xml,
         .notFoundText = "android:label not found in xml",
     };
     return manifest;

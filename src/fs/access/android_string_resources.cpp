@@ -1,5 +1,6 @@
 #include "fs/access/android_string_resources.h"
 
+#include "fs/access/comment_ranges.h"
 #include "fs/access/ecma_regex.h"
 #include "fs/access/text_file.h"
 
@@ -48,7 +49,7 @@ std::vector<std::string> qualifiedValueFolders(const std::filesystem::path& proj
     return folders;
 }
 
-bool setByResValue(std::string_view buildScript, std::string_view name)
+bool setByResValue(std::string_view buildScript, std::string_view buildScriptPath, std::string_view name)
 {
     std::string escaped;
     for (const char c : name) {
@@ -57,7 +58,9 @@ bool setByResValue(std::string_view buildScript, std::string_view name)
         escaped.push_back(c);
     }
     const EcmaRegex pattern(R"(resValue\s*\(?\s*["']string["']\s*,\s*["'])" + escaped + R"(["'])");
-    return pattern.search(buildScript).has_value();
+    // A commented-out resValue sets nothing.
+    const CommentSyntax syntax = buildScriptPath.ends_with(".kts") ? CommentSyntax::kotlin : CommentSyntax::groovy;
+    return searchOutsideComments(pattern, buildScript, 0, CommentRanges::of(buildScript, syntax)).has_value();
 }
 
 }  // namespace
@@ -81,7 +84,7 @@ AndroidLabelString findLabelString(const std::filesystem::path& projectDir, std:
         if (mentionedIn)
             found.readOnlyReason = "the string " + std::string(name) + " in " + *mentionedIn +
                                    " is not written on one line";
-        else if (setByResValue(buildScript, name))
+        else if (setByResValue(buildScript, buildScriptPath, name))
             found.readOnlyReason = "set by resValue in " + std::string(buildScriptPath);
         else
             found.readOnlyReason = "no file in " + valuesDir + " defines " + std::string(name);

@@ -8,10 +8,13 @@ namespace lockstep {
 namespace {
 
 // The Kotlin forms: "=" between key and value, the application id in double
-// quotes, the versions up to a comma, a slash or the end of the line.
+// quotes, the versions up to a comma, a slash or the end of the line; the
+// blanks before a trailing comment are not part of the value, and stay.
 constexpr std::string_view kotlinAppIdPattern = R"((applicationId\s*=\s*")([^"]+)("))";
-constexpr std::string_view kotlinVersionNamePattern = R"((\s*versionName\s*=\s*)([^,\n\r/]+)(\s*(?:[,/\n\r].*)??))";
-constexpr std::string_view kotlinVersionCodePattern = R"((\s*versionCode\s*=\s*)([^,\n\r/]+)(\s*(?:[,/\n\r].*)??))";
+constexpr std::string_view kotlinVersionNamePattern =
+    R"((\s*versionName\s*=\s*)([^,\n\r/\s](?:[^,\n\r/]*[^,\n\r/\s])?)(\s*(?:[,/\n\r].*)??))";
+constexpr std::string_view kotlinVersionCodePattern =
+    R"((\s*versionCode\s*=\s*)([^,\n\r/\s](?:[^,\n\r/]*[^,\n\r/\s])?)(\s*(?:[,/\n\r].*)??))";
 
 // The Groovy forms: the key and the value with "=" between them, as in
 // Kotlin, or with blanks alone when the key begins the line; values in double
@@ -145,6 +148,7 @@ FileDescription script(AppBuildGradle::Language language)
                                  kotlin ? "flutterVersionCode.toInt()" : "flutterVersionCode.toInteger()"}},
             },
         .scan = LineScan::onePerLine,
+        .comments = kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy,
         .afterRead = &versionNameTakesTheIdsQuote,
     };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/comment_ranges.h"
 #include "fs/access/ecma_regex.h"
 #include "fs/access/settings_record.h"
 
@@ -45,6 +46,8 @@ struct FileDescription {
     SettingSource source;
     std::vector<LineSetting> settings;
     LineScan scan = LineScan::eachOnItsOwn;
+    // A value in a comment of the file's syntax is not read, and never written.
+    CommentSyntax comments = CommentSyntax::none;
     // The short text of a load that misses a setting, when the file has one of
     // its own ("android:label not found in xml"); otherwise the text names the
     // file and the key ("android/app/build.gradle.kts: versionName not found").

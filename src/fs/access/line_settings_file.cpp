@@ -31,15 +31,18 @@ SettingValue valueOn(const LineSetting& setting, std::string_view line, size_t l
     return SettingValue::read(match.group(line, 2), lineStart, setting.escaping, quoteOf(setting, line, match));
 }
 
-// The values a load of `text` finds, each absent when its setting is not found.
-std::vector<std::optional<SettingValue>> scan(const FileDescription& description, std::string_view text)
+// The values a load of `text` finds, each absent when its setting is not
+// found; a line in a comment holds none.
+std::vector<std::optional<SettingValue>> scan(const FileDescription& description, std::string_view text,
+                                              const CommentRanges& comments)
 {
     const std::vector<LineSetting>& settings = description.settings;
     std::vector<std::optional<SettingValue>> found(settings.size());
     if (description.scan == LineScan::eachOnItsOwn) {
         for (size_t i = 0; i < settings.size(); ++i) {
             forEachLineContaining(text, settings[i].literal, [&](size_t lineStart, std::string_view line) {
-                const std::optional<EcmaRegex::Match> match = settings[i].pattern->search(line);
+                const std::optional<EcmaRegex::Match> match =
+                    searchOutsideComments(*settings[i].pattern, line, lineStart, comments);
                 if (match)
                     found[i] = valueOn(settings[i], line, lineStart, *match);
                 return !match;
@@ -49,11 +52,13 @@ std::vector<std::optional<SettingValue>> scan(const FileDescription& description
     }
     size_t missing = settings.size();
     for (const std::string_view line : splitLines(text)) {
+        const size_t lineStart = static_cast<size_t>(line.data() - text.data());
         for (size_t i = 0; i < settings.size() && missing > 0; ++i) {
             if (found[i])
                 continue;
-            if (const std::optional<EcmaRegex::Match> match = settings[i].pattern->search(line)) {
-                found[i] = valueOn(settings[i], line, static_cast<size_t>(line.data() - text.data()), *match);
+            if (const std::optional<EcmaRegex::Match> match =
+                    searchOutsideComments(*settings[i].pattern, line, lineStart, comments)) {
+                found[i] = valueOn(settings[i], line, lineStart, *match);
                 --missing;
                 break;
             }
@@ -65,9 +70,10 @@ std::vector<std::optional<SettingValue>> scan(const FileDescription& description
 }
 
 // The values of `text`, or the first setting missing.
-std::vector<SettingValue> readValues(const FileDescription& description, std::string_view text)
+std::vector<SettingValue> readValues(const FileDescription& description, std::string_view text,
+                                     const CommentRanges& comments)
 {
-    std::vector<std::optional<SettingValue>> found = scan(description, text);
+    std::vector<std::optional<SettingValue>> found = scan(description, text, comments);
     std::vector<SettingValue> values;
     values.reserve(found.size());
     for (size_t i = 0; i < found.size(); ++i) {
@@ -87,8 +93,16 @@ std::vector<SettingValue> readValues(const FileDescription& description, std::st
 }  // namespace
 
 LineSettingsFile::LineSettingsFile(const FileDescription& description, std::shared_ptr<const std::string> content)
-    : SettingsRecord(description.path, description.source, content, readValues(description, *content))
+    : LineSettingsFile(description, content,
+                       std::make_shared<const CommentRanges>(CommentRanges::of(*content, description.comments)))
+{
+}
+
+LineSettingsFile::LineSettingsFile(const FileDescription& description, std::shared_ptr<const std::string> content,
+                                   std::shared_ptr<const CommentRanges> comments)
+    : SettingsRecord(description.path, description.source, content, readValues(description, *content, *comments))
     , _description(&description)
+    , _comments(std::move(comments))
 {
 }
 
@@ -115,7 +129,7 @@ std::string LineSettingsFile::updatedContent() const
         }
         // A line whose first value is another (an intent filter's label) keeps it.
         forEachLineContaining(content(), setting.literal, [&](size_t lineStart, std::string_view line) {
-            const std::optional<EcmaRegex::Match> match = setting.pattern->search(line);
+            const std::optional<EcmaRegex::Match> match = searchOutsideComments(*setting.pattern, line, lineStart, comments());
             if (match && decodeValue(setting.escaping, match->group(line, 2)) == v.loaded)
                 lines[lineStart].push_back(i);
             return true;
@@ -123,10 +137,24 @@ std::string LineSettingsFile::updatedContent() const
     }
     std::vector<std::pair<size_t, std::string>> rewritten;
     for (const auto& [lineStart, settings] : lines) {
-        std::string line(lineAt(content(), lineStart));
+        // The matches found on the line as read, written from the last to the
+        // first so that each stands where it was found.
+        const std::string_view original = lineAt(content(), lineStart);
+        std::vector<std::pair<EcmaRegex::Match, size_t>> matches;
         for (const size_t i : settings) {
-            if (const std::optional<EcmaRegex::Match> match = _description->settings[i].pattern->search(line))
-                line = replaceValue(line, *match, value(i).written());
+            if (std::optional<EcmaRegex::Match> match =
+                    searchOutsideComments(*_description->settings[i].pattern, original, lineStart, comments()))
+                matches.emplace_back(std::move(*match), i);
+        }
+        std::sort(matches.begin(), matches.end(),
+                  [](const auto& a, const auto& b) { return a.first.start() > b.first.start(); });
+        std::string line(original);
+        size_t limit = line.size();
+        for (const auto& [match, i] : matches) {
+            if (match.end() > limit)
+                continue;  // two settings found on one stretch: the first written keeps it
+            line = replaceValue(line, match, value(i).written());
+            limit = match.start();
         }
         rewritten.emplace_back(lineStart, std::move(line));
     }
@@ -144,15 +172,21 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
         if (!v.isModified())
             continue;
         const std::string_view line = lineAt(content(), v.line);
-        const std::optional<EcmaRegex::Match> match = settings[i].pattern->search(line);
+        const std::optional<EcmaRegex::Match> match = searchOutsideComments(*settings[i].pattern, line, v.line, comments());
         if (!match)
             continue;  // not the record's own content; cannot happen
-        const std::string rewritten = replaceValue(line, *match, v.written());
+        const std::string written = v.written();
+        const std::string rewritten = replaceValue(line, *match, written);
+        // The value opens and closes no comment: the line's comments stand, moved.
+        const size_t valueBegin = v.line + match->groups[2].first;
+        const CommentRanges commentsAfter =
+            comments().afterSplice(valueBegin, v.line + match->groups[2].second, written.size());
         // A line break in a value would end the line there.
         const std::string_view lineRead = lineAt(rewritten, 0);
         read[i].reset();
         if (_description->scan == LineScan::eachOnItsOwn) {
-            if (const std::optional<EcmaRegex::Match> again = settings[i].pattern->search(lineRead))
+            if (const std::optional<EcmaRegex::Match> again =
+                    searchOutsideComments(*settings[i].pattern, lineRead, v.line, commentsAfter))
                 read[i] = decodeValue(settings[i].escaping, again->group(lineRead, 2));
             continue;
         }
@@ -161,7 +195,8 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
         for (size_t other = 0; other < settings.size(); ++other) {
             if (value(other).line < v.line)
                 continue;
-            if (const std::optional<EcmaRegex::Match> again = settings[other].pattern->search(lineRead)) {
+            if (const std::optional<EcmaRegex::Match> again =
+                    searchOutsideComments(*settings[other].pattern, lineRead, v.line, commentsAfter)) {
                 if (other == i)
                     read[i] = decodeValue(settings[i].escaping, again->group(lineRead, 2));
                 break;
@@ -173,7 +208,8 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
 
 std::vector<ValueProblem> LineSettingsFile::readBackProblems(std::string_view updated) const
 {
-    std::vector<std::optional<SettingValue>> again = scan(*_description, updated);
+    std::vector<std::optional<SettingValue>> again =
+        scan(*_description, updated, CommentRanges::of(updated, _description->comments));
     if (std::any_of(again.begin(), again.end(), [](const auto& v) { return !v.has_value(); }))
         return problemsOf(nullptr);
     std::vector<std::optional<std::string>> read;

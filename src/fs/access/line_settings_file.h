@@ -36,10 +36,16 @@ public:
 
 protected:
     LineSettingsFile(const LineSettingsFile&) = default;
+    // The comments of the text as read.
+    const CommentRanges& comments() const { return *_comments; }
     const SettingDefinition& definition(size_t index) const override { return _description->settings[index].definition; }
 
 private:
+    LineSettingsFile(const FileDescription& description, std::shared_ptr<const std::string> content,
+                     std::shared_ptr<const CommentRanges> comments);
+
     const FileDescription* _description;
+    std::shared_ptr<const CommentRanges> _comments;
 };
 
 // A described file with no accessors of its own.

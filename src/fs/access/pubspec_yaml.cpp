@@ -11,7 +11,9 @@ namespace lockstep {
 
 namespace {
 
-const EcmaRegex versionPattern(R"((version:\s*)(\d+\.\d+\.\d+)(\+)(\d+)(.*))");
+// Only a line that begins with the key is the top-level version: an indented
+// one belongs to another mapping or to a block scalar's text.
+const EcmaRegex versionPattern(R"(^(version:\s*)(\d+\.\d+\.\d+)(\+)(\d+)(.*))");
 
 // A top-level version in any other form: quoted, with a pre-release part or
 // without a build number. Group 1 is the key, the blanks and the opening quote

@@ -10,7 +10,8 @@
 
 namespace lockstep {
 
-// The version line of pubspec.yaml: the version name (1.2.3) and the version
+// The top-level version line of pubspec.yaml (an indented "version:" belongs
+// to another mapping or to a block of text): the version name (1.2.3) and the version
 // number after the plus sign. Immutable; held by shared_ptr<const>.
 //
 // A file without such a line may still hold a top-level version of another

@@ -1,6 +1,8 @@
 #include "fs/access/string_resource.h"
 
+#include "fs/access/comment_ranges.h"
 #include "fs/access/ecma_regex.h"
+#include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/value_rules.h"
 
@@ -39,6 +41,7 @@ std::shared_ptr<const OwnedDescription::Storage> describe(std::string path, std:
                       .literal = storage->literal,
                       .pattern = linePattern(stringPattern(name)),
                       .escaping = Escaping::androidString}},
+        .comments = CommentSyntax::xml,
     };
     return storage;
 }
@@ -68,24 +71,19 @@ std::shared_ptr<const StringResource> StringResource::read(std::string path, std
 bool StringResource::defines(std::string_view content, std::string_view name)
 {
     const EcmaRegex pattern(stringPattern(name));
-    const std::string literal = "\"" + std::string(name) + "\"";
-    size_t at = content.find(literal);
-    while (at != std::string_view::npos) {
-        const size_t lineStart = content.rfind('\n', at) + 1;  // npos + 1 is 0
-        size_t lineEnd = content.find('\n', at);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = content.size();
-        if (pattern.search(content.substr(lineStart, lineEnd - lineStart)))
-            return true;
-        at = content.find(literal, lineEnd);
-    }
-    return false;
+    const CommentRanges comments = CommentRanges::of(content, CommentSyntax::xml);
+    bool found = false;
+    forEachLineContaining(content, "\"" + std::string(name) + "\"", [&](size_t lineStart, std::string_view line) {
+        found = searchOutsideComments(pattern, line, lineStart, comments).has_value();
+        return !found;
+    });
+    return found;
 }
 
 bool StringResource::mentions(std::string_view content, std::string_view name)
 {
     const EcmaRegex pattern(R"(<string\s(?:[^>]*\s)?name\s*=\s*")" + escapedName(name) + "\"");
-    return pattern.search(content).has_value();
+    return searchOutsideComments(pattern, content, 0, CommentRanges::of(content, CommentSyntax::xml)).has_value();
 }
 
 std::optional<std::string> stringResourceName(std::string_view attributeValue)

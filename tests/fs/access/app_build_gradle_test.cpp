@@ -42,14 +42,18 @@ TEST(AppBuildGradle, ReadsReferencesToThePubspec)
     EXPECT_TRUE(record->isVersionNameFromPubspec());
 }
 
-TEST(AppBuildGradle, ValuesAreReadWithTheBlanksBeforeATrailingComment)
+TEST(AppBuildGradle, TheBlanksBeforeATrailingCommentAreNotPartOfTheValueAndStay)
 {
     const auto record = load("applicationId = \"a.b\"\n"
                              "versionCode = flutter.versionCode // from pubspec\n"
                              "versionName = \"1.0\"  // shown with quotes\n");
-    EXPECT_EQ(record->versionCode(), "flutter.versionCode ");
-    EXPECT_FALSE(record->isVersionCodeFromPubspec());
-    EXPECT_EQ(record->versionName(), "\"1.0\"  ");
+    EXPECT_EQ(record->versionCode(), "flutter.versionCode");
+    EXPECT_TRUE(record->isVersionCodeFromPubspec());
+    EXPECT_EQ(record->versionName(), "1.0");
+    EXPECT_EQ(record->edit({.versionCode = "3", .versionName = "2.0"})->updatedContent(),
+              "applicationId = \"a.b\"\n"
+              "versionCode = 3 // from pubspec\n"
+              "versionName = \"2.0\"  // shown with quotes\n");
 }
 
 TEST(AppBuildGradle, EditsOneLineEachAndKeepsEveryOtherByte)
@@ -110,17 +114,17 @@ TEST(AppBuildGradle, AnUneditedVersionNameIsWrittenAsItStood)
 
 TEST(AppBuildGradle, EachLineFeedsTheFirstSettingItHoldsInScanOrder)
 {
-    // A commented-out assignment before the real one is the line read and rewritten.
+    // A commented-out assignment is neither read nor rewritten.
     // A line that holds two settings feeds only the first of them.
     const auto record = load("// applicationId = \"old.id\"\n"
                              "applicationId = \"com.example.shop\"\n"
                              "versionName = \"1.0\"; versionCode = 3\n"
                              "versionCode = 4\n")
                             ->edit({.appId = "new.id", .versionCode = "5"});
-    EXPECT_EQ(record->loadedAppId(), "old.id");
+    EXPECT_EQ(record->loadedAppId(), "com.example.shop");
     EXPECT_EQ(record->loadedVersionCode(), "4");
-    EXPECT_EQ(record->updatedContent(), "// applicationId = \"new.id\"\n"
-                                        "applicationId = \"com.example.shop\"\n"
+    EXPECT_EQ(record->updatedContent(), "// applicationId = \"old.id\"\n"
+                                        "applicationId = \"new.id\"\n"
                                         "versionName = \"1.0\"; versionCode = 3\n"
                                         "versionCode = 5\n");
 }

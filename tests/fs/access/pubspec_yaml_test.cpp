@@ -20,7 +20,7 @@ const std::string shop = "name: shop\r\n"
 
 }  // namespace
 
-TEST(PubspecYaml, ReadsTheFirstVersionLineWhereverTheKeyStands)
+TEST(PubspecYaml, ReadsOnlyTheTopLevelVersionLine)
 {
     struct Case {
         const char* text;
@@ -30,7 +30,10 @@ TEST(PubspecYaml, ReadsTheFirstVersionLineWhereverTheKeyStands)
     for (const Case& c : {
              Case{"version: 1.2.3+4\n", "1.2.3", "4"},
              Case{"name: a\nversion:1.2.3+4", "1.2.3", "4"},
-             Case{"  app_version: 10.20.30+400 # note\nversion: 1.0.0+1\n", "10.20.30", "400"},
+             // Indented: another mapping's key, or the text of a block scalar.
+             Case{"  app_version: 10.20.30+400 # note\nversion: 1.0.0+1\n", "1.0.0", "1"},
+             Case{"description: |\n  An app.\n  version: 9.9.9+9\nversion: 1.0.0+1\n", "1.0.0", "1"},
+             Case{"flutter:\n  version: 3.0.0+1\nversion: 1.0.0+2\n", "1.0.0", "2"},
              Case{"version: 1.2.3+4\r\n", "1.2.3", "4"},
          }) {
         SCOPED_TRACE(c.text);
@@ -56,12 +59,12 @@ TEST(PubspecYaml, FailsWithoutACompleteVersionLine)
     }
 }
 
-TEST(PubspecYaml, SaveRewritesEveryVersionLineAndKeepsTheRest)
+TEST(PubspecYaml, SaveRewritesTheVersionLineAndKeepsTheRest)
 {
     const auto record = load(shop)->edit("5", "1.3.0");
     EXPECT_TRUE(record->isModified());
     EXPECT_EQ(record->updatedContent(), "name: shop\r\n"
-                                        "  # version: 1.3.0+5 old\r\n"
+                                        "  # version: 0.0.1+1 old\r\n"
                                         "version: 1.3.0+5 # release\r\n"
                                         "environment:\r\n"
                                         "  sdk: ^3.0.0");
@@ -71,7 +74,7 @@ TEST(PubspecYaml, SaveRewritesEveryVersionLineAndKeepsTheRest)
 TEST(PubspecYaml, EditSetsBothValuesAndSharesTheContent)
 {
     const auto loaded = load(shop);
-    EXPECT_EQ(loaded->edit("1", "0.0.1"), loaded) << "the first line gives the values";
+    EXPECT_EQ(loaded->edit("4", "1.2.3"), loaded) << "the comment gives no values";
 
     const auto same = load("version: 1.2.3+4\n");
     EXPECT_EQ(same->edit("4", "1.2.3"), same);
@@ -142,9 +145,8 @@ TEST(PubspecYaml, ReadsATopLevelVersionOfAnotherFormWhenNoLineHasNameAndNumber)
              Case{"version: \"0.6.1+72\"\r\n", "0.6.1", "72", PubspecYaml::Form::topLevel},
              Case{"version: '1.2.3' # released", "1.2.3", "", PubspecYaml::Form::topLevel},
              Case{"version: 1.2.3-beta.2+7\n", "1.2.3-beta.2", "7", PubspecYaml::Form::topLevel},
-             // Only where the version pattern finds nothing: a commented-out
-             // name-and-number line still wins, as it always did.
-             Case{"# version: 0.0.1+1\nversion: 2.0.0\n", "0.0.1", "1", PubspecYaml::Form::nameAndNumber},
+             // A commented-out name-and-number line is no version.
+             Case{"# version: 0.0.1+1\nversion: 2.0.0\n", "2.0.0", "", PubspecYaml::Form::topLevel},
          }) {
         SCOPED_TRACE(c.text);
         const auto record = load(c.text);
