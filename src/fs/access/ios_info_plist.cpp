@@ -1,43 +1,28 @@
 #include "fs/access/ios_info_plist.h"
 
 #include "error.h"
-#include "fs/access/ecma_regex.h"
-#include "fs/access/line_match.h"
+#include "fs/access/comment_ranges.h"
 #include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/value_rules.h"
 #include "fs/access/text_file.h"
 #include "fs/access/value_escaping.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lockstep {
 
 namespace {
 
-const EcmaRegex displayNameKeyPattern("<key>CFBundleDisplayName</key>");
-
-const EcmaRegex versionStringKeyPattern("<key>CFBundleShortVersionString</key>");
-
-const EcmaRegex versionNumberKeyPattern("<key>CFBundleVersion</key>");
-
-// Names the app in a file without a display name key.
-const EcmaRegex bundleNameKeyPattern("<key>CFBundleName</key>");
-
 constexpr std::string_view displayNameKey = "<key>CFBundleDisplayName</key>";
-
-const EcmaRegex valuePattern(R"((<string>)([^<]+)(</string>.*))");
+// Names the app in a file without a display name key.
+constexpr std::string_view bundleNameKey = "<key>CFBundleName</key>";
 
 enum Slot { displayNameSlot, versionNameSlot, versionNumberSlot, slotCount };
 
-const EcmaRegex& keyPattern(size_t slot)
-{
-    switch (slot) {
-    case displayNameSlot: return displayNameKeyPattern;
-    case versionNameSlot: return versionStringKeyPattern;
-    default: return versionNumberKeyPattern;
-    }
-}
+constexpr std::array<std::string_view, slotCount> keys = {
+    displayNameKey, "<key>CFBundleShortVersionString</key>", "<key>CFBundleVersion</key>"};
 
 const std::array<SettingDefinition, slotCount> definitions = {{
     {Setting::appName, "CFBundleDisplayName", &requiredTextRule},
@@ -45,82 +30,90 @@ const std::array<SettingDefinition, slotCount> definitions = {{
     {Setting::internalVersion, "CFBundleVersion", &requiredTextRule},
 }};
 
-// What one scan of the lines found: for each setting, whether its key was
-// seen and the value after it; and the line of the display name's key (the
-// last one seen before its value).
-struct PlistScan {
-    std::array<bool, slotCount> keySeen{};
-    std::array<std::optional<SettingValue>, slotCount> fields;
-    std::optional<size_t> displayNameKeyLine;
-};
-
-// Scans with `displayNameKey` as the key of the display name.
-PlistScan scanLines(const std::string& content, const EcmaRegex& displayNameKey)
+bool isBlank(char c)
 {
-    PlistScan scan;
-    for (const std::string_view line : splitLines(content)) {
-        for (size_t slot = 0; slot < slotCount; ++slot) {
-            if (scan.keySeen[slot] && !scan.fields[slot]) {
-                if (const std::optional<EcmaRegex::Match> match = valuePattern.search(line)) {
-                    scan.fields[slot] = SettingValue::read(match->group(line, 2),
-                                                           static_cast<size_t>(line.data() - content.data()),
-                                                           Escaping::xmlText);
-                    continue;
-                }
-            }
-            const EcmaRegex& key = slot == displayNameSlot ? displayNameKey : keyPattern(slot);
-            if (!scan.fields[slot] && key.isFoundIn(line)) {
-                scan.keySeen[slot] = true;
-                // The display name's key line is not looked at for the others.
-                if (slot == displayNameSlot) {
-                    scan.displayNameKeyLine = static_cast<size_t>(line.data() - content.data());
-                    break;
-                }
-            }
-        }
-    }
-    return scan;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// One setting's rewrite during a save: the value on the first line after the
-// key's line that carries a string value.
-class PlistFieldUpdate {
-public:
-    PlistFieldUpdate(const EcmaRegex& keyPattern, const EcmaRegex& valuePattern, std::string value)
-        : _keyPattern(&keyPattern)
-        , _valuePattern(&valuePattern)
-        , _value(std::move(value))
-    {
-    }
-
-    std::optional<std::string> updateLine(std::string_view line)
-    {
-        if (_keyFound) {
-            if (const std::optional<EcmaRegex::Match> match = _valuePattern->search(line)) {
-                _done = true;
-                return replaceValue(line, *match, _value);
-            }
-        }
-        if (_keyPattern->isFoundIn(line))
-            _keyFound = true;
-        return std::nullopt;
-    }
-
-    bool done() const { return _done; }
-
-private:
-    const EcmaRegex* _keyPattern;
-    const EcmaRegex* _valuePattern;
-    std::string _value;
-    bool _keyFound = false;
-    bool _done = false;
+// What follows a key: the element after it, past blanks and comments.
+struct KeyRead {
+    size_t keyBegin = 0;
+    std::optional<PlistPlace> place;  // none when that element is no string
 };
+
+// The first key outside comments, and the string after it when the element
+// that follows it is one: <string>text</string>, or an empty <string/>.
+std::optional<KeyRead> readKey(std::string_view text, std::string_view key, const CommentRanges& comments)
+{
+    size_t at = 0;
+    while ((at = text.find(key, at)) != std::string_view::npos) {
+        if (comments.contains(at)) {
+            at += key.size();
+            continue;
+        }
+        KeyRead read{at, std::nullopt};
+        size_t next = at + key.size();
+        for (;;) {
+            while (next < text.size() && isBlank(text[next]))
+                ++next;
+            if (text.compare(next, 4, "<!--") != 0)
+                break;
+            const size_t close = text.find("-->", next + 4);
+            next = close == std::string_view::npos ? text.size() : close + 3;
+        }
+        const std::string_view rest = text.substr(next);
+        if (rest.starts_with("<string>")) {
+            const size_t valueBegin = next + 8;
+            const size_t close = text.find('<', valueBegin);
+            if (close != std::string_view::npos && text.compare(close, 9, "</string>") == 0)
+                read.place = PlistPlace{valueBegin, close, false};
+        } else {
+            size_t afterName = 7;  // "<string"
+            while (afterName < rest.size() && isBlank(rest[afterName]))
+                ++afterName;
+            if (rest.starts_with("<string") && rest.compare(afterName, 2, "/>") == 0)
+                read.place = PlistPlace{next, next + afterName + 2, true};
+        }
+        return read;
+    }
+    return std::nullopt;
+}
+
+// What one read of the file found for each setting: whether its key stands
+// there and the string after it.
+struct PlistScan {
+    std::array<std::optional<KeyRead>, slotCount> keys;
+    std::array<std::optional<SettingValue>, slotCount> fields;
+};
+
+PlistScan scan(std::string_view text, std::string_view nameKey, const CommentRanges& comments)
+{
+    PlistScan found;
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        found.keys[slot] = readKey(text, slot == displayNameSlot ? nameKey : keys[slot], comments);
+        if (found.keys[slot] && found.keys[slot]->place) {
+            const PlistPlace& place = *found.keys[slot]->place;
+            const std::string_view raw =
+                place.empty ? std::string_view() : text.substr(place.begin, place.end - place.begin);
+            found.fields[slot] = SettingValue::read(raw, place.begin, Escaping::xmlText);
+        }
+    }
+    return found;
+}
+
+size_t lineStartOf(std::string_view text, size_t offset)
+{
+    const size_t newline = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    return newline == std::string_view::npos ? 0 : newline + 1;
+}
 
 }  // namespace
 
 IosInfoPlist::IosInfoPlist(Passkey, std::string_view path, std::shared_ptr<const std::string> content,
-                           std::vector<SettingValue> values, std::optional<size_t> bundleNameKeyLine)
+                           std::vector<SettingValue> values, std::array<PlistPlace, 3> places,
+                           std::optional<size_t> bundleNameKeyLine)
     : SettingsRecord(path, SettingSource::ios, std::move(content), std::move(values))
+    , _places(places)
     , _bundleNameKeyLine(bundleNameKeyLine)
 {
 }
@@ -144,63 +137,76 @@ std::string IosInfoPlist::insertedDisplayNameLines() const
 std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const std::string> content,
                                                          std::string_view path)
 {
-    PlistScan scan = scanLines(*content, displayNameKeyPattern);
+    const CommentRanges comments = CommentRanges::of(*content, CommentSyntax::xml);
+    PlistScan found = scan(*content, displayNameKey, comments);
     std::optional<size_t> bundleNameKeyLine;
     bool noAppName = false;
-    if (!scan.fields[displayNameSlot] && content->find(displayNameKey) == std::string::npos) {
+    if (!found.keys[displayNameSlot]) {
         // Older files name the app with CFBundleName alone.
-        PlistScan byBundleName = scanLines(*content, bundleNameKeyPattern);
+        PlistScan byBundleName = scan(*content, bundleNameKey, comments);
         if (byBundleName.fields[displayNameSlot]) {
-            scan = std::move(byBundleName);
-            bundleNameKeyLine = scan.displayNameKeyLine;
+            bundleNameKeyLine = lineStartOf(*content, byBundleName.keys[displayNameSlot]->keyBegin);
+            found = std::move(byBundleName);
         } else {
-            noAppName = !byBundleName.keySeen[displayNameSlot];
+            noAppName = !byBundleName.keys[displayNameSlot];
         }
     }
     for (size_t slot = 0; slot < slotCount; ++slot) {
-        if (scan.fields[slot])
+        if (found.fields[slot])
             continue;
         const std::string where = std::string(path) + ": ";
         if (slot == displayNameSlot && noAppName)
             throw NotFoundError("values missing in xml", where + "neither CFBundleDisplayName nor CFBundleName found");
+        // A key followed by anything but a string holds no value Lockstep can write.
         const std::string key(definitions[slot].key);
         throw NotFoundError("values missing in xml",
-                            where + (scan.keySeen[slot] ? "no string value after " + key : key + " not found"));
+                            where + (found.keys[slot] ? "no string value after " + key : key + " not found"));
     }
     std::vector<SettingValue> values;
-    for (std::optional<SettingValue>& field : scan.fields)
-        values.push_back(std::move(*field));
-    return std::make_shared<const IosInfoPlist>(Passkey{}, path, content, std::move(values), bundleNameKeyLine);
+    std::array<PlistPlace, slotCount> places;
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        values.push_back(std::move(*found.fields[slot]));
+        places[slot] = *found.keys[slot]->place;
+    }
+    return std::make_shared<const IosInfoPlist>(Passkey{}, path, content, std::move(values), places, bundleNameKeyLine);
 }
 
 std::string IosInfoPlist::updatedContent() const
 {
     if (!isModified())
         return content();
-    const SettingValue& displayName = value(displayNameIndex);
-    // Without a display name key, the first update walks the CFBundleName key
-    // and its value as the load did, writing that value back as it stood, so
-    // that the other updates meet the lines the load gave them; a new display
-    // name is inserted before the CFBundleName key's line.
-    std::array<PlistFieldUpdate, slotCount> updates = {
-        _bundleNameKeyLine ? PlistFieldUpdate(bundleNameKeyPattern, valuePattern, displayName.raw)
-                           : PlistFieldUpdate(displayNameKeyPattern, valuePattern, displayName.written()),
-        PlistFieldUpdate(versionStringKeyPattern, valuePattern, value(versionNameIndex).written()),
-        PlistFieldUpdate(versionNumberKeyPattern, valuePattern, value(versionNumberIndex).written())};
-    const bool insert = _bundleNameKeyLine && displayName.isModified();
-    const std::string inserted = insert ? insertedDisplayNameLines() : std::string();
-    return rewriteLines(content(), [&](std::string_view line) -> std::optional<std::string> {
-        std::optional<std::string> result;
-        for (PlistFieldUpdate& update : updates) {
-            if (update.done())
-                continue;
-            if ((result = update.updateLine(line)))
-                break;
+    // Each changed value is written where it was read; an empty <string/>
+    // becomes a string element. Without a display name key, CFBundleName stays
+    // and a display name key is inserted before its line.
+    std::vector<std::pair<size_t, size_t>> order;  // (offset, slot)
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        if (value(slot).isModified() && !(slot == displayNameIndex && _bundleNameKeyLine))
+            order.emplace_back(_places[slot].begin, slot);
+    }
+    const bool insert = _bundleNameKeyLine && value(displayNameIndex).isModified();
+    if (insert)
+        order.emplace_back(*_bundleNameKeyLine, slotCount);
+    std::sort(order.begin(), order.end());
+    const std::string& text = content();
+    std::string out;
+    out.reserve(text.size() + 64);
+    size_t copied = 0;
+    for (const auto& [offset, slot] : order) {
+        out.append(text, copied, offset - copied);
+        if (slot == slotCount) {
+            out.append(insertedDisplayNameLines());
+            copied = offset;
+            continue;
         }
-        if (insert && line.data() == content().data() + *_bundleNameKeyLine)
-            return inserted + (result ? *result : std::string(line));
-        return result;
-    });
+        const PlistPlace& place = _places[slot];
+        if (place.empty)
+            out.append("<string>").append(value(slot).written()).append("</string>");
+        else
+            out.append(value(slot).written());
+        copied = place.end;
+    }
+    out.append(text, copied);
+    return out;
 }
 
 std::vector<ValueProblem> IosInfoPlist::problems() const

@@ -2,6 +2,7 @@
 
 #include "fs/access/settings_record.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,9 +11,20 @@
 
 namespace lockstep {
 
+// Where a value of a property list stands: the text between <string> and
+// </string>, or the whole of an empty <string/>.
+struct PlistPlace {
+    size_t begin = 0;
+    size_t end = 0;
+    bool empty = false;  // an empty <string/> element
+};
+
 // The iOS app's property list: CFBundleDisplayName, CFBundleShortVersionString
-// and CFBundleVersion, each taken from the first line after its key's line that
-// carries a string value. Immutable; held by shared_ptr<const>.
+// and CFBundleVersion. A key's value is the element that follows it (on its
+// line or a later one; blanks and comments between them are passed over): a
+// string, or an empty <string/>, which an edit turns into a string in place.
+// A key followed by any other element holds no value, and a key in a comment
+// is not there. Immutable; held by shared_ptr<const>.
 //
 // Values are shown with XML character references decoded ("Tom & Jerry" for
 // "Tom &amp; Jerry"); a new value is written with &, < and > escaped, and a
@@ -69,7 +81,8 @@ public:
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
 
     IosInfoPlist(Passkey, std::string_view path, std::shared_ptr<const std::string> content,
-                 std::vector<SettingValue> values, std::optional<size_t> bundleNameKeyLine);
+                 std::vector<SettingValue> values, std::array<PlistPlace, 3> places,
+                 std::optional<size_t> bundleNameKeyLine);
     IosInfoPlist(const IosInfoPlist&) = default;
 
 private:
@@ -80,6 +93,7 @@ private:
     // line, each ending with "\n".
     std::string insertedDisplayNameLines() const;
 
+    std::array<PlistPlace, 3> _places;
     // Byte offset of the CFBundleName key's line when the display name is read from it.
     std::optional<size_t> _bundleNameKeyLine;
 };

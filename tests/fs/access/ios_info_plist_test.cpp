@@ -45,8 +45,9 @@ TEST(IosInfoPlist, FailsWhenAKeyOrItsValueIsMissing)
              "",
              "<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n"
              "<key>CFBundleVersion</key>\n<string>1</string>",
+             // A key followed by another element holds no value.
              "<key>CFBundleDisplayName</key>\n<string>Shop</string>\n<key>CFBundleShortVersionString</key>\n"
-             "<string>1.0</string>\n<key>CFBundleVersion</key>\n<string></string>",
+             "<string>1.0</string>\n<key>CFBundleVersion</key>\n<integer>1</integer>\n<string>2</string>",
          }) {
         SCOPED_TRACE(text);
         try {
@@ -184,10 +185,10 @@ TEST(IosInfoPlist, AFileThatCannotBeReadSaysWhichKeyIsMissing)
              Case{"<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n"
                   "<key>CFBundleVersion</key>\n<string>1</string>",
                   "ios/Runner/Info.plist: neither CFBundleDisplayName nor CFBundleName found"},
-             // A display name key without a value is not replaced by CFBundleName.
+             // A display name key without a string is not replaced by CFBundleName.
              Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleShortVersionString</key>\n"
                   "<string>1.0</string>\n<key>CFBundleVersion</key>\n<string>1</string>\n"
-                  "<key>CFBundleDisplayName</key>\n<string/>\n",
+                  "<key>CFBundleDisplayName</key>\n<true/>\n",
                   "ios/Runner/Info.plist: no string value after CFBundleDisplayName"},
              Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleVersion</key>\n<string>1</string>",
                   "ios/Runner/Info.plist: CFBundleShortVersionString not found"},
@@ -200,5 +201,38 @@ TEST(IosInfoPlist, AFileThatCannotBeReadSaysWhichKeyIsMissing)
             EXPECT_STREQ(error.what(), "values missing in xml");
             EXPECT_EQ(error.detail(), c.detail);
         }
+    }
+}
+
+TEST(IosInfoPlist, AKeysValueIsTheElementAfterItAndAnEmptyOneIsEditedInPlace)
+{
+    // An empty display name: a new one goes there, never into the next key's string.
+    struct Case {
+        const char* name;
+        std::string displayName;
+        std::string written;
+    };
+    for (const Case& c : {
+             Case{"empty string", "<string></string>", "<string>Shop</string>"},
+             Case{"empty element", "<string/>", "<string>Shop</string>"},
+             Case{"empty element with a blank", "<string />", "<string>Shop</string>"},
+         }) {
+        SCOPED_TRACE(c.name);
+        const std::string text = "<dict>\r\n"
+                                 "\t<!-- <key>CFBundleDisplayName</key><string>Old</string> -->\r\n"
+                                 "\t<key>CFBundleDisplayName</key>\r\n\r\n\t" + c.displayName + "\r\n"
+                                 "\t<key>CFBundleExecutable</key><string>Runner</string>\r\n"
+                                 "\t<key>CFBundleShortVersionString</key> <!-- c --> <string>1.0</string>\r\n"
+                                 "\t<key>CFBundleVersion</key><string>1</string>\r\n"
+                                 "</dict>";
+        const auto loaded = load(text);
+        EXPECT_EQ(loaded->displayName(), "");
+        EXPECT_EQ(loaded->versionName(), "1.0");
+        const auto edited = loaded->edit({.displayName = "Shop"});
+        std::string expected = text;
+        expected.replace(expected.find(c.displayName), c.displayName.size(), c.written);
+        EXPECT_EQ(edited->updatedContent(), expected);
+        EXPECT_TRUE(edited->problems().empty());
+        EXPECT_EQ(load(expected)->displayName(), "Shop");
     }
 }
