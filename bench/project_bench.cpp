@@ -64,6 +64,21 @@ int main(int argc, char** argv)
     });
     std::printf("open, edit and save, 5 MB project.pbxproj: %6.3f ms (median of 21)\n", save);
 
+    // The save alone: the plan and the transaction of a project already opened
+    // and edited, as the window's save button runs them.
+    std::vector<double> saves;
+    for (int i = 0; i < 21; ++i) {
+        auto opened = ValidProject::fromDir(large.string());
+        const std::string id = (++round % 2) ? "com.example.store" : "com.example.shop";
+        opened = applyEdit(*opened, ApplicationIdEdit{id, EditTarget::both});
+        opened = applyEdit(*opened, PubspecEdit{.versionNumber = std::to_string(round)});
+        const auto start = std::chrono::steady_clock::now();
+        saveProject(*opened);
+        saves.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(saves.begin(), saves.end());
+    std::printf("save alone, 5 MB project.pbxproj:        %8.3f ms (median of 21)\n", saves[saves.size() / 2]);
+
     auto project = ValidProject::fromDir(large.string());
     const int keystrokes = 1000;
     const double edits = medianMs(1, [&] {

@@ -3,6 +3,7 @@
 // A project as a template makes it, written by the benchmarks into a scratch
 // folder; `pbxprojBytes` pads the Xcode project with build settings until it
 // reaches that size.
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,14 +32,54 @@ inline void makeProject(const fs::path& dir, size_t pbxprojBytes)
           "<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleDisplayName</key>\n\t<string>Shop</string>\n\t"
           "<key>CFBundleShortVersionString</key>\n\t<string>$(FLUTTER_BUILD_NAME)</string>\n\t<key>CFBundleVersion</key>\n\t"
           "<string>$(FLUTTER_BUILD_NUMBER)</string>\n</dict>\n</plist>\n");
-    std::string pbxproj = "// !$*UTF8*$!\n{\n\tobjects = {\n/* Begin XCBuildConfiguration section */\n";
-    const std::string block =
-        "\t\tA100 /* Debug */ = {\n\t\t\tisa = XCBuildConfiguration;\n\t\t\tbuildSettings = {\n"
-        "\t\t\t\tCLANG_ENABLE_MODULES = YES;\n\t\t\t\tINFOPLIST_FILE = Runner/Info.plist;\n"
-        "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n\t\t\t\tSWIFT_VERSION = 5.0;\n\t\t\t};\n\t\t};\n";
-    while (pbxproj.size() < pbxprojBytes)
-        pbxproj += block;
-    pbxproj += "/* End XCBuildConfiguration section */\n\t};\n}\n";
+    // The app target and a test target, as a template makes them, and file
+    // references as a large app has them until the file has the size asked.
+    std::string pbxproj = "// !$*UTF8*$!\n{\n\tarchiveVersion = 1;\n\tclasses = {\n\t};\n\tobjectVersion = 54;\n"
+                          "\tobjects = {\n\n/* Begin PBXFileReference section */\n";
+    const auto configuration = [](const std::string& id, const std::string& name, const std::string& bundleId) {
+        return "\t\t" + id + " /* " + name + " */ = {\n\t\t\tisa = XCBuildConfiguration;\n\t\t\tbuildSettings = {\n"
+               "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon;\n\t\t\t\tCLANG_ENABLE_MODULES = YES;\n"
+               "\t\t\t\tINFOPLIST_FILE = Runner/Info.plist;\n\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = " + bundleId +
+               ";\n\t\t\t\tSWIFT_VERSION = 5.0;\n\t\t\t};\n\t\t\tname = " + name + ";\n\t\t};\n";
+    };
+    std::string tail = "/* End PBXFileReference section */\n\n/* Begin PBXNativeTarget section */\n"
+                       "\t\t97C146ED1CF9000F007C117D /* Runner */ = {\n\t\t\tisa = PBXNativeTarget;\n"
+                       "\t\t\tbuildConfigurationList = 97C147051CF9000F007C117D /* Build configuration list for "
+                       "PBXNativeTarget \"Runner\" */;\n\t\t\tname = Runner;\n\t\t\tproductName = Runner;\n"
+                       "\t\t\tproductType = \"com.apple.product-type.application\";\n\t\t};\n"
+                       "\t\t331C8080294A63A400263BE5 /* RunnerTests */ = {\n\t\t\tisa = PBXNativeTarget;\n"
+                       "\t\t\tbuildConfigurationList = 331C8087294A63A400263BE5 /* Build configuration list for "
+                       "PBXNativeTarget \"RunnerTests\" */;\n\t\t\tname = RunnerTests;\n"
+                       "\t\t\tproductType = \"com.apple.product-type.bundle.unit-test\";\n\t\t};\n"
+                       "/* End PBXNativeTarget section */\n\n/* Begin PBXProject section */\n"
+                       "\t\t97C146E61CF9000F007C117D /* Project object */ = {\n\t\t\tisa = PBXProject;\n"
+                       "\t\t\ttargets = (\n\t\t\t\t97C146ED1CF9000F007C117D /* Runner */,\n"
+                       "\t\t\t\t331C8080294A63A400263BE5 /* RunnerTests */,\n\t\t\t);\n\t\t};\n"
+                       "/* End PBXProject section */\n\n/* Begin XCBuildConfiguration section */\n";
+    tail += configuration("97C147061CF9000F007C117D", "Debug", "com.example.shop");
+    tail += configuration("97C147071CF9000F007C117D", "Release", "com.example.shop");
+    tail += configuration("249021D4217E4FDB00AE95B9", "Profile", "com.example.shop");
+    tail += configuration("331C8088294A63A400263BE5", "Debug", "com.example.shop.RunnerTests");
+    tail += configuration("331C8089294A63A400263BE5", "Release", "com.example.shop.RunnerTests");
+    tail += "/* End XCBuildConfiguration section */\n\n/* Begin XCConfigurationList section */\n"
+            "\t\t97C147051CF9000F007C117D /* Build configuration list for PBXNativeTarget \"Runner\" */ = {\n"
+            "\t\t\tisa = XCConfigurationList;\n\t\t\tbuildConfigurations = (\n"
+            "\t\t\t\t97C147061CF9000F007C117D /* Debug */,\n\t\t\t\t97C147071CF9000F007C117D /* Release */,\n"
+            "\t\t\t\t249021D4217E4FDB00AE95B9 /* Profile */,\n\t\t\t);\n\t\t};\n"
+            "\t\t331C8087294A63A400263BE5 /* Build configuration list for PBXNativeTarget \"RunnerTests\" */ = {\n"
+            "\t\t\tisa = XCConfigurationList;\n\t\t\tbuildConfigurations = (\n"
+            "\t\t\t\t331C8088294A63A400263BE5 /* Debug */,\n\t\t\t\t331C8089294A63A400263BE5 /* Release */,\n"
+            "\t\t\t);\n\t\t};\n/* End XCConfigurationList section */\n"
+            "\t};\n\trootObject = 97C146E61CF9000F007C117D /* Project object */;\n}\n";
+    char line[256];
+    for (unsigned i = 0; pbxproj.size() + tail.size() < pbxprojBytes; ++i) {
+        std::snprintf(line, sizeof line,
+                      "\t\t%024X /* Source%u.swift */ = {isa = PBXFileReference; lastKnownFileType = "
+                      "sourcecode.swift; path = Source%u.swift; sourceTree = \"<group>\"; };\n",
+                      i, i, i);
+        pbxproj += line;
+    }
+    pbxproj += tail;
     write(dir / "ios/Runner.xcodeproj/project.pbxproj", pbxproj);
 }
 

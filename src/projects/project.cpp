@@ -141,7 +141,7 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     if (has(SupportedPlatform::ios) && !fields.iosInfoPlist) {
         // One property list per build configuration, named by the app target.
         const std::vector<std::string> files =
-            xcode::appInfoPlistFiles(xcode::readProjectStructure(fields.iosXcodeProject->content()));
+            xcode::appInfoPlistFiles(fields.iosXcodeProject->structure());
         if (files.empty())
             throw Error("cannot read ios/Runner/Info.plist: No such file or directory, and the Runner target's "
                         "configurations name no other INFOPLIST_FILE");
@@ -168,7 +168,9 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     if (has(SupportedPlatform::android))
         fields.androidIcon = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(directory));
     if (has(SupportedPlatform::ios))
-        fields.iosIconSet = std::make_shared<const IosIconSet>(resolveIosIconSet(directory));
+        // The project file is read once: the record's structure names the set.
+        fields.iosIconSet = std::make_shared<const IosIconSet>(
+            resolveIosIconSet(directory, fields.iosXcodeProject ? &fields.iosXcodeProject->structure() : nullptr));
     return std::make_shared<const ValidProject>(std::move(fields));
 }
 

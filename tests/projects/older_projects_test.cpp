@@ -138,7 +138,8 @@ TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
          "ios/Runner/Info.plist: neither CFBundleDisplayName nor CFBundleName found"},
         {"bundle ids from a build setting alone",
          [](const TempProject& p) {
-             p.write("ios/Runner.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = \"$(APP_BUNDLE_ID)\";\n");
+             for (int i = 0; i < 3; ++i)
+                 p.replace("ios/Runner.xcodeproj/project.pbxproj", "\"com.example.legacy-app", "\"$(APP_BUNDLE_ID)");
          },
          "ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER not found"},
         {"a manifest without a label",

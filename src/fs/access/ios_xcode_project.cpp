@@ -1,42 +1,16 @@
 #include "fs/access/ios_xcode_project.h"
 
 #include "error.h"
-#include "fs/access/ecma_regex.h"
-#include "fs/access/line_match.h"
-#include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/value_rules.h"
+
+#include <algorithm>
 
 namespace lockstep {
 
 namespace {
 
-const EcmaRegex bundleIdPattern(R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*)(\w+(?:\.(?!RunnerTests)\w+)*)(\.RunnerTests;|;))");
-
-// The same in double quotes, where hyphens may stand too; the quotes belong to
-// groups 1 and 3. A reference such as "$(APP_BUNDLE_ID)" does not match.
-const EcmaRegex quotedBundleIdPattern(
-    R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*")([\w-]+(?:\.(?!RunnerTests)[\w-]+)*)(\.RunnerTests";|";))");
-
-// The same without quotes, hyphens allowed.
-const EcmaRegex hyphenatedBundleIdPattern(
-    R"((PRODUCT_BUNDLE_IDENTIFIER\s*=\s*)([\w-]+(?:\.(?!RunnerTests)[\w-]+)*)(\.RunnerTests;|;))");
-
-// Every match of the bundle id patterns holds this text; a project file of
-// megabytes is thus scanned at the speed of a substring search.
 constexpr std::string_view bundleIdKey = "PRODUCT_BUNDLE_IDENTIFIER";
-
-using Form = IosXcodeProject::Form;
-
-// The match of the line's identifier in the given form, if the line holds one.
-std::optional<EcmaRegex::Match> matchLine(Form form, std::string_view line)
-{
-    if (form == Form::plain)
-        return bundleIdPattern.search(line);
-    if (std::optional<EcmaRegex::Match> quoted = quotedBundleIdPattern.search(line))
-        return quoted;
-    return hyphenatedBundleIdPattern.search(line);
-}
 
 // True when `id` is `base` followed by "." and a suffix.
 bool isDottedExtension(std::string_view id, std::string_view base)
@@ -44,176 +18,205 @@ bool isDottedExtension(std::string_view id, std::string_view base)
     return id.size() > base.size() + 1 && id.starts_with(base) && id[base.size()] == '.';
 }
 
-// The plain reason an identifier cannot be written, in the lines of either form.
-template <Form form>
+// An identifier written out, not a reference to another build setting.
+bool isLiteral(std::string_view id)
+{
+    return !id.empty() && id.find_first_of("$(){} \t\r\n\"") == std::string_view::npos;
+}
+
+// The configuration's identifier, when it has one written out.
+const xcode::BuildSetting* literalId(const xcode::BuildConfiguration& configuration)
+{
+    const xcode::BuildSetting* setting = configuration.setting(bundleIdKey);
+    return setting && !setting->isList && isLiteral(setting->value) ? setting : nullptr;
+}
+
+const xcode::BuildConfiguration* releaseConfiguration(const xcode::Target& target)
+{
+    if (const xcode::BuildConfiguration* release = target.configuration("Release"))
+        return release;
+    for (const xcode::BuildConfiguration& c : target.configurations) {
+        if (c.name.starts_with("Release"))
+            return &c;
+    }
+    return target.configurations.empty() ? nullptr : &target.configurations.front();
+}
+
+// Every configuration that may hold the identifier: the targets', or every
+// one of a file without targets.
+template <typename Visit>
+void forEachConfiguration(const xcode::ProjectStructure& structure, Visit visit)
+{
+    for (const xcode::Target& target : structure.targets) {
+        for (const xcode::BuildConfiguration& c : target.configurations)
+            visit(c);
+    }
+    for (const xcode::BuildConfiguration& c : structure.looseConfigurations)
+        visit(c);
+}
+
+// Names joined by single dots; the build's own rule first.
 std::optional<std::string> bundleIdRule(std::string_view id, const SettingValue&)
 {
     if (std::optional<std::string> broken = iosBundleIdRule(id))
         return broken;
-    // Unquoted, the project file's syntax holds no hyphen.
-    if (form == Form::plain && id.find('-') != std::string_view::npos)
-        return "can hold only letters A to Z, digits and dots";
     if (id.front() == '.' || id.back() == '.' || id.find("..") != std::string_view::npos)
         return "must be names joined by single dots, like com.example.app";
-    if (id.find(".RunnerTests") != std::string_view::npos)
-        return "cannot have a part that begins with RunnerTests";
     return std::nullopt;
 }
 
-const SettingDefinition plainDefinition{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &bundleIdRule<Form::plain>};
-const SettingDefinition quotedOrHyphenatedDefinition{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER",
-                                         &bundleIdRule<Form::quotedOrHyphenated>};
+const SettingDefinition bundleIdDefinition{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &bundleIdRule};
 
-// The identifier that `line`, rewritten with `written` in the place of its
-// identifier, would show to a later load; nothing when it would not match.
-std::optional<std::string> readAfterRewrite(Form form, std::string_view line, std::string_view written)
+// The value as the file writes it: bare when it stood bare and the syntax
+// takes it so (hyphens included), else in quotes.
+std::string encodedValue(std::string_view id, bool quoted)
 {
-    const std::optional<EcmaRegex::Match> match = matchLine(form, line);
-    if (!match)
-        return std::nullopt;
-    const std::string rewritten = replaceValue(line, *match, written);
-    // A line break in the identifier would end the line there.
-    const std::string_view lineRead = lineAt(rewritten, 0);
-    const std::optional<EcmaRegex::Match> again = matchLine(form, lineRead);
-    if (!again)
-        return std::nullopt;
-    return std::string(again->group(lineRead, 2));
-}
-
-// What a load reads: the first matching line's identifier and, when it is a
-// dotted extension of identifiers on other matching lines, the shortest of them.
-struct BundleIdScan {
-    size_t firstLine = 0;
-    std::string first;
-    std::optional<size_t> baseLine;
-    std::string base;
-    bool anyUnquoted = false;  // some matching line holds its identifier without quotes
-
-    const std::string& bundleId() const { return baseLine ? base : first; }
-};
-
-// Takes a view, so that the full check of a large updated text needs no copy.
-std::optional<BundleIdScan> scanBundleIds(Form form, std::string_view text)
-{
-    std::optional<BundleIdScan> scan;
-    forEachLineContaining(text, bundleIdKey, [&](size_t lineStart, std::string_view line) {
-        const std::optional<EcmaRegex::Match> match = matchLine(form, line);
-        if (!match)
-            return true;
-        const std::string_view id = match->group(line, 2);
-        const bool unquoted = !match->group(line, 1).ends_with('"');
-        if (!scan) {
-            scan.emplace();
-            scan->firstLine = lineStart;
-            scan->first = id;
-        } else if (isDottedExtension(scan->first, id) && (!scan->baseLine || id.size() < scan->base.size())) {
-            scan->baseLine = lineStart;
-            scan->base = id;
-        }
-        scan->anyUnquoted = scan->anyUnquoted || unquoted;
-        return true;
+    const bool bare = !quoted && !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+               c == '-';
     });
-    return scan;
-}
-
-// What a load reads, and in which form.
-std::optional<std::pair<Form, BundleIdScan>> scanBundleIds(std::string_view text)
-{
-    for (const Form form : {Form::plain, Form::quotedOrHyphenated}) {
-        if (std::optional<BundleIdScan> scan = scanBundleIds(form, text))
-            return std::pair{form, std::move(*scan)};
+    if (bare)
+        return std::string(id);
+    std::string out = "\"";
+    for (const char c : id) {
+        if (c == '"' || c == '\\')
+            out.push_back('\\');
+        out.push_back(c);
     }
-    return std::nullopt;
+    out.push_back('"');
+    return out;
 }
 
 }  // namespace
 
-IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, Form form,
-                                 SettingValue bundleId, size_t firstLine, std::string firstSuffix, bool anyUnquoted)
+std::optional<XcodeAppBundleId> appBundleId(const xcode::ProjectStructure& structure)
+{
+    if (!structure.targets.empty()) {
+        const xcode::Target* app = structure.appTarget();
+        const xcode::BuildConfiguration* release = app ? releaseConfiguration(*app) : nullptr;
+        const xcode::BuildSetting* setting = release ? literalId(*release) : nullptr;
+        if (!setting)
+            return std::nullopt;
+        return XcodeAppBundleId{setting->value, setting};
+    }
+    // No target to go by: the first identifier, or the shortest of which it
+    // is a dotted extension.
+    std::optional<XcodeAppBundleId> found;
+    std::string first;
+    for (const xcode::BuildConfiguration& c : structure.looseConfigurations) {
+        const xcode::BuildSetting* setting = literalId(c);
+        if (!setting)
+            continue;
+        if (!found) {
+            found = XcodeAppBundleId{setting->value, setting};
+            first = setting->value;
+        } else if (isDottedExtension(first, setting->value) && setting->value.size() < found->id.size()) {
+            found = XcodeAppBundleId{setting->value, setting};
+        }
+    }
+    return found;
+}
+
+IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> content,
+                                 std::shared_ptr<const xcode::ProjectStructure> structure, SettingValue bundleId,
+                                 std::vector<Place> places)
     : SettingsRecord(filePath, SettingSource::ios, std::move(content), {std::move(bundleId)})
-    , _form(form)
-    , _firstLine(firstLine)
-    , _firstSuffix(std::move(firstSuffix))
-    , _anyUnquoted(anyUnquoted)
+    , _structure(std::move(structure))
+    , _places(std::make_shared<const std::vector<Place>>(std::move(places)))
 {
 }
 
 const SettingDefinition& IosXcodeProject::definition(size_t) const
 {
-    return _form == Form::plain ? plainDefinition : quotedOrHyphenatedDefinition;
+    return bundleIdDefinition;
 }
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
 {
-    std::optional<std::pair<Form, BundleIdScan>> found = scanBundleIds(*content);
-    if (!found)
+    auto structure = std::make_shared<const xcode::ProjectStructure>(xcode::readProjectStructure(*content, filePath));
+    const std::optional<XcodeAppBundleId> app = appBundleId(*structure);
+    if (!app)
         throw NotFoundError("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj",
                             std::string(filePath) + ": PRODUCT_BUNDLE_IDENTIFIER not found");
-    auto& [form, scan] = *found;
-    std::string suffix = scan.baseLine ? scan.first.substr(scan.base.size()) : std::string();
-    SettingValue bundleId = SettingValue::read(scan.bundleId(), scan.baseLine.value_or(scan.firstLine), Escaping::plain);
-    return std::make_shared<const IosXcodeProject>(Passkey{}, content, form, std::move(bundleId), scan.firstLine,
-                                                   std::move(suffix), scan.anyUnquoted);
+    std::vector<Place> places;
+    forEachConfiguration(*structure, [&](const xcode::BuildConfiguration& c) {
+        const xcode::BuildSetting* setting = literalId(c);
+        if (!setting || (setting->value != app->id && !isDottedExtension(setting->value, app->id)))
+            return;
+        // A configuration two targets share is written once.
+        if (std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.begin == setting->valueBegin; }))
+            return;
+        places.push_back(Place{setting->valueBegin, setting->valueEnd, (*content)[setting->valueBegin] == '"',
+                               setting->value.substr(app->id.size())});
+    });
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.begin < b.begin; });
+    SettingValue bundleId = SettingValue::read(app->id, app->setting->valueBegin, Escaping::plain);
+    return std::make_shared<const IosXcodeProject>(Passkey{}, content, std::move(structure), std::move(bundleId),
+                                                   std::move(places));
 }
 
 std::string IosXcodeProject::updatedContent() const
 {
     if (!isModified())
         return content();
-    const std::string& loaded = loadedBundleId();
-    // Every matching line gets the new identifier; the lines of app extensions
-    // (the identifier read, a dot and a suffix) keep their suffix, as the test
-    // target's lines keep ".RunnerTests" outside the identifier.
-    std::vector<std::pair<size_t, std::string>> rewritten;
-    forEachLineContaining(content(), bundleIdKey, [&](size_t lineStart, std::string_view line) {
-        const std::optional<EcmaRegex::Match> match = matchLine(_form, line);
-        if (!match)
-            return true;
-        const std::string_view id = match->group(line, 2);
-        const std::string_view suffix =
-            isDottedExtension(id, loaded) ? id.substr(loaded.size()) : std::string_view();
-        rewritten.emplace_back(lineStart, replaceValue(line, *match, bundleId() + std::string(suffix)));
-        return true;
-    });
-    return replaceLines(content(), rewritten);
+    const std::string& text = content();
+    std::string out;
+    out.reserve(text.size() + _places->size() * 16);
+    size_t copied = 0;
+    for (const Place& place : *_places) {
+        out.append(text, copied, place.begin - copied);
+        out.append(encodedValue(bundleId() + place.suffix, place.quoted));
+        copied = place.end;
+    }
+    out.append(text, copied);
+    return out;
 }
 
 std::vector<ValueProblem> IosXcodeProject::problems() const
 {
-    // What a later load reads depends on the first matching line and on the
-    // line that carries the identifier read itself; the lines before the first
-    // stay as they are.
     if (!isModified())
         return {};
-    // Rewritten without hyphens, an unquoted line of the quoted-or-hyphenated
-    // form becomes a plain one, and a later load then reads the plain lines
-    // alone. Files of this form are small: the full check serves.
-    if (_form == Form::quotedOrHyphenated && _anyUnquoted)
-        return readBackProblems(updatedContent());
-    const std::string firstWritten = bundleId() + _firstSuffix;
-    const size_t baseLine = value(0).line;
-    std::optional<std::string> read = readAfterRewrite(_form, lineAt(content(), _firstLine), firstWritten);
-    if (read == firstWritten) {
-        read = bundleId();
-        if (baseLine != _firstLine)
-            read = readAfterRewrite(_form, lineAt(content(), baseLine), bundleId());
+    // Each value is written whole in its own place and reads back as written.
+    // The app target's Release value is one of them; a file without targets
+    // is read again from its values as a save leaves them.
+    std::vector<std::optional<std::string>> read = shownBy(values());
+    if (_structure->targets.empty()) {
+        std::optional<std::string> first;
+        std::optional<std::string> shortest;
+        for (const xcode::BuildConfiguration& c : _structure->looseConfigurations) {
+            const xcode::BuildSetting* setting = literalId(c);
+            if (!setting)
+                continue;
+            std::string id = setting->value;
+            for (const Place& place : *_places) {
+                if (place.begin == setting->valueBegin)
+                    id = bundleId() + place.suffix;
+            }
+            if (!isLiteral(id))
+                continue;
+            if (!first)
+                first = shortest = id;
+            else if (isDottedExtension(*first, id) && id.size() < shortest->size())
+                shortest = id;
+        }
+        read[0] = shortest;
     }
-    const std::vector<std::optional<std::string>> readBack = {read};
-    return problemsOf(&readBack);
+    return problemsOf(&read);
 }
 
 std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view updated) const
 {
-    // A file of plain identifiers must stay one: its rules let through only
-    // plain identifiers. A file of the other form is read as a later load reads it.
-    std::optional<BundleIdScan> again;
-    if (_form == Form::plain)
-        again = scanBundleIds(Form::plain, updated);
-    else if (std::optional<std::pair<Form, BundleIdScan>> found = scanBundleIds(updated))
-        again = std::move(found->second);
+    std::optional<XcodeAppBundleId> again;
+    try {
+        const xcode::ProjectStructure structure = xcode::readProjectStructure(updated, filePath);
+        again = appBundleId(structure);
+        if (again)
+            again->setting = nullptr;  // the structure goes out of scope
+    } catch (const Error&) {
+    }
     if (!again)
         return problemsOf(nullptr);
-    const std::vector<std::optional<std::string>> read = {again->bundleId()};
+    const std::vector<std::optional<std::string>> read = {again->id};
     return problemsOf(&read);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fs/access/settings_record.h"
+#include "fs/access/xcode_project_structure.h"
 
 #include <memory>
 #include <optional>
@@ -10,32 +11,31 @@
 
 namespace lockstep {
 
-// The iOS app's Xcode project file: PRODUCT_BUNDLE_IDENTIFIER, which stands on
-// several lines (the app's, the test target's with ".RunnerTests", app
-// extensions' with a further dotted suffix). Immutable; held by shared_ptr<const>.
+// The iOS app's Xcode project file, read as the structure it is: the app's
+// bundle identifier is the PRODUCT_BUNDLE_IDENTIFIER of the app target's
+// Release configuration (the target named Runner, else the first application
+// target; Release, else the first configuration whose name begins with
+// Release, else the first). Immutable; held by shared_ptr<const>.
 //
-// The identifier read is the first matching line's, shortened to the shortest
-// identifier on another matching line of which it is a dotted extension. A
-// save writes the new identifier on every matching line; a line whose
-// identifier is the one read followed by "." and a suffix keeps that suffix.
+// A new identifier is written to every configuration of every target whose
+// identifier is the one read, or the one read followed by "." and a suffix,
+// which stays (the tests' ".RunnerTests", an extension's ".Share"). Any other
+// identifier (a UI test target's "com.example.appUITests", a widget's of
+// another prefix) stays as it is, as does a build-setting reference. Only
+// the bytes of those values change; a value stands in quotes when it stood in
+// them or holds a character the file's syntax does not take bare.
 //
-// A file in which no line holds an identifier of letters, digits, underscores
-// and dots is read again for identifiers in double quotes or with hyphens
-// ("com.example.my-app"); every such line is then read and written in its own
-// form, quotes kept. Build-setting references ("$(APP_BUNDLE_ID)") are never
-// read or written.
+// A file without any native target (written by hand, or a fragment) is read
+// from every configuration it holds: the first identifier, shortened to the
+// shortest on another configuration of which it is a dotted extension.
 class IosXcodeProject final : public SettingsRecord {
     struct Passkey {};
 
 public:
     static constexpr std::string_view filePath = "ios/Runner.xcodeproj/project.pbxproj";
 
-    // Which lines hold the identifier: those of word characters and dots, or,
-    // in a file without any, those in double quotes or with hyphens too.
-    enum class Form { plain, quotedOrHyphenated };
-    Form form() const { return _form; }
-
-    // Throws lockstep::NotFoundError "PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj".
+    // Throws lockstep::NotFoundError "PRODUCT_BUNDLE_IDENTIFIER not found in
+    // pbxproj", and lockstep::Error when the text is no project file.
     static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content);
     // The very same record when bundleId equals the shown one.
     std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const { return edited(*this, {bundleId}); }
@@ -44,27 +44,44 @@ public:
     const std::optional<std::string>& newBundleId() const { return value(0).pending; }
     const std::string& bundleId() const { return value(0).shown(); }
 
-    // The text a save writes: every matching line rewritten, every other byte as read.
+    // The targets and configurations of the text as read.
+    const xcode::ProjectStructure& structure() const { return *_structure; }
+    const std::shared_ptr<const xcode::ProjectStructure>& sharedStructure() const { return _structure; }
+
+    // The text a save writes: the identifier's values rewritten, every other byte as read.
     std::string updatedContent() const override;
-    // A pending identifier that would not read back; cheap: looks at one or two lines.
+    // A pending identifier that breaks a rule; cheap: each value is written
+    // whole in its own place, quoted when it needs to be, so it reads back.
     std::vector<ValueProblem> problems() const override;
-    // The full check: `updated` parsed again must show the identifier this record does.
+    // The full check: `updated` read again must show the identifier this record does.
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
 
-    // The identifier read stands on the line at value(0).line.
-    IosXcodeProject(Passkey, std::shared_ptr<const std::string> content, Form form, SettingValue bundleId,
-                    size_t firstLine, std::string firstSuffix, bool anyUnquoted);
+    // Where one value of the identifier stands, and the suffix it keeps.
+    struct Place {
+        size_t begin = 0;  // byte range of the value as written, quotes included
+        size_t end = 0;
+        bool quoted = false;
+        std::string suffix;  // "" or ".RunnerTests", ".Share", ...
+    };
+
+    IosXcodeProject(Passkey, std::shared_ptr<const std::string> content,
+                    std::shared_ptr<const xcode::ProjectStructure> structure, SettingValue bundleId,
+                    std::vector<Place> places);
     IosXcodeProject(const IosXcodeProject&) = default;
 
 private:
     const SettingDefinition& definition(size_t index) const override;
 
-    Form _form = Form::plain;
-    // Byte offset of the first matching line and the suffix its identifier
-    // has beyond the one read ("" or ".ShareExtension").
-    size_t _firstLine = 0;
-    std::string _firstSuffix;
-    bool _anyUnquoted = false;  // some line read holds its identifier without quotes
+    std::shared_ptr<const xcode::ProjectStructure> _structure;
+    std::shared_ptr<const std::vector<Place>> _places;
 };
+
+// The identifier the project's app has, as a load reads it: its value and
+// where it stands; nothing when no configuration gives one.
+struct XcodeAppBundleId {
+    std::string id;
+    const xcode::BuildSetting* setting = nullptr;
+};
+std::optional<XcodeAppBundleId> appBundleId(const xcode::ProjectStructure& structure);
 
 }  // namespace lockstep

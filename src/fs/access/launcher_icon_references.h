@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/access/xcode_project_structure.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,26 +35,28 @@ struct ManifestLauncherIcons {
 // android:icon and android:roundIcon of the manifest's <application> element.
 ManifestLauncherIcons readManifestLauncherIcons(std::string_view manifest);
 
-// The manifest text with every android:icon="..." attribute, on every line
-// that holds one, set to `value`. Lines are split at "\n" only, so line ends
-// and a final newline are kept byte for byte.
+// The manifest text with the <application> element's android:icon value set
+// to `value`; the text unchanged when the element has no such attribute. The
+// icons of other elements (a quick-settings tile's service, a notification's
+// meta-data, an activity) are theirs, and stay.
 std::string rewriteManifestLauncherIcon(std::string_view manifest, std::string_view value = "@mipmap/ic_launcher");
 
 // The manifest text with the <application> element's android:roundIcon value
 // set to `value`; the text unchanged when the element has no such attribute.
 std::string rewriteManifestRoundIcon(std::string_view manifest, std::string_view value);
 
-// The app icon set that the Xcode project's Runner target builds in its
-// Release configuration (ASSETCATALOG_COMPILER_APPICON_NAME, quotes taken
-// off); "AppIcon" when the target, the configuration or the setting cannot be
-// found, as Xcode defaults to it.
+// The app icon set that the Xcode project's app target builds in its Release
+// configuration (ASSETCATALOG_COMPILER_APPICON_NAME); "AppIcon" when the
+// target, the configuration or the setting cannot be found, as Xcode defaults
+// to it, or when the text is no project file.
+std::string releaseAppIconName(const xcode::ProjectStructure& structure);
 std::string releaseAppIconName(std::string_view projectFile);
 
-// The Xcode project text with every ASSETCATALOG...APPICON_NAME line that
-// follows a line naming a base configuration ("/* Release.xcconfig */;")
-// inside the XCBuildConfiguration section set to "= NAME;". The text comes
-// back with "\n" line ends ("\r\n" and a lone "\r" end a line too) and one
-// final "\n", even when no line changed.
-std::string rewriteXcodeAppIconName(std::string_view projectFile, std::string_view name = "AppIcon");
+// The Xcode project text with the app target's configurations that name the
+// icon set `from` in ASSETCATALOG_COMPILER_APPICON_NAME naming `to` instead;
+// configurations that name another set keep it. Only the bytes of those values
+// change: line ends and comments stay. The text unchanged when it is no
+// project file.
+std::string rewriteXcodeAppIconName(std::string_view projectFile, std::string_view from, std::string_view to);
 
 }  // namespace lockstep

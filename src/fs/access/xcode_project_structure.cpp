@@ -3,33 +3,30 @@
 #include "error.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
 
 namespace lockstep::xcode {
 
 namespace {
 
-// A value of the property list: text, a list or a dictionary, with its byte range.
-struct Node {
-    enum class Kind { text, list, dictionary } kind = Kind::text;
-    std::string text;  // decoded
-    size_t begin = 0;
+// The property list as values in one flat array: a container's items lie
+// side by side in `entries`, so that a project file of megabytes is read
+// without an allocation per value. Texts are views of the file; a quoted one
+// is decoded only when it is looked at.
+struct Value {
+    enum class Kind : uint8_t { text, list, dictionary } kind = Kind::text;
+    bool quoted = false;
+    size_t begin = 0;  // byte range as written, quotes included
     size_t end = 0;
-    std::vector<Node> items;         // a list's items, a dictionary's values
-    std::vector<std::string> keys;   // a dictionary's keys, one per value
+    uint32_t first = 0;  // a container's items: entries[first, first + count)
+    uint32_t count = 0;
+};
 
-    const Node* get(std::string_view key) const
-    {
-        for (size_t i = 0; i < keys.size(); ++i) {
-            if (keys[i] == key)
-                return &items[i];
-        }
-        return nullptr;
-    }
-    std::string textOf(std::string_view key) const
-    {
-        const Node* node = get(key);
-        return node && node->kind == Kind::text ? node->text : std::string();
-    }
+struct Entry {
+    std::string_view key;  // a dictionary's key as written (quotes off); empty in a list
+    uint32_t value = 0;
 };
 
 // Nesting deeper than any project file has is refused rather than followed.
@@ -41,17 +38,22 @@ public:
         : _text(text)
         , _path(path)
     {
+        _values.reserve(text.size() / 24 + 16);
+        _entries.reserve(text.size() / 24 + 16);
     }
 
-    Node document()
+    uint32_t document()
     {
         skipBlanks();
-        Node root = value(0);
+        const uint32_t root = value(0);
         skipBlanks();
         if (_at != _text.size())
             fail("text after the end");
         return root;
     }
+
+    std::vector<Value> values() && { return std::move(_values); }
+    std::vector<Entry> entries() && { return std::move(_entries); }
 
 private:
     [[noreturn]] void fail(const std::string& what) const
@@ -66,12 +68,12 @@ private:
             const char c = _text[_at];
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
                 ++_at;
-            } else if (_text.compare(_at, 2, "/*") == 0) {
+            } else if (c == '/' && _at + 1 < _text.size() && _text[_at + 1] == '*') {
                 const size_t end = _text.find("*/", _at + 2);
                 if (end == std::string_view::npos)
                     fail("a comment that does not end");
                 _at = end + 2;
-            } else if (_text.compare(_at, 2, "//") == 0) {
+            } else if (c == '/' && _at + 1 < _text.size() && _text[_at + 1] == '/') {
                 const size_t end = _text.find('\n', _at);
                 _at = end == std::string_view::npos ? _text.size() : end + 1;
             } else {
@@ -94,107 +96,217 @@ private:
                  c == ';' || c == ',' || c == '=' || c == '"');
     }
 
-    Node text()
+    // A text value: its range, and the token as written without quotes.
+    std::string_view token(Value& value)
     {
-        Node node;
-        node.begin = _at;
+        value.begin = _at;
         if (_text[_at] == '"') {
+            value.quoted = true;
             ++_at;
-            while (_at < _text.size() && _text[_at] != '"') {
-                char c = _text[_at++];
-                if (c == '\\' && _at < _text.size()) {
-                    c = _text[_at++];
-                    if (c == 'n')
-                        c = '\n';
-                    else if (c == 't')
-                        c = '\t';
-                }
-                node.text.push_back(c);
-            }
+            while (_at < _text.size() && _text[_at] != '"')
+                _at += _text[_at] == '\\' ? 2 : 1;
             if (_at >= _text.size())
                 fail("a string that does not end");
             ++_at;
-        } else {
-            while (_at < _text.size() && isBare(_text[_at]) && _text.compare(_at, 2, "/*") != 0)
-                ++_at;
-            if (_at == node.begin)
-                fail("a value missing");
-            node.text = std::string(_text.substr(node.begin, _at - node.begin));
+            value.end = _at;
+            return _text.substr(value.begin + 1, value.end - value.begin - 2);
         }
-        node.end = _at;
-        return node;
+        while (_at < _text.size() && isBare(_text[_at]) &&
+               !(_text[_at] == '/' && _at + 1 < _text.size() && _text[_at + 1] == '*'))
+            ++_at;
+        if (_at == value.begin)
+            fail("a value missing");
+        value.end = _at;
+        return _text.substr(value.begin, value.end - value.begin);
     }
 
-    Node value(int depth)
+    uint32_t add(const Value& value)
+    {
+        _values.push_back(value);
+        return static_cast<uint32_t>(_values.size() - 1);
+    }
+
+    // The items pushed on the stack since `mark` become the container's.
+    void close(uint32_t container, size_t mark)
+    {
+        _values[container].first = static_cast<uint32_t>(_entries.size());
+        _values[container].count = static_cast<uint32_t>(_stack.size() - mark);
+        _entries.insert(_entries.end(), _stack.begin() + static_cast<long>(mark), _stack.end());
+        _stack.resize(mark);
+        _values[container].end = _at;
+    }
+
+    uint32_t value(int depth)
     {
         if (depth > maximumDepth)
             fail("nesting too deep");
         skipBlanks();
         if (_at >= _text.size())
             fail("a value missing");
-        const size_t begin = _at;
-        if (_text[_at] == '{') {
-            ++_at;
-            Node node;
-            node.kind = Node::Kind::dictionary;
+        const char c = _text[_at];
+        if (c == '{' || c == '(') {
+            Value container;
+            container.kind = c == '{' ? Value::Kind::dictionary : Value::Kind::list;
+            container.begin = _at++;
+            const uint32_t index = add(container);
+            const size_t mark = _stack.size();
             for (;;) {
                 skipBlanks();
-                if (_at < _text.size() && _text[_at] == '}')
-                    break;
                 if (_at >= _text.size())
-                    fail("'}' missing");
-                node.keys.push_back(text().text);
-                expect('=');
-                node.items.push_back(value(depth + 1));
-                expect(';');
-            }
-            ++_at;
-            node.begin = begin;
-            node.end = _at;
-            return node;
-        }
-        if (_text[_at] == '(') {
-            ++_at;
-            Node node;
-            node.kind = Node::Kind::list;
-            for (;;) {
-                skipBlanks();
-                if (_at < _text.size() && _text[_at] == ')')
+                    fail(c == '{' ? "'}' missing" : "')' missing");
+                if (_text[_at] == (c == '{' ? '}' : ')'))
                     break;
-                node.items.push_back(value(depth + 1));
-                skipBlanks();
-                if (_at < _text.size() && _text[_at] == ',')
-                    ++_at;
-                else if (_at >= _text.size() || _text[_at] != ')')
-                    fail("')' missing");
+                Entry entry;
+                if (c == '{') {
+                    Value key;
+                    entry.key = token(key);
+                    expect('=');
+                    entry.value = value(depth + 1);
+                    expect(';');
+                } else {
+                    entry.value = value(depth + 1);
+                    skipBlanks();
+                    if (_at < _text.size() && _text[_at] == ',')
+                        ++_at;
+                    else if (_at >= _text.size() || _text[_at] != ')')
+                        fail("')' missing");
+                }
+                _stack.push_back(entry);
             }
             ++_at;
-            node.begin = begin;
-            node.end = _at;
-            return node;
+            close(index, mark);
+            return index;
         }
-        return text();
+        Value text;
+        token(text);
+        return add(text);
     }
 
     std::string_view _text;
     std::string_view _path;
     size_t _at = 0;
+    std::vector<Value> _values;
+    std::vector<Entry> _entries;
+    std::vector<Entry> _stack;
 };
 
-BuildConfiguration configurationOf(const std::string& id, const Node& object)
+// The parsed file, and the lookups a project's structure needs.
+class Document {
+public:
+    Document(std::string_view text, std::string_view path)
+        : _text(text)
+    {
+        Parser parser(text, path);
+        _root = parser.document();
+        _values = std::move(parser).values();
+        _entries = std::move(parser).entries();
+    }
+
+    const Value& root() const { return _values[_root]; }
+    const Value& at(uint32_t index) const { return _values[index]; }
+
+    const Value* get(const Value& dictionary, std::string_view key) const
+    {
+        if (dictionary.kind != Value::Kind::dictionary)
+            return nullptr;
+        for (uint32_t i = dictionary.first; i < dictionary.first + dictionary.count; ++i) {
+            if (_entries[i].key == key)
+                return &_values[_entries[i].value];
+        }
+        return nullptr;
+    }
+
+    // The text of a value, quotes off and escapes decoded; empty for a container.
+    std::string text(const Value& value) const
+    {
+        if (value.kind != Value::Kind::text)
+            return {};
+        if (!value.quoted)
+            return std::string(_text.substr(value.begin, value.end - value.begin));
+        std::string out;
+        const std::string_view inner = _text.substr(value.begin + 1, value.end - value.begin - 2);
+        out.reserve(inner.size());
+        for (size_t i = 0; i < inner.size(); ++i) {
+            char c = inner[i];
+            if (c == '\\' && i + 1 < inner.size()) {
+                c = inner[++i];
+                if (c == 'n')
+                    c = '\n';
+                else if (c == 't')
+                    c = '\t';
+            }
+            out.push_back(c);
+        }
+        return out;
+    }
+    std::string textOf(const Value& dictionary, std::string_view key) const
+    {
+        const Value* value = get(dictionary, key);
+        return value ? text(*value) : std::string();
+    }
+    // The raw text of an unquoted value, for comparisons that need no copy.
+    bool textIs(const Value& value, std::string_view expected) const
+    {
+        if (value.kind != Value::Kind::text)
+            return false;
+        if (!value.quoted)
+            return _text.substr(value.begin, value.end - value.begin) == expected;
+        return text(value) == expected;
+    }
+
+    std::span<const Entry> items(const Value& container) const
+    {
+        if (container.kind == Value::Kind::text)
+            return {};
+        return {_entries.data() + container.first, container.count};
+    }
+
+private:
+    std::string_view _text;
+    uint32_t _root = 0;
+    std::vector<Value> _values;
+    std::vector<Entry> _entries;
+};
+
+// The objects of the file by identifier.
+class Objects {
+public:
+    Objects(const Document& document, const Value& objects)
+        : _document(&document)
+    {
+        const std::span<const Entry> all = document.items(objects);
+        _byId.reserve(all.size());
+        for (const Entry& entry : all)
+            _byId.emplace(entry.key, entry.value);  // the first of a repeated identifier stands
+        _all = all;
+    }
+    const Value* get(std::string_view id) const
+    {
+        const auto it = _byId.find(id);
+        return it == _byId.end() ? nullptr : &_document->at(it->second);
+    }
+    std::span<const Entry> all() const { return _all; }
+
+private:
+    const Document* _document;
+    std::unordered_map<std::string_view, uint32_t> _byId;
+    std::span<const Entry> _all;
+};
+
+BuildConfiguration configurationOf(const Document& document, std::string id, const Value& object)
 {
     BuildConfiguration configuration;
-    configuration.id = id;
-    configuration.name = object.textOf("name");
-    const Node* settings = object.get("buildSettings");
-    if (!settings || settings->kind != Node::Kind::dictionary)
+    configuration.id = std::move(id);
+    configuration.name = document.textOf(object, "name");
+    const Value* settings = document.get(object, "buildSettings");
+    if (!settings || settings->kind != Value::Kind::dictionary)
         return configuration;
-    for (size_t i = 0; i < settings->keys.size(); ++i) {
-        const Node& v = settings->items[i];
-        BuildSetting setting{settings->keys[i], v.text, v.begin, v.end, v.kind == Node::Kind::list};
+    for (const Entry& entry : document.items(*settings)) {
+        const Value& v = document.at(entry.value);
+        BuildSetting setting{std::string(entry.key), document.text(v), v.begin, v.end, v.kind == Value::Kind::list};
         if (setting.isList) {
-            for (const Node& item : v.items)
-                setting.value += (setting.value.empty() ? "" : " ") + item.text;
+            for (const Entry& item : document.items(v))
+                setting.value += (setting.value.empty() ? "" : " ") + document.text(document.at(item.value));
         }
         configuration.settings.push_back(std::move(setting));
     }
@@ -202,16 +314,18 @@ BuildConfiguration configurationOf(const std::string& id, const Node& object)
 }
 
 // The configurations a configuration list names, in its order.
-std::vector<BuildConfiguration> configurationsOf(const Node& objects, const std::string& listId)
+std::vector<BuildConfiguration> configurationsOf(const Document& document, const Objects& objects,
+                                                 const std::string& listId)
 {
     std::vector<BuildConfiguration> configurations;
-    const Node* list = objects.get(listId);
-    const Node* ids = list ? list->get("buildConfigurations") : nullptr;
-    if (!ids || ids->kind != Node::Kind::list)
+    const Value* list = objects.get(listId);
+    const Value* ids = list ? document.get(*list, "buildConfigurations") : nullptr;
+    if (!ids || ids->kind != Value::Kind::list)
         return configurations;
-    for (const Node& id : ids->items) {
-        if (const Node* object = objects.get(id.text); object && object->kind == Node::Kind::dictionary)
-            configurations.push_back(configurationOf(id.text, *object));
+    for (const Entry& item : document.items(*ids)) {
+        const std::string id = document.text(document.at(item.value));
+        if (const Value* object = objects.get(id); object && object->kind == Value::Kind::dictionary)
+            configurations.push_back(configurationOf(document, id, *object));
     }
     return configurations;
 }
@@ -302,34 +416,44 @@ std::vector<std::string> appInfoPlistFiles(const ProjectStructure& structure, st
 
 ProjectStructure readProjectStructure(std::string_view text, std::string_view path)
 {
-    const Node root = Parser(text, path).document();
-    const Node* objects = root.get("objects");
-    if (root.kind != Node::Kind::dictionary || !objects || objects->kind != Node::Kind::dictionary)
+    const Document document(text, path);
+    const Value& root = document.root();
+    const Value* objectsValue = document.get(root, "objects");
+    if (root.kind != Value::Kind::dictionary || !objectsValue || objectsValue->kind != Value::Kind::dictionary)
         throw Error(std::string(path) + ": not a project file (no objects)");
+    const Objects objects(document, *objectsValue);
     ProjectStructure structure;
-    const std::string rootId = root.textOf("rootObject");
-    const Node* project = objects->get(rootId);
+    const Value* project = objects.get(document.textOf(root, "rootObject"));
     std::vector<std::string> targetIds;
-    if (project && project->kind == Node::Kind::dictionary) {
-        if (const Node* targets = project->get("targets"); targets && targets->kind == Node::Kind::list) {
-            for (const Node& id : targets->items)
-                targetIds.push_back(id.text);
+    if (project && project->kind == Value::Kind::dictionary) {
+        if (const Value* targets = document.get(*project, "targets"); targets && targets->kind == Value::Kind::list) {
+            for (const Entry& item : document.items(*targets))
+                targetIds.push_back(document.text(document.at(item.value)));
         }
     }
     if (targetIds.empty()) {
         // A project object that lists no targets: every native target, in file order.
-        for (size_t i = 0; i < objects->keys.size(); ++i) {
-            if (objects->items[i].textOf("isa") == "PBXNativeTarget")
-                targetIds.push_back(objects->keys[i]);
+        for (const Entry& entry : objects.all()) {
+            const Value& object = document.at(entry.value);
+            if (const Value* isa = document.get(object, "isa"); isa && document.textIs(*isa, "PBXNativeTarget"))
+                targetIds.emplace_back(entry.key);
         }
     }
     for (const std::string& id : targetIds) {
-        const Node* object = objects->get(id);
-        if (!object || object->kind != Node::Kind::dictionary || object->textOf("isa") != "PBXNativeTarget")
+        const Value* object = objects.get(id);
+        if (!object || object->kind != Value::Kind::dictionary || document.textOf(*object, "isa") != "PBXNativeTarget")
             continue;
-        Target target{id, object->textOf("name"), object->textOf("productType"), {}};
-        target.configurations = configurationsOf(*objects, object->textOf("buildConfigurationList"));
+        Target target{id, document.textOf(*object, "name"), document.textOf(*object, "productType"), {}};
+        target.configurations = configurationsOf(document, objects, document.textOf(*object, "buildConfigurationList"));
         structure.targets.push_back(std::move(target));
+    }
+    if (structure.targets.empty()) {
+        // No target to go by: every object with build settings, in file order.
+        for (const Entry& entry : objects.all()) {
+            const Value& object = document.at(entry.value);
+            if (object.kind == Value::Kind::dictionary && document.get(object, "buildSettings"))
+                structure.looseConfigurations.push_back(configurationOf(document, std::string(entry.key), object));
+        }
     }
     return structure;
 }

@@ -40,6 +40,9 @@ struct Target {
 
 struct ProjectStructure {
     std::vector<Target> targets;  // the native targets, in the order the project lists them
+    // A file without any native target: every object that has build settings,
+    // in file order; empty otherwise.
+    std::vector<BuildConfiguration> looseConfigurations;
 
     const Target* target(std::string_view targetName) const;
     // The app: the target named Runner, else the first application target.

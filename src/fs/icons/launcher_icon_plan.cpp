@@ -337,16 +337,21 @@ private:
         std::string setName = releaseAppIconName(project);
         std::string folder = std::string(iosAssetCatalog) + "/" + setName + ".appiconset";
         std::error_code ec;
+        // The project names no set that does not exist: the configurations that
+        // named a missing one name AppIcon, once it is there; the others keep theirs.
+        std::optional<std::string> missing;
         if (!std::filesystem::is_directory(_dir / folder, ec) && setName != "AppIcon") {
             _plan.messages.push_back("ios: the icon set " + setName + " that the Release configuration names is "
                                      "missing; AppIcon is written and named instead");
+            missing = setName;
             setName = "AppIcon";
             folder = std::string(iosAssetCatalog) + "/AppIcon.appiconset";
         }
         if (!std::filesystem::is_directory(_dir / folder, ec))
             throw Error("cannot write " + folder + "/Icon-App-20x20@1x.png: No such file or directory");
-        addEdit(std::string(xcodeProjectFile),
-                [&](std::string_view text) { return rewriteXcodeAppIconName(text, setName); });
+        if (missing)
+            addEdit(std::string(xcodeProjectFile),
+                    [&](std::string_view text) { return rewriteXcodeAppIconName(text, *missing, setName); });
 
         const std::string contentsPath = folder + "/Contents.json";
         std::optional<std::string> contentsText;

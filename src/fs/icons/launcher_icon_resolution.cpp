@@ -330,11 +330,13 @@ std::vector<std::string> IosIconSet::appearances() const
     return found;
 }
 
-IosIconSet resolveIosIconSet(const std::filesystem::path& projectDir)
+IosIconSet resolveIosIconSet(const std::filesystem::path& projectDir, const xcode::ProjectStructure* structure)
 {
     IosIconSet set;
     set.name = "AppIcon";
-    if (std::optional<std::string> project = readOptional(projectDir, std::string(xcodeProjectFile)))
+    if (structure)
+        set.name = releaseAppIconName(*structure);
+    else if (std::optional<std::string> project = readOptional(projectDir, std::string(xcodeProjectFile)))
         set.name = releaseAppIconName(*project);
     set.folder = std::string(iosAssetCatalog) + "/" + set.name + ".appiconset";
     std::error_code ec;

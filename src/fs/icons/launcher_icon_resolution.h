@@ -76,6 +76,9 @@ struct IosIconSet {
     std::vector<std::string> appearances() const;  // "dark", "tinted" as the entries hold them
 };
 
-IosIconSet resolveIosIconSet(const std::filesystem::path& projectDir);
+// `structure` is the Xcode project's, when the caller has read it already;
+// otherwise the project file is read here.
+IosIconSet resolveIosIconSet(const std::filesystem::path& projectDir,
+                             const xcode::ProjectStructure* structure = nullptr);
 
 }  // namespace lockstep

@@ -29,7 +29,8 @@ protected:
         write("ios/Runner/Info.plist", "<key>CFBundleDisplayName</key>\n<string>Shop</string>\n"
                                        "<key>CFBundleShortVersionString</key>\n<string>$(FLUTTER_BUILD_NAME)</string>\n"
                                        "<key>CFBundleVersion</key>\n<string>$(FLUTTER_BUILD_NUMBER)</string>\n");
-        write("ios/Runner.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n");
+        write("ios/Runner.xcodeproj/project.pbxproj",
+              "{ objects = { C = { buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = com.example.shop; }; }; }; }\n");
     }
 
     void write(const std::string& relative, const std::string& text) { _project.write(relative, text); }

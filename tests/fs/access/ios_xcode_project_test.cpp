@@ -1,5 +1,6 @@
 #include "error.h"
 #include "fs/access/ios_xcode_project.h"
+#include "fs/access/not_found_error.h"
 
 #include <gtest/gtest.h>
 
@@ -12,165 +13,169 @@ std::shared_ptr<const IosXcodeProject> load(std::string text)
     return IosXcodeProject::fromPbxproj(std::make_shared<const std::string>(std::move(text)));
 }
 
-// The test target's line first, then the app's, an app extension's, a line
-// with an identifier of its own, and lines the pattern does not read.
-const std::string shop = "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;\n"
-                         "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n"
-                         "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.ShareExtension; /* share */\n"
-                         "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER=org.other.app;\n"
-                         "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = \"com.example.shop\";\n"
-                         "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example-shop;\n";
+std::string replaced(std::string text, std::string_view from, std::string_view to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The tests' target comes first; the app's Debug configuration has an id of
+// its own making; a UI test target's id only looks like the app's; an
+// extension's extends it; a widget's has another prefix; commented-out lines.
+const std::string project = R"pbx(// !$*UTF8*$!
+{
+	objects = {
+		T0 /* RunnerTests */ = { isa = PBXNativeTarget; buildConfigurationList = L0; name = RunnerTests; };
+		T1 /* Runner */ = {
+			isa = PBXNativeTarget;
+			buildConfigurationList = L1 /* Build configuration list for PBXNativeTarget "Runner" */;
+			name = Runner;
+			productType = "com.apple.product-type.application";
+		};
+		T2 = { isa = PBXNativeTarget; buildConfigurationList = L2; name = RunnerUITests; };
+		T3 = { isa = PBXNativeTarget; buildConfigurationList = L3; name = Share; };
+		P = { isa = PBXProject; targets = ( T0, T1 /* Runner */, T2, T3, ); };
+		C0 = { isa = XCBuildConfiguration; buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = com.example.app.RunnerTests; }; name = Debug; };
+		C1 /* Debug */ = {
+			isa = XCBuildConfiguration;
+			buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = "com.example.app.debug"; /* its own */
+			};
+			name = Debug;
+		};
+		C2 /* Release */ = {
+			isa = XCBuildConfiguration;
+			buildSettings = {
+				/* PRODUCT_BUNDLE_IDENTIFIER = com.example.old; */
+				// PRODUCT_BUNDLE_IDENTIFIER = com.example.older;
+				PRODUCT_BUNDLE_IDENTIFIER = com.example.app;
+			};
+			name = Release;
+		};
+		C3 = { isa = XCBuildConfiguration; buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = com.example.appUITests; }; name = Debug; };
+		C4 = { isa = XCBuildConfiguration; buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = com.example.app.Share; }; name = Release; };
+		C5 = { isa = XCBuildConfiguration; buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = org.other.widget; }; name = Debug; };
+		L0 = { isa = XCConfigurationList; buildConfigurations = ( C0 ); };
+		L1 = { isa = XCConfigurationList; buildConfigurations = ( C1 /* Debug */, C2 /* Release */ ); };
+		L2 = { isa = XCConfigurationList; buildConfigurations = ( C3 ); };
+		L3 = { isa = XCConfigurationList; buildConfigurations = ( C4, C5 ); };
+	};
+	rootObject = P;
+}
+)pbx";
 
 }  // namespace
 
-TEST(IosXcodeProject, ReadsTheAppsIdentifierWhicheverTargetComesFirst)
+TEST(IosXcodeProject, ReadsTheAppTargetsReleaseIdentifier)
 {
-    struct Case {
-        const char* text;
-        const char* bundleId;
-    };
-    for (const Case& c : {
-             Case{"PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;\n", "com.example.shop"},
-             Case{"PRODUCT_BUNDLE_IDENTIFIER = a.b.Share;\nPRODUCT_BUNDLE_IDENTIFIER = a.b;\n", "a.b"},
-             Case{"PRODUCT_BUNDLE_IDENTIFIER = a.b.Share;\nPRODUCT_BUNDLE_IDENTIFIER = a.b.Widget;\n", "a.b.Share"},
-             Case{"PRODUCT_BUNDLE_IDENTIFIER = a.b;\nPRODUCT_BUNDLE_IDENTIFIER = x.y;\n", "a.b"},
-         }) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(load(c.text)->bundleId(), c.bundleId);
+    EXPECT_EQ(load(project)->bundleId(), "com.example.app");
+    // Without a Release configuration, the first whose name begins with Release.
+    const std::string flavoured = replaced(replaced(project, "name = Release;", "name = Release-prod;"),
+                                           "com.example.app.debug", "com.example.dev");
+    EXPECT_EQ(load(flavoured)->bundleId(), "com.example.app");
+}
+
+TEST(IosXcodeProject, ANewIdGoesToTheAppsIdAndItsDottedExtensionsOnlyAndEveryOtherByteStays)
+{
+    for (const bool crlf : {false, true}) {
+        SCOPED_TRACE(crlf ? "CRLF" : "LF");
+        const std::string text = crlf ? replaced(project, "\n", "\r\n") : project;
+        const auto record = load(text)->edit("org.example.store");
+        std::string expected = replaced(text, "= com.example.app;", "= org.example.store;");
+        expected = replaced(expected, "com.example.app.RunnerTests;", "org.example.store.RunnerTests;");
+        expected = replaced(expected, "\"com.example.app.debug\"", "\"org.example.store.debug\"");
+        expected = replaced(expected, "com.example.app.Share;", "org.example.store.Share;");
+        EXPECT_EQ(record->updatedContent(), expected);
+        EXPECT_TRUE(record->problems().empty());
+        EXPECT_TRUE(record->readBackProblems(record->updatedContent()).empty());
     }
 }
 
-TEST(IosXcodeProject, SaveGivesEveryMatchingLineTheNewIdentifierKeepingSuffixes)
+TEST(IosXcodeProject, AValueKeepsItsQuotesOrTheirAbsence)
 {
-    const auto loaded = load(shop);
-    EXPECT_EQ(loaded->bundleId(), "com.example.shop");
-    const auto record = loaded->edit("com.example.store");
-    EXPECT_EQ(record->updatedContent(),
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.store.RunnerTests;\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.store;\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.store.ShareExtension; /* share */\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER=com.example.store;\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = \"com.example.shop\";\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example-shop;\n");
-    EXPECT_TRUE(record->readBackProblems(record->updatedContent()).empty());
+    const auto record = load(project)->edit("com.example.my-app");
+    const std::string updated = record->updatedContent();
+    EXPECT_NE(updated.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.my-app;"), std::string::npos);
+    EXPECT_NE(updated.find("PRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app.debug\"; /* its own */"), std::string::npos);
+    EXPECT_TRUE(record->readBackProblems(updated).empty());
+    EXPECT_EQ(load(updated)->bundleId(), "com.example.my-app");
 }
 
-TEST(IosXcodeProject, AnExtensionsLineThatComesFirstKeepsItsSuffix)
+TEST(IosXcodeProject, AFileWithoutTargetsIsReadFromEveryConfiguration)
 {
-    const auto record = load("PRODUCT_BUNDLE_IDENTIFIER = a.b.Share;\r\n"
-                             "PRODUCT_BUNDLE_IDENTIFIER = a.b;\r\n"
-                             "PRODUCT_BUNDLE_IDENTIFIER = a.b.RunnerTests;")
-                            ->edit("c.d");
-    EXPECT_EQ(record->updatedContent(), "PRODUCT_BUNDLE_IDENTIFIER = c.d.Share;\r\n"
-                                        "PRODUCT_BUNDLE_IDENTIFIER = c.d;\r\n"
-                                        "PRODUCT_BUNDLE_IDENTIFIER = c.d.RunnerTests;");
-    EXPECT_TRUE(record->problems().empty());
-    EXPECT_TRUE(record->readBackProblems(record->updatedContent()).empty());
+    const std::string loose = "{ objects = {\n"
+                              "  A = { buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = a.b.Share; }; };\n"
+                              "  B = { buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = \"$(APP_ID)\"; }; };\n"
+                              "  C = { buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = a.b; }; };\n"
+                              "  D = { buildSettings = { PRODUCT_BUNDLE_IDENTIFIER = x; }; };\n"
+                              "}; }";
+    const auto loaded = load(loose);
+    EXPECT_EQ(loaded->bundleId(), "a.b");
+    const auto edited = loaded->edit("c.d");
+    EXPECT_EQ(edited->updatedContent(), replaced(replaced(loose, "a.b.Share;", "c.d.Share;"), "= a.b;", "= c.d;"));
+    EXPECT_TRUE(edited->problems().empty());
+    // An unrelated id that the new one extends would be read in its place.
+    const auto shadowed = loaded->edit("x.y");
+    for (const auto& problems : {shadowed->problems(), shadowed->readBackProblems(shadowed->updatedContent())}) {
+        ASSERT_EQ(problems.size(), 1u);
+        EXPECT_EQ(problems[0].reason, "would read back as \"x\"");
+    }
 }
 
-TEST(IosXcodeProject, FailsWhenNoLineMatches)
+TEST(IosXcodeProject, FailsWithoutAnIdentifierAndOnTextThatIsNoProjectFile)
 {
-    // Identifiers in quotes or with hyphens are read (see below); references are not.
-    for (const char* text : {"", "PRODUCT_BUNDLE_IDENTIFIER = \"$(APP_BUNDLE_ID)\";\n",
-                             "PRODUCT_BUNDLE_IDENTIFIER = \"com.example-shop;\n"}) {
-        SCOPED_TRACE(text);
+    for (const std::string& text : {
+             replaced(project, "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;", "PRODUCT_BUNDLE_IDENTIFIER = \"$(APP_ID)\";"),
+             replaced(project, "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;", ""),
+             std::string("{ objects = { }; }"),
+         }) {
         try {
             load(text);
             ADD_FAILURE() << "loaded";
-        } catch (const Error& error) {
+        } catch (const NotFoundError& error) {
             EXPECT_STREQ(error.what(), "PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj");
         }
     }
+    EXPECT_THROW(load("PRODUCT_BUNDLE_IDENTIFIER = com.example.app;\n"), Error);
 }
 
 TEST(IosXcodeProject, EditReturnsTheSameRecordWhenNothingChangesAndSharesTheContent)
 {
-    const auto loaded = load(shop);
-    EXPECT_EQ(loaded->edit("com.example.shop"), loaded);
+    const auto loaded = load(project);
+    EXPECT_EQ(loaded->edit("com.example.app"), loaded);
     const auto edited = loaded->edit("com.example.store");
     EXPECT_EQ(edited->sharedContent(), loaded->sharedContent());
-    EXPECT_EQ(edited->newBundleId(), "com.example.store");
-    const auto back = edited->edit("com.example.shop");
+    EXPECT_EQ(&edited->structure(), &loaded->structure());
+    const auto back = edited->edit("com.example.app");
     EXPECT_FALSE(back->isModified());
-    EXPECT_EQ(back->updatedContent(), shop);
+    EXPECT_EQ(back->updatedContent(), project);
 }
 
-TEST(IosXcodeProject, AnIdentifierThatWouldNotReadBackIsAProblem)
+TEST(IosXcodeProject, AnIdentifierABuildRefusesIsAProblem)
 {
     struct Case {
         const char* bundleId;
         const char* reason;
     };
-    // Both fixtures: the app's line first, and an extension's line first.
-    for (const std::string& text : {shop, std::string("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.Share;\n"
-                                                      "PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n")}) {
-        const auto loaded = load(text);
-        for (const Case& c : {
-                 Case{"", "cannot be empty"},
-                 Case{"com.example-shop", "can hold only letters A to Z, digits and dots"},
-                 Case{"com.example shop", "can hold only letters A to Z, digits, hyphens and dots"},
-                 Case{"com.example_shop", "can hold only letters A to Z, digits, hyphens and dots"},
-                 Case{"com..shop", "must be names joined by single dots, like com.example.app"},
-                 Case{"com.shop.", "must be names joined by single dots, like com.example.app"},
-                 Case{"com.shop.RunnerTests", "cannot have a part that begins with RunnerTests"},
-             }) {
-            SCOPED_TRACE(c.bundleId);
-            const auto edited = loaded->edit(c.bundleId);
-            for (const auto& problems : {edited->problems(), edited->readBackProblems(edited->updatedContent())}) {
-                ASSERT_EQ(problems.size(), 1u);
-                EXPECT_EQ(problems[0].setting, Setting::applicationId);
-                EXPECT_EQ(problems[0].source, SettingSource::ios);
-                EXPECT_EQ(problems[0].key, "PRODUCT_BUNDLE_IDENTIFIER");
-                EXPECT_EQ(problems[0].reason, c.reason);
-            }
-        }
-        EXPECT_TRUE(loaded->edit("com.example.Shop2")->problems().empty());
-    }
-}
-
-TEST(IosXcodeProject, IdentifiersInQuotesOrWithHyphensAreReadAndWrittenInTheirOwnForm)
-{
-    // No plain identifier anywhere: quoted and hyphenated ones are read, the
-    // test target's and an extension's included; references are left alone.
-    const std::string text = "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app.RunnerTests\";\r\n"
-                             "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app\";\r\n"
-                             "\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.my-app.ShareExtension;\r\n"
-                             "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"$(APP_BUNDLE_ID)\";\r\n";
-    const auto loaded = load(text);
-    EXPECT_EQ(loaded->bundleId(), "com.example.my-app");
-    EXPECT_EQ(loaded->form(), IosXcodeProject::Form::quotedOrHyphenated);
-
-    const auto edited = loaded->edit("org.example.their-app");
-    EXPECT_EQ(edited->updatedContent(), "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"org.example.their-app.RunnerTests\";\r\n"
-                                        "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"org.example.their-app\";\r\n"
-                                        "\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.their-app.ShareExtension;\r\n"
-                                        "\t\tPRODUCT_BUNDLE_IDENTIFIER = \"$(APP_BUNDLE_ID)\";\r\n");
-    EXPECT_TRUE(edited->problems().empty());
-    EXPECT_TRUE(edited->readBackProblems(edited->updatedContent()).empty());
-    EXPECT_EQ(load(edited->updatedContent())->bundleId(), "org.example.their-app");
-
-    const auto quoted = load("PRODUCT_BUNDLE_IDENTIFIER = \"com.example.shop\";\n");
-    EXPECT_TRUE(quoted->edit("com.example.my-shop")->problems().empty());
-    for (const char* id : {"com.example.\"shop\"", "com.example shop"}) {
-        SCOPED_TRACE(id);
-        const auto refused = quoted->edit(id);
-        for (const auto& problems : {refused->problems(), refused->readBackProblems(refused->updatedContent())}) {
+    const auto loaded = load(project);
+    for (const Case& c : {
+             Case{"", "cannot be empty"},
+             Case{"com.example shop", "can hold only letters A to Z, digits, hyphens and dots"},
+             Case{"com.example_shop", "can hold only letters A to Z, digits, hyphens and dots"},
+             Case{"com.example.\"shop\"", "can hold only letters A to Z, digits, hyphens and dots"},
+             Case{"com..shop", "must be names joined by single dots, like com.example.app"},
+             Case{"com.shop.", "must be names joined by single dots, like com.example.app"},
+         }) {
+        SCOPED_TRACE(c.bundleId);
+        const auto edited = loaded->edit(c.bundleId);
+        for (const auto& problems : {edited->problems(), edited->readBackProblems(edited->updatedContent())}) {
             ASSERT_EQ(problems.size(), 1u);
-            EXPECT_EQ(problems[0].reason, "can hold only letters A to Z, digits, hyphens and dots");
+            EXPECT_EQ(problems[0].setting, Setting::applicationId);
+            EXPECT_EQ(problems[0].source, SettingSource::ios);
+            EXPECT_EQ(problems[0].key, "PRODUCT_BUNDLE_IDENTIFIER");
+            EXPECT_EQ(problems[0].reason, c.reason);
         }
     }
-}
-
-TEST(IosXcodeProject, AnUnquotedLineThatLosesItsHyphensIsReadAloneAfterwards)
-{
-    // Written without hyphens, the extension's unquoted line becomes a plain
-    // one, which a later load reads in place of the quoted app's line.
-    const auto loaded = load("PRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app\";\n"
-                             "PRODUCT_BUNDLE_IDENTIFIER = com.example.my-app.Share;\n");
-    const auto plain = loaded->edit("com.example.shop");
-    for (const auto& problems : {plain->problems(), plain->readBackProblems(plain->updatedContent())}) {
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].reason, "would read back as \"com.example.shop.Share\"");
-    }
-    EXPECT_TRUE(loaded->edit("com.example.my-shop")->problems().empty());
+    EXPECT_TRUE(loaded->edit("com.example.Shop2")->problems().empty());
 }

@@ -23,15 +23,20 @@ public:
         "    <application android:label=\"demo\" android:icon=\"@mipmap/launcher_icon\">\n"
         "    </application>\n"
         "</manifest>\n";
+    // The app's Release configuration names a set the project does not have.
     static constexpr std::string_view xcodeProject =
+        "// !$*UTF8*$!\n{\n\tobjects = {\n"
+        "\t\tT /* Runner */ = {isa = PBXNativeTarget; buildConfigurationList = L; name = Runner; };\n"
+        "\t\tL = {isa = XCConfigurationList; buildConfigurations = (R /* Release */, ); };\n"
         "/* Begin XCBuildConfiguration section */\n"
-        "\t\t97C147061CF9000F007C117D /* Debug */ = {\n"
-        "\t\t\tbaseConfigurationReference = 9740EEB21CF90195004384FC /* Debug.xcconfig */;\n"
+        "\t\tR /* Release */ = {\n"
+        "\t\t\tbaseConfigurationReference = 7AFA3C8E1D35360C0083082E /* Release.xcconfig */;\n"
         "\t\t\tbuildSettings = {\n"
         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon-Beta;\n"
         "\t\t\t};\n"
+        "\t\t\tname = Release;\n"
         "\t\t};\n"
-        "/* End XCBuildConfiguration section */\n";
+        "/* End XCBuildConfiguration section */\n\t};\n}\n";
     void writeProject(bool android = true, bool ios = true) const;
 };
 

@@ -157,8 +157,9 @@ TEST(IosIconSet, TheReleaseConfigurationNamesTheSet)
     TempProject project;
     project.writeProject(false, true);
     const std::string pbxproj =
+        "{\n\tobjects = {\n"
         "\t\t97C146ED1CF9000F007C117D /* Runner */ = {\n"
-        "\t\t\tisa = PBXNativeTarget;\n"
+        "\t\t\tisa = PBXNativeTarget;\n\t\t\tname = Runner;\n"
         "\t\t\tbuildConfigurationList = 97C147051CF9000F007C117D /* Build configuration list for PBXNativeTarget \"Runner\" */;\n"
         "\t\t};\n"
         "/* Begin XCBuildConfiguration section */\n"
@@ -174,7 +175,7 @@ TEST(IosIconSet, TheReleaseConfigurationNamesTheSet)
         "\t\t97C147051CF9000F007C117D /* Build configuration list for PBXNativeTarget \"Runner\" */ = {\n"
         "\t\t\tisa = XCConfigurationList;\n"
         "\t\t\tbuildConfigurations = (\n\t\t\t\t97C147061CF9000F007C117D /* Debug */,\n"
-        "\t\t\t\t97C147071CF9000F007C117D /* Release */,\n\t\t\t);\n\t\t};\n";
+        "\t\t\t\t97C147071CF9000F007C117D /* Release */,\n\t\t\t);\n\t\t};\n\t};\n}\n";
     project.write("ios/Runner.xcodeproj/project.pbxproj", pbxproj);
     const std::string prod = "ios/Runner/Assets.xcassets/Icon Prod.appiconset/";
     project.write(prod + "Contents.json", contents({entry("p.png", "universal", "1024x1024", "")}));
@@ -187,9 +188,9 @@ TEST(IosIconSet, TheReleaseConfigurationNamesTheSet)
     generateLauncherIconSet(project.dir(), project.path("source.png"), {SupportedPlatform::ios});
     EXPECT_EQ(readPng(project.read(prod + "p.png")).width, 1024);
     EXPECT_FALSE(project.exists(std::string(setFolder) + "Contents.json"));
-    // Every configuration builds the set that was made.
-    const std::string after = project.read("ios/Runner.xcodeproj/project.pbxproj");
-    EXPECT_EQ(after.find("Icon Dev"), std::string::npos);
+    // The set made is the one the Release configuration names: the project
+    // stays as it was, Debug's own set included.
+    EXPECT_EQ(project.read("ios/Runner.xcodeproj/project.pbxproj"), pbxproj);
 }
 
 }  // namespace

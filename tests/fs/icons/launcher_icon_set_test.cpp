@@ -95,14 +95,18 @@ constexpr std::string_view rewrittenManifest =
     "    </application>\n"
     "</manifest>\n";
 constexpr std::string_view rewrittenXcodeProject =
+    "// !$*UTF8*$!\n{\n\tobjects = {\n"
+    "\t\tT /* Runner */ = {isa = PBXNativeTarget; buildConfigurationList = L; name = Runner; };\n"
+    "\t\tL = {isa = XCConfigurationList; buildConfigurations = (R /* Release */, ); };\n"
     "/* Begin XCBuildConfiguration section */\n"
-    "\t\t97C147061CF9000F007C117D /* Debug */ = {\n"
-    "\t\t\tbaseConfigurationReference = 9740EEB21CF90195004384FC /* Debug.xcconfig */;\n"
+    "\t\tR /* Release */ = {\n"
+    "\t\t\tbaseConfigurationReference = 7AFA3C8E1D35360C0083082E /* Release.xcconfig */;\n"
     "\t\t\tbuildSettings = {\n"
     "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon;\n"
     "\t\t\t};\n"
+    "\t\t\tname = Release;\n"
     "\t\t};\n"
-    "/* End XCBuildConfiguration section */\n";
+    "/* End XCBuildConfiguration section */\n\t};\n}\n";
 
 // A source with transparency that varies over it.
 QImage translucentSource(int width, int height)
@@ -286,58 +290,51 @@ TEST(LauncherIconSet, ManifestRewriteSetsEveryIconAttributeAndKeepsTheRest)
     const Case cases[] = {
         {"crlf, no final newline", "<manifest>\r\n  <application android:icon=\"@mipmap/launcher_icon\">\r\n</manifest>",
          "<manifest>\r\n  <application android:icon=\"@mipmap/ic_launcher\">\r\n</manifest>"},
-        {"several on a line, a drawable among them",
-         "<a android:icon=\"@drawable/logo\"/><b android:icon=\"@mipmap/x\" android:label=\"L\"/>\n",
-         "<a android:icon=\"@mipmap/ic_launcher\"/><b android:icon=\"@mipmap/ic_launcher\" android:label=\"L\"/>\n"},
-        // The value's first part takes the backslash, so the match ends at the first quote.
-        {"a backslash before a quote", "<a android:icon=\"@string/a\\\"b\\\"\" android:label=\"L\"/>\n",
-         "<a android:icon=\"@mipmap/ic_launcher\"b\\\"\" android:label=\"L\"/>\n"},
-        {"round icon only", "<a android:roundIcon=\"@mipmap/round\"/>\n", "<a android:roundIcon=\"@mipmap/round\"/>\n"},
-        {"round icon beside icon", "<a android:roundIcon=\"@mipmap/r\" android:icon=\"@mipmap/i\"/>",
-         "<a android:roundIcon=\"@mipmap/r\" android:icon=\"@mipmap/ic_launcher\"/>"},
-        {"single quotes are not matched", "<a android:icon='@mipmap/x'/>\n", "<a android:icon='@mipmap/x'/>\n"},
+        // A tile's service, an activity and a notification's meta-data keep their own icons.
+        {"only the application's icon",
+         "<!-- <application android:icon=\"@mipmap/old\"> -->\n"
+         "<application android:label=\"L\" android:icon='@drawable/logo'>\n"
+         "  <service android:icon=\"@drawable/tile\"/><activity android:icon=\"@mipmap/x\"/>\n"
+         "  <meta-data android:name=\"n\" android:icon=\"@drawable/note\"/>\n</application>\n",
+         "<!-- <application android:icon=\"@mipmap/old\"> -->\n"
+         "<application android:label=\"L\" android:icon='@mipmap/ic_launcher'>\n"
+         "  <service android:icon=\"@drawable/tile\"/><activity android:icon=\"@mipmap/x\"/>\n"
+         "  <meta-data android:name=\"n\" android:icon=\"@drawable/note\"/>\n</application>\n"},
+        {"round icon only", "<application android:roundIcon=\"@mipmap/round\"/>\n",
+         "<application android:roundIcon=\"@mipmap/round\"/>\n"},
+        {"round icon beside icon", "<application android:roundIcon=\"@mipmap/r\" android:icon=\"@mipmap/i\"/>",
+         "<application android:roundIcon=\"@mipmap/r\" android:icon=\"@mipmap/ic_launcher\"/>"},
+        {"no application", "<a android:icon=\"@mipmap/x\"/>\n", "<a android:icon=\"@mipmap/x\"/>\n"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(rewriteManifestLauncherIcon(c.in), c.out) << c.name;
 }
 
-TEST(LauncherIconSet, XcodeRewriteSetsTheAppIconOfBaseConfigurationsOnly)
+TEST(LauncherIconSet, XcodeRewriteNamesTheNewSetWhereTheOldOneWasNamedAndKeepsEveryOtherByte)
 {
-    struct Case {
-        const char* name;
-        std::string_view in;
-        std::string_view out;
-    };
-    const Case cases[] = {
-        {"line ends become \\n with a final newline", "a\r\nb\rc\n\nd", "a\nb\nc\n\nd\n"},
-        {"a final newline is not doubled", "a\r\n", "a\n"},
-        {"empty", "", "\n"},
-        {"only after a base configuration, only inside the section",
-         "ASSETCATALOG_COMPILER_APPICON_NAME = Before;\n"
-         "x /* Release.xcconfig */;\n"
-         "/* Begin XCBuildConfiguration section */\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = Early;\r\n"
-         "\t\t\tbaseConfigurationReference = 7AFA3C8E1D35360C0083082E /* Release.xcconfig */;\r\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon-Beta;\r\n"
-         "\t\t\t\tPRODUCT_NAME = \"$(TARGET_NAME)\";\r\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = \"A;B\"; /* note; */\r\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = NoSemicolon\r\n"
-         "/* End XCBuildConfiguration section */\r\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = After;\r\n",
-         "ASSETCATALOG_COMPILER_APPICON_NAME = Before;\n"
-         "x /* Release.xcconfig */;\n"
-         "/* Begin XCBuildConfiguration section */\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = Early;\n"
-         "\t\t\tbaseConfigurationReference = 7AFA3C8E1D35360C0083082E /* Release.xcconfig */;\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon;\n"
-         "\t\t\t\tPRODUCT_NAME = \"$(TARGET_NAME)\";\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon; */\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = NoSemicolon\n"
-         "/* End XCBuildConfiguration section */\n"
-         "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = After;\n"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(rewriteXcodeAppIconName(c.in), c.out) << c.name;
+    // The app's Debug names another set, which stays; the tests' target names
+    // the old set but is not the app; comments and CRLF line ends stay.
+    const std::string project =
+        "// !$*UTF8*$!\r\n{\r\n\tobjects = {\r\n"
+        "\t\tT /* Runner */ = { isa = PBXNativeTarget; buildConfigurationList = L; name = Runner; };\r\n"
+        "\t\tU = { isa = PBXNativeTarget; buildConfigurationList = M; name = RunnerTests; };\r\n"
+        "\t\tL = { isa = XCConfigurationList; buildConfigurations = ( D /* Debug */, R /* Release */ ); };\r\n"
+        "\t\tM = { isa = XCConfigurationList; buildConfigurations = ( X ); };\r\n"
+        "\t\tD /* Debug */ = { isa = XCBuildConfiguration; buildSettings = {\r\n"
+        "\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = \"Icon Dev\"; }; name = Debug; };\r\n"
+        "\t\tR /* Release */ = { isa = XCBuildConfiguration; buildSettings = {\r\n"
+        "\t\t\t/* ASSETCATALOG_COMPILER_APPICON_NAME = Gone; */\r\n"
+        "\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = Gone; /* missing */ }; name = Release; };\r\n"
+        "\t\tX = { isa = XCBuildConfiguration; buildSettings = { ASSETCATALOG_COMPILER_APPICON_NAME = Gone; }; };\r\n"
+        "\t};\r\n\trootObject = P;\r\n}\r\n";
+    EXPECT_EQ(releaseAppIconName(project), "Gone");
+    std::string expected = project;
+    expected.replace(expected.find("= Gone; /* missing */"), 6, "= AppIcon");
+    EXPECT_EQ(rewriteXcodeAppIconName(project, "Gone", "AppIcon"), expected);
+    std::string quoted = project;
+    quoted.replace(quoted.find("= Gone; /* missing */"), 6, "= \"Icon Prod\"");
+    EXPECT_EQ(rewriteXcodeAppIconName(project, "Gone", "Icon Prod"), quoted);
+    EXPECT_EQ(rewriteXcodeAppIconName("not a project", "Gone", "AppIcon"), "not a project");
 }
 
 TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
