@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the settings records: loading never crashes, an
-// unedited record writes back the bytes it read, and an edit that the cheap
-// check lets through reads back when the whole new text is parsed again.
+// unedited record writes back the bytes it read, an edit that the cheap check
+// lets through reads back when the whole new text is parsed again, no value is
+// read from a comment (the text with its comments blanked out shows the same
+// values), and a save leaves the comments and the line ends as they were.
 //
 // Input: one byte choosing the record, then the file's text and the new
 // value, separated by the first NUL byte.
 #include "error.h"
 #include "fs/access/android_manifest.h"
+#include "fs/access/comment_ranges.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
@@ -27,21 +30,56 @@ void fail(const char* what)
     std::abort();
 }
 
+// The text with every comment's bytes but its line ends made blanks.
+std::string blankedComments(const std::string& text, const CommentRanges& comments)
+{
+    std::string out = text;
+    for (const auto& [begin, end] : comments.ranges()) {
+        for (size_t i = begin; i < end; ++i) {
+            if (out[i] != '\n' && out[i] != '\r')
+                out[i] = ' ';
+        }
+    }
+    return out;
+}
+
+// The line ends of a text, in order: 'n' for "\n", 'r' for "\r\n".
+std::string lineEnds(std::string_view text)
+{
+    std::string ends;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            ends.push_back(i > 0 && text[i - 1] == '\r' ? 'r' : 'n');
+    }
+    return ends;
+}
+
 template <typename Record, typename Edit>
-void roundTrip(std::shared_ptr<const Record> record, Edit edit)
+void roundTrip(std::shared_ptr<const Record> record, Edit edit, CommentSyntax syntax, bool insertsLines)
 {
     if (record->updatedContent() != record->content())
         fail("an unedited record changed its text");
     const std::shared_ptr<const Record> edited = edit(*record);
-    if (edited->problems().empty()) {
-        const std::string updated = edited->updatedContent();
-        if (!edited->readBackProblems(updated).empty())
-            fail("a value the cheap check accepted does not read back");
+    const std::string updated = edited->updatedContent();
+    if (edited->problems().empty() && !edited->readBackProblems(updated).empty())
+        fail("a value the cheap check accepted does not read back");
+    if (!edited->problems().empty())
+        return;
+    // Every comment of the text as read stands in the new text, in order.
+    const CommentRanges comments = CommentRanges::of(record->content(), syntax);
+    size_t from = 0;
+    for (const auto& [begin, end] : comments.ranges()) {
+        const size_t found = updated.find(std::string_view(record->content()).substr(begin, end - begin), from);
+        if (found == std::string::npos)
+            fail("a save changed a comment");
+        from = found + (end - begin);
     }
+    if (!insertsLines && lineEnds(updated) != lineEnds(record->content()))
+        fail("a save changed the line ends");
 }
 
 template <typename Record, typename Factory, typename Edit>
-void load(const std::string& text, Factory factory, Edit edit)
+void load(const std::string& text, Factory factory, Edit edit, CommentSyntax syntax, bool insertsLines = false)
 {
     std::shared_ptr<const Record> record;
     try {
@@ -49,7 +87,21 @@ void load(const std::string& text, Factory factory, Edit edit)
     } catch (const Error&) {
         return;
     }
-    roundTrip(record, edit);
+    // Blanking the comments out changes no value read.
+    const CommentRanges comments = CommentRanges::of(text, syntax);
+    if (!comments.empty()) {
+        std::shared_ptr<const Record> blanked;
+        try {
+            blanked = factory(std::make_shared<const std::string>(blankedComments(text, comments)));
+        } catch (const Error&) {
+            fail("a file read only with its comments");
+        }
+        for (size_t i = 0; i < record->values().size(); ++i) {
+            if (blanked->value(i).loaded != record->value(i).loaded)
+                fail("a value was read from a comment");
+        }
+    }
+    roundTrip(record, edit, syntax, insertsLines);
 }
 
 }  // namespace
@@ -68,40 +120,43 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] % 10) {
     case 0:
         load<PubspecYaml>(text, PubspecYaml::fromYaml,
-                          [&](const PubspecYaml& r) { return r.edit(r.versionNumber(), value); });
+                          [&](const PubspecYaml& r) { return r.edit(r.versionNumber(), value); }, CommentSyntax::yaml, true);
         break;
     case 1:
         load<PubspecYaml>(text, PubspecYaml::fromYaml,
-                          [&](const PubspecYaml& r) { return r.edit(value, r.versionName()); });
+                          [&](const PubspecYaml& r) { return r.edit(value, r.versionName()); }, CommentSyntax::yaml, true);
         break;
     case 2:
-        load<AppBuildGradle>(text, AppBuildGradle::fromKts, [&](const AppBuildGradle& r) { return r.edit({.appId = value}); });
+        load<AppBuildGradle>(text, AppBuildGradle::fromKts, [&](const AppBuildGradle& r) { return r.edit({.appId = value}); },
+                             CommentSyntax::kotlin);
         break;
     case 3:
         load<AppBuildGradle>(text, AppBuildGradle::fromKts,
-                             [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); });
+                             [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); }, CommentSyntax::kotlin);
         break;
     case 4:
         load<IosInfoPlist>(text, IosInfoPlist::fromXml,
-                           [&](const IosInfoPlist& r) { return r.edit({.displayName = value}); });
+                           [&](const IosInfoPlist& r) { return r.edit({.displayName = value}); }, CommentSyntax::xml, true);
         break;
     case 5:
         load<IosInfoPlist>(text, IosInfoPlist::fromXml,
-                           [&](const IosInfoPlist& r) { return r.edit({.versionNumber = value}); });
+                           [&](const IosInfoPlist& r) { return r.edit({.versionNumber = value}); }, CommentSyntax::xml);
         break;
     case 6:
-        load<IosXcodeProject>(text, IosXcodeProject::fromPbxproj, [&](const IosXcodeProject& r) { return r.edit(value); });
+        load<IosXcodeProject>(text, IosXcodeProject::fromPbxproj, [&](const IosXcodeProject& r) { return r.edit(value); },
+                              CommentSyntax::pbxproj);
         break;
     case 8:
         load<AppBuildGradle>(text, AppBuildGradle::fromGroovy,
-                             [&](const AppBuildGradle& r) { return r.edit({.appId = value}); });
+                             [&](const AppBuildGradle& r) { return r.edit({.appId = value}); }, CommentSyntax::groovy);
         break;
     case 9:
         load<AppBuildGradle>(text, AppBuildGradle::fromGroovy,
-                             [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); });
+                             [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); }, CommentSyntax::groovy);
         break;
     default:
-        load<AndroidManifest>(text, AndroidManifest::fromXml, [&](const AndroidManifest& r) { return r.edit(value); });
+        load<AndroidManifest>(text, AndroidManifest::fromXml, [&](const AndroidManifest& r) { return r.edit(value); },
+                              CommentSyntax::xml);
         break;
     }
     return 0;

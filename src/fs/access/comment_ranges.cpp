@@ -61,7 +61,10 @@ std::vector<Range> cLikeComments(std::string_view text, CommentSyntax syntax)
         const char c = text[next];
         if (c == '/') {
             const char after = next + 1 < text.size() ? text[next + 1] : 0;
-            if (after == '/') {
+            // In a project file "//" inside a bare word ("a//b") is part of it.
+            const bool wordGoesOn = syntax == CommentSyntax::pbxproj && next > 0 &&
+                                    std::string_view(" \t\r\n;{}(),=").find(text[next - 1]) == std::string_view::npos;
+            if (after == '/' && !wordGoesOn) {
                 const size_t end = lineEndFrom(text, next);
                 ranges.emplace_back(next, end);
                 at = end;
