@@ -15,8 +15,9 @@ size_t lineEndFrom(std::string_view text, size_t at)
 }
 
 // Just past the string that opens at `at` with `quote` (escapes skipped); a
-// string that does not close on its line ends there.
-size_t pastQuoted(std::string_view text, size_t at, char quote)
+// string that does not close on its line ends there, unless strings may run
+// over lines (a project file's).
+size_t pastQuoted(std::string_view text, size_t at, char quote, bool overLines = false)
 {
     for (size_t i = at + 1; i < text.size(); ++i) {
         const char c = text[i];
@@ -24,7 +25,7 @@ size_t pastQuoted(std::string_view text, size_t at, char quote)
             ++i;
         else if (c == quote)
             return i + 1;
-        else if (c == '\n')
+        else if (c == '\n' && !overLines)
             return i;
     }
     return text.size();
@@ -54,6 +55,7 @@ std::vector<Range> cLikeComments(std::string_view text, CommentSyntax syntax)
     const bool nested = syntax == CommentSyntax::kotlin;
     const bool script = syntax == CommentSyntax::kotlin || syntax == CommentSyntax::groovy;
     size_t at = 0;
+    size_t lastEnd = 0;  // where the last comment or string ended
     while (at < text.size()) {
         const size_t next = text.find_first_of(script ? "/\"'" : "/\"", at);
         if (next == std::string_view::npos)
@@ -62,16 +64,16 @@ std::vector<Range> cLikeComments(std::string_view text, CommentSyntax syntax)
         if (c == '/') {
             const char after = next + 1 < text.size() ? text[next + 1] : 0;
             // In a project file "//" inside a bare word ("a//b") is part of it.
-            const bool wordGoesOn = syntax == CommentSyntax::pbxproj && next > 0 &&
-                                    std::string_view(" \t\r\n;{}(),=").find(text[next - 1]) == std::string_view::npos;
+            const bool wordGoesOn = syntax == CommentSyntax::pbxproj && next > 0 && next != lastEnd &&
+                                    std::string_view(" \t\r\n;{}(),=\"").find(text[next - 1]) == std::string_view::npos;
             if (after == '/' && !wordGoesOn) {
                 const size_t end = lineEndFrom(text, next);
                 ranges.emplace_back(next, end);
-                at = end;
+                at = lastEnd = end;
             } else if (after == '*') {
                 const size_t end = pastBlockComment(text, next, nested);
                 ranges.emplace_back(next, end);
-                at = end;
+                at = lastEnd = end;
             } else {
                 at = next + 1;
             }
@@ -80,10 +82,10 @@ std::vector<Range> cLikeComments(std::string_view text, CommentSyntax syntax)
         // A triple-quoted string may run over lines.
         if (script && text.compare(next, 3, std::string(3, c)) == 0) {
             const size_t close = text.find(std::string(3, c), next + 3);
-            at = close == std::string_view::npos ? text.size() : close + 3;
+            at = lastEnd = close == std::string_view::npos ? text.size() : close + 3;
             continue;
         }
-        at = pastQuoted(text, next, c);
+        at = lastEnd = pastQuoted(text, next, c, !script);
     }
     return ranges;
 }
