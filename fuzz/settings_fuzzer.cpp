@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the settings records: loading never crashes, an
 // unedited record writes back the bytes it read, an edit that the cheap check
 // lets through reads back when the whole new text is parsed again, no value is
-// read from a comment (the text with its comments blanked out shows the same
-// values), and a save leaves the comments and the line ends as they were.
+// read from a comment (the text with the words of its comments changed shows
+// the same values), and a save leaves the comments and the line ends as they were.
 //
 // Input: one byte choosing the record, then the file's text and the new
 // value, separated by the first NUL byte.
@@ -30,14 +30,19 @@ void fail(const char* what)
     std::abort();
 }
 
-// The text with every comment's bytes but its line ends made blanks.
+// The text with the letters and digits of every comment changed, its marks
+// and line ends kept, so that the text keeps its shape: a value read from a
+// comment would change with them.
 std::string blankedComments(const std::string& text, const CommentRanges& comments)
 {
     std::string out = text;
     for (const auto& [begin, end] : comments.ranges()) {
         for (size_t i = begin; i < end; ++i) {
-            if (out[i] != '\n' && out[i] != '\r')
-                out[i] = ' ';
+            const char c = out[i];
+            if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+                out[i] = c == 'x' ? 'y' : 'x';
+            else if (c >= '0' && c <= '9')
+                out[i] = c == '0' ? '1' : '0';
         }
     }
     return out;
@@ -104,6 +109,11 @@ void load(const std::string& text, Factory factory, Edit edit, CommentSyntax syn
     roundTrip(record, edit, syntax, insertsLines);
 }
 
+std::shared_ptr<const IosInfoPlist> plistFromXml(std::shared_ptr<const std::string> content)
+{
+    return IosInfoPlist::fromXml(std::move(content));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -135,11 +145,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                              [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); }, CommentSyntax::kotlin);
         break;
     case 4:
-        load<IosInfoPlist>(text, IosInfoPlist::fromXml,
+        load<IosInfoPlist>(text, plistFromXml,
                            [&](const IosInfoPlist& r) { return r.edit({.displayName = value}); }, CommentSyntax::xml, true);
         break;
     case 5:
-        load<IosInfoPlist>(text, IosInfoPlist::fromXml,
+        load<IosInfoPlist>(text, plistFromXml,
                            [&](const IosInfoPlist& r) { return r.edit({.versionNumber = value}); }, CommentSyntax::xml);
         break;
     case 6:

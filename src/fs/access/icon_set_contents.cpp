@@ -8,6 +8,8 @@ namespace lockstep {
 
 namespace {
 
+struct JsonMember;
+
 // A parsed JSON value that keeps where it stands in the text.
 struct JsonValue {
     enum class Kind { null, boolean, number, string, array, object } kind = Kind::null;
@@ -15,22 +17,29 @@ struct JsonValue {
     size_t end = 0;
     std::string text;  // a string's decoded value
     std::vector<JsonValue> items;
-    std::vector<std::pair<std::string, JsonValue>> members;
+    std::vector<JsonMember> members;  // a pair would need JsonValue complete here
 
-    const JsonValue* member(std::string_view key) const
-    {
-        for (const auto& [name, value] : members) {
-            if (name == key)
-                return &value;
-        }
-        return nullptr;
-    }
+    const JsonValue* member(std::string_view key) const;
     std::string string(std::string_view key) const
     {
         const JsonValue* v = member(key);
         return v && v->kind == Kind::string ? v->text : std::string();
     }
 };
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
+};
+
+const JsonValue* JsonValue::member(std::string_view key) const
+{
+    for (const JsonMember& m : members) {
+        if (m.name == key)
+            return &m.value;
+    }
+    return nullptr;
+}
 
 class Parser {
 public:
@@ -149,7 +158,7 @@ private:
                 std::optional<JsonValue> member = parseValue(depth + 1);
                 if (!member)
                     return std::nullopt;
-                value.members.emplace_back(std::move(*key), std::move(*member));
+                value.members.push_back(JsonMember{std::move(*key), std::move(*member)});
                 skipSpace();
                 if (_at < _text.size() && _text[_at] == ',') {
                     ++_at;
