@@ -3,6 +3,8 @@
 #include "error.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace lockstep {
 
@@ -22,6 +24,28 @@ void addBoxSums(const uint32_t* prefix, const BoxResizeBatch::Span* columns, siz
     }
 }
 
+// A box's sums for an RGBA source, raw or laid over the background: prefix
+// and sums both four lanes a pixel (the fourth lane of a flattened row is 0).
+void addRgbaBoxSums(const uint32_t* prefix, const BoxResizeBatch::Span* columns, size_t columnCount, uint64_t* sums)
+{
+#if defined(__GNUC__)
+    using Lanes = uint32_t __attribute__((vector_size(16)));
+    using WideLanes = uint64_t __attribute__((vector_size(32)));
+    for (size_t x = 0; x < columnCount; ++x, sums += 4) {
+        Lanes from;
+        Lanes to;
+        WideLanes sum;
+        std::memcpy(&from, prefix + static_cast<size_t>(columns[x].first) * 4, sizeof from);
+        std::memcpy(&to, prefix + static_cast<size_t>(columns[x].last) * 4, sizeof to);
+        std::memcpy(&sum, sums, sizeof sum);
+        sum += __builtin_convertvector(to - from, WideLanes);
+        std::memcpy(sums, &sum, sizeof sum);
+    }
+#else
+    addBoxSums<4>(prefix, columns, columnCount, sums);
+#endif
+}
+
 // The running sums of a row, channel by channel, kept in registers: each
 // sum depends on the one before it, which must not wait on memory.
 template <size_t Channels>
@@ -38,6 +62,109 @@ void prefixSums(const uint8_t* row, size_t width, uint32_t* prefix)
     }
 }
 
+#if defined(__GNUC__)
+// Vectors of lanes (SSE2 on x86-64, NEON on arm64): the running sums of an
+// RGBA row move a whole pixel at a time, four lanes of 32 bits; a row is
+// laid over the background two pixels at a time, eight lanes of 16 bits.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+
+void store(uint32_t* to, Lanes lanes)
+{
+    std::memcpy(to, &lanes, sizeof lanes);
+}
+#endif
+
+void rgbaPrefixSums(const uint8_t* row, size_t width, uint32_t* prefix)
+{
+#if defined(__GNUC__)
+    Lanes running = {0, 0, 0, 0};
+    uint32_t* to = prefix;
+    store(to, running);
+    size_t x = 0;
+    for (; x + 2 <= width; x += 2, row += 8) {
+        Bytes8 bytes;
+        std::memcpy(&bytes, row, sizeof bytes);
+        const Lanes16 pixels = __builtin_convertvector(bytes, Lanes16);
+        running += __builtin_convertvector(__builtin_shufflevector(pixels, pixels, 0, 1, 2, 3), Lanes);
+        store(to += 4, running);
+        running += __builtin_convertvector(__builtin_shufflevector(pixels, pixels, 4, 5, 6, 7), Lanes);
+        store(to += 4, running);
+    }
+    if (x < width) {
+        running += Lanes{row[0], row[1], row[2], row[3]};
+        store(to + 4, running);
+    }
+#else
+    prefixSums<4>(row, width, prefix);
+#endif
+}
+
+// The running sums of an RGB row, in four lanes a pixel, the fourth 0, for
+// the box sums of four lanes. Three channels make no whole vector: kept in
+// registers, the scalar sums are as fast.
+void rgbPrefixSums(const uint8_t* row, size_t width, uint32_t* prefix)
+{
+    uint32_t red = 0;
+    uint32_t green = 0;
+    uint32_t blue = 0;
+    for (size_t c = 0; c < 4; ++c)
+        prefix[c] = 0;
+    for (size_t x = 0; x < width; ++x, row += 3) {
+        uint32_t* to = prefix + (x + 1) * 4;
+        to[0] = red += row[0];
+        to[1] = green += row[1];
+        to[2] = blue += row[2];
+        to[3] = 0;
+    }
+}
+
+// The running sums of an RGBA row laid over `backdrop`, in four lanes a
+// pixel (the fourth always 0): each colour becomes (a * c + (255 - a) * b)
+// / 255, remainder dropped, as in Image::withoutAlpha (alpha 0 gives the
+// backdrop exactly). For every x up to 255 * 255, x / 255 is
+// (x + 1 + (x >> 8)) >> 8, which sixteen bits hold.
+void flatRgbaPrefixSums(const uint8_t* row, size_t width, const uint32_t backdrop[3], uint32_t* prefix)
+{
+    size_t x = 0;
+    uint32_t* to = prefix;
+#if defined(__GNUC__)
+    const auto b0 = static_cast<uint16_t>(backdrop[0]);
+    const auto b1 = static_cast<uint16_t>(backdrop[1]);
+    const auto b2 = static_cast<uint16_t>(backdrop[2]);
+    const Lanes16 behind = {b0, b1, b2, 0, b0, b1, b2, 0};
+    const Lanes16 colours = {0xffff, 0xffff, 0xffff, 0, 0xffff, 0xffff, 0xffff, 0};
+    Lanes running = {0, 0, 0, 0};
+    store(to, running);
+    for (; x + 2 <= width; x += 2, row += 8) {
+        Bytes8 bytes;
+        std::memcpy(&bytes, row, sizeof bytes);
+        const Lanes16 pixels = __builtin_convertvector(bytes, Lanes16);
+        const Lanes16 alpha = __builtin_shufflevector(pixels, pixels, 3, 3, 3, 3, 7, 7, 7, 7);
+        const Lanes16 colour = pixels & colours;
+        Lanes16 laid = alpha * colour + (255 - alpha) * behind;
+        laid = (laid + 1 + (laid >> 8)) >> 8;
+        running += __builtin_convertvector(__builtin_shufflevector(laid, laid, 0, 1, 2, 3), Lanes);
+        store(to += 4, running);
+        running += __builtin_convertvector(__builtin_shufflevector(laid, laid, 4, 5, 6, 7), Lanes);
+        store(to += 4, running);
+    }
+    uint32_t sums[4] = {running[0], running[1], running[2], running[3]};
+#else
+    uint32_t sums[4] = {};
+    std::memcpy(to, sums, sizeof sums);
+#endif
+    for (; x < width; ++x, row += 4) {
+        const uint32_t alpha = row[3];
+        for (size_t c = 0; c < 3; ++c) {
+            const uint32_t laid = alpha * row[c] + (255 - alpha) * backdrop[c];
+            sums[c] += (laid + 1 + (laid >> 8)) >> 8;
+        }
+        std::memcpy(to += 4, sums, sizeof sums);
+    }
+}
+
 void prefixSums(const uint8_t* row, size_t width, size_t channels, uint32_t* prefix)
 {
     switch (channels) {
@@ -46,9 +173,9 @@ void prefixSums(const uint8_t* row, size_t width, size_t channels, uint32_t* pre
     case 2:
         return prefixSums<2>(row, width, prefix);
     case 3:
-        return prefixSums<3>(row, width, prefix);
+        return rgbPrefixSums(row, width, prefix);
     default:
-        return prefixSums<4>(row, width, prefix);
+        return rgbaPrefixSums(row, width, prefix);
     }
 }
 
@@ -98,6 +225,12 @@ void BoxResizeBatch::runBand(size_t band)
     const size_t channels = static_cast<size_t>(image.channels());
     const size_t flatChannels = static_cast<size_t>(_flatChannels);
 
+    // An RGBA source's sums, and its flattened ones, keep four lanes a
+    // pixel, the fourth unused when flattened.
+    const bool rgba = channels == 4;
+    const bool fourLanes = channels == 3 || channels == 4;
+    auto sumStride = [&](const Plan& plan) { return fourLanes ? size_t{4} : static_cast<size_t>(plan.channels); };
+
     // Each target's rows of this band, the row being summed and its sums.
     struct Progress {
         size_t row = 0;
@@ -117,15 +250,16 @@ void BoxResizeBatch::runBand(size_t band)
         p.endRow = height * (band + 1) / _bands;
         if (p.row >= p.endRow)
             continue;
-        p.sums.assign(plan.columns.size() * static_cast<size_t>(plan.channels), 0);
+        p.sums.assign(plan.columns.size() * sumStride(plan), 0);
         firstSourceRow = std::min(firstSourceRow, plan.rows[p.row].first);
         endSourceRow = std::max(endSourceRow, plan.rows[p.endRow - 1].last);
         (plan.target.flatten ? anyFlat : anyRaw) = true;
     }
 
-    std::vector<uint32_t> rawPrefix(anyRaw ? (width + 1) * channels : 0);
-    std::vector<uint8_t> flatRow(anyFlat ? width * flatChannels : 0);
-    std::vector<uint32_t> flatPrefix(anyFlat ? (width + 1) * flatChannels : 0);
+    const size_t flatStride = rgba ? 4 : flatChannels;
+    std::vector<uint32_t> rawPrefix(anyRaw ? (width + 1) * (fourLanes ? 4 : channels) : 0);
+    std::vector<uint8_t> flatRow(anyFlat && !rgba ? width * flatChannels : 0);
+    std::vector<uint32_t> flatPrefix(anyFlat ? (width + 1) * flatStride : 0);
     const uint32_t backdrop[3] = {_background.red, _background.green, _background.blue};
     // x / 255 == (x * 0x8081) >> 23 for every x up to 255 * 255, as in Image::withoutAlpha.
     auto over = [](uint32_t alpha, uint32_t colour, uint32_t behind) {
@@ -143,19 +277,13 @@ void BoxResizeBatch::runBand(size_t band)
         const uint8_t* row = image.pixel(0, sy);
         if (needRaw)
             prefixSums(row, width, channels, rawPrefix.data());
-        if (needFlat) {
+        if (needFlat && rgba) {
+            flatRgbaPrefixSums(row, width, backdrop, flatPrefix.data());
+        } else if (needFlat) {
             uint8_t* to = flatRow.data();
-            if (channels == 4) {
-                for (size_t x = 0; x < width; ++x, row += 4, to += 3) {
-                    to[0] = over(row[3], row[0], backdrop[0]);
-                    to[1] = over(row[3], row[1], backdrop[1]);
-                    to[2] = over(row[3], row[2], backdrop[2]);
-                }
-            } else {
-                for (size_t x = 0; x < width; ++x, row += 2, to += flatChannels) {
-                    for (size_t c = 0; c < flatChannels; ++c)
-                        to[c] = over(row[1], row[0], backdrop[c]);
-                }
+            for (size_t x = 0; x < width; ++x, row += 2, to += flatChannels) {
+                for (size_t c = 0; c < flatChannels; ++c)
+                    to[c] = over(row[1], row[0], backdrop[c]);
             }
             prefixSums(flatRow.data(), width, flatChannels, flatPrefix.data());
         }
@@ -166,7 +294,10 @@ void BoxResizeBatch::runBand(size_t band)
             if (p.row >= p.endRow || plan.rows[p.row].first > sy)
                 continue;
             const uint32_t* prefix = plan.target.flatten ? flatPrefix.data() : rawPrefix.data();
-            switch (plan.channels) {
+            switch (fourLanes ? 0 : plan.channels) {
+            case 0:
+                addRgbaBoxSums(prefix, plan.columns.data(), plan.columns.size(), p.sums.data());
+                break;
             case 1:
                 addBoxSums<1>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data());
                 break;
@@ -185,15 +316,28 @@ void BoxResizeBatch::runBand(size_t band)
                 continue;
             // The row's boxes are complete: their rounded means.
             const size_t c = static_cast<size_t>(plan.channels);
+            const size_t stride = sumStride(plan);
             uint8_t* out = plan.samples.data() + p.row * plan.columns.size() * c;
             const uint64_t spanRows = static_cast<uint64_t>(rowSpan.last - rowSpan.first);
             for (size_t x = 0; x < plan.columns.size(); ++x) {
                 const uint64_t count = spanRows * static_cast<uint64_t>(plan.columns[x].last - plan.columns[x].first);
-                for (size_t k = 0; k < c; ++k) {
-                    uint64_t& sum = p.sums[x * c + k];
-                    out[x * c + k] = static_cast<uint8_t>((sum + count / 2) / count);
-                    sum = 0;
+                uint64_t* sums = p.sums.data() + x * stride;
+                // A division of 64 bits is slow; boxes of a power of two
+                // pixels (a source of an exact multiple of the size) shift,
+                // and sums that 32 bits hold divide in 32 bits.
+                if ((count & (count - 1)) == 0) {
+                    const int shift = std::countr_zero(count);
+                    for (size_t k = 0; k < c; ++k)
+                        out[x * c + k] = static_cast<uint8_t>((sums[k] + count / 2) >> shift);
+                } else if (count <= UINT32_MAX / 256) {
+                    const auto divisor = static_cast<uint32_t>(count);
+                    for (size_t k = 0; k < c; ++k)
+                        out[x * c + k] = static_cast<uint8_t>(static_cast<uint32_t>(sums[k] + count / 2) / divisor);
+                } else {
+                    for (size_t k = 0; k < c; ++k)
+                        out[x * c + k] = static_cast<uint8_t>((sums[k] + count / 2) / count);
                 }
+                std::fill(sums, sums + stride, uint64_t{0});
             }
             ++p.row;
         }

@@ -107,6 +107,8 @@ TEST(BoxResizeBatch, GivesThePixelsOfTheDirectResize)
     const Image rgba = picture(97, 61, 4);
     const Image greyAlpha = picture(50, 80, 2, 4);
     const Image rgb = picture(64, 64, 3, 8);
+    const Image evenRgba = picture(128, 64, 4, 5);
+    const Image oddRgb = picture(45, 30, 3, 9);
     struct Case {
         const char* name;
         const Image* source;
@@ -116,9 +118,12 @@ TEST(BoxResizeBatch, GivesThePixelsOfTheDirectResize)
         {"rgba, uneven boxes, flattened and not",
          &rgba,
          {{20, 20, false}, {20, 20, true}, {61, 61, true}, {97, 13, false}, {1, 1, true}, {48, 60, false}}},
+        // Boxes of a power of two pixels, whose means are taken by a shift.
+        {"rgba, exact multiples", &evenRgba, {{32, 32, true}, {64, 16, false}, {2, 1, true}}},
         {"grey and alpha", &greyAlpha, {{29, 29, true}, {29, 29, false}, {50, 79, false}}},
         // Exact multiples, and flattening asked of a source without alpha.
         {"rgb", &rgb, {{32, 32, false}, {16, 16, true}, {63, 64, false}}},
+        {"rgb, odd width", &oddRgb, {{20, 10, false}, {44, 29, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
