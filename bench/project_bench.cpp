@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,8 +51,10 @@ int main(int argc, char** argv)
     const double open = medianMs(51, [&] { ValidProject::fromDir(typical.string()); });
     std::printf("open a typical project:                  %8.3f ms (median of 51)\n", open);
 
+    const std::clock_t openClock = std::clock();
     const double openLarge = medianMs(21, [&] { ValidProject::fromDir(large.string()); });
-    std::printf("open, 5 MB project.pbxproj:              %8.3f ms (median of 21)\n", openLarge);
+    std::printf("open, 5 MB project.pbxproj:              %8.3f ms (median of 21; processor %.1f ms on average)\n",
+                openLarge, static_cast<double>(std::clock() - openClock) * 1000.0 / CLOCKS_PER_SEC / 21);
 
     int round = 0;
     const double save = medianMs(21, [&] {
@@ -66,18 +69,25 @@ int main(int argc, char** argv)
 
     // The save alone: the plan and the transaction of a project already opened
     // and edited, as the window's save button runs them.
+    // The processor time is printed too: on a machine others share, the wall
+    // time says as much about them as about the save.
     std::vector<double> saves;
+    std::vector<double> processor;
     for (int i = 0; i < 21; ++i) {
         auto opened = ValidProject::fromDir(large.string());
         const std::string id = (++round % 2) ? "com.example.store" : "com.example.shop";
         opened = applyEdit(*opened, ApplicationIdEdit{id, EditTarget::both});
         opened = applyEdit(*opened, PubspecEdit{.versionNumber = std::to_string(round)});
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t startClock = std::clock();
         saveProject(*opened);
+        processor.push_back(static_cast<double>(std::clock() - startClock) * 1000.0 / CLOCKS_PER_SEC);
         saves.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::sort(saves.begin(), saves.end());
-    std::printf("save alone, 5 MB project.pbxproj:        %8.3f ms (median of 21)\n", saves[saves.size() / 2]);
+    std::sort(processor.begin(), processor.end());
+    std::printf("save alone, 5 MB project.pbxproj:        %8.3f ms (median of 21; processor %.1f ms)\n",
+                saves[saves.size() / 2], processor[processor.size() / 2]);
 
     auto project = ValidProject::fromDir(large.string());
     const int keystrokes = 1000;

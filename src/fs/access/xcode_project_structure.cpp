@@ -3,6 +3,7 @@
 #include "error.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -18,6 +19,7 @@ namespace {
 struct Value {
     enum class Kind : uint8_t { text, list, dictionary } kind = Kind::text;
     bool quoted = false;
+    bool dropped = false;  // an object of a kind the structure does not need: its items are not kept
     size_t begin = 0;  // byte range as written, quotes included
     size_t end = 0;
     uint32_t first = 0;  // a container's items: entries[first, first + count)
@@ -38,8 +40,9 @@ public:
         : _text(text)
         , _path(path)
     {
-        _values.reserve(text.size() / 24 + 16);
-        _entries.reserve(text.size() / 24 + 16);
+        // Objects of the kinds not kept give their values back: a little suffices.
+        _values.reserve(4096);
+        _entries.reserve(4096);
     }
 
     uint32_t document()
@@ -90,11 +93,16 @@ private:
         ++_at;
     }
 
-    static bool isBare(char c)
-    {
-        return !(c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '{' || c == '}' || c == '(' || c == ')' ||
-                 c == ';' || c == ',' || c == '=' || c == '"');
-    }
+    // The characters a bare word holds, looked up rather than compared: a
+    // large file is mostly words. A slash is one unless a comment begins there.
+    static constexpr std::array<bool, 256> bareCharacters = [] {
+        std::array<bool, 256> bare{};
+        bare.fill(true);
+        for (const unsigned char c : std::string_view(" \t\n\r{}();,=\"/"))
+            bare[c] = false;
+        return bare;
+    }();
+    static bool isBare(char c) { return bareCharacters[static_cast<unsigned char>(c)]; }
 
     // A text value: its range, and the token as written without quotes.
     std::string_view token(Value& value)
@@ -111,9 +119,13 @@ private:
             value.end = _at;
             return _text.substr(value.begin + 1, value.end - value.begin - 2);
         }
-        while (_at < _text.size() && isBare(_text[_at]) &&
-               !(_text[_at] == '/' && _at + 1 < _text.size() && _text[_at + 1] == '*'))
-            ++_at;
+        while (_at < _text.size()) {
+            const char c = _text[_at];
+            if (isBare(c) || (c == '/' && !(_at + 1 < _text.size() && _text[_at + 1] == '*')))
+                ++_at;
+            else
+                break;
+        }
         if (_at == value.begin)
             fail("a value missing");
         value.end = _at;
@@ -136,8 +148,21 @@ private:
         _values[container].end = _at;
     }
 
-    uint32_t value(int depth)
+    // The object kinds a project's structure is made of; the others (files,
+    // groups, build phases: most of a large file) are read to check the
+    // syntax and then dropped, so that what is kept stays small.
+    static bool isKept(std::string_view isa)
     {
+        return isa.empty() || isa == "PBXProject" || isa == "PBXNativeTarget" || isa == "XCConfigurationList" ||
+               isa == "XCBuildConfiguration";
+    }
+
+    enum class Role { plain, objects, object };
+
+    // `role`: the value is the dictionary of the file's objects, or one of them.
+    uint32_t value(int depth, Role role = Role::plain)
+    {
+        const bool object = role == Role::object;
         if (depth > maximumDepth)
             fail("nesting too deep");
         skipBlanks();
@@ -149,7 +174,9 @@ private:
             container.kind = c == '{' ? Value::Kind::dictionary : Value::Kind::list;
             container.begin = _at++;
             const uint32_t index = add(container);
+            const size_t entriesBefore = _entries.size();
             const size_t mark = _stack.size();
+            std::string_view isa;
             for (;;) {
                 skipBlanks();
                 if (_at >= _text.size())
@@ -161,8 +188,15 @@ private:
                     Value key;
                     entry.key = token(key);
                     expect('=');
-                    entry.value = value(depth + 1);
+                    const Role childRole = role == Role::objects                    ? Role::object
+                                           : depth == 0 && entry.key == "objects" ? Role::objects
+                                                                                  : Role::plain;
+                    entry.value = value(depth + 1, childRole);
                     expect(';');
+                    if (object && entry.key == "isa" && _values[entry.value].kind == Value::Kind::text) {
+                        const Value& v = _values[entry.value];
+                        isa = _text.substr(v.begin + v.quoted, v.end - v.begin - 2 * v.quoted);
+                    }
                 } else {
                     entry.value = value(depth + 1);
                     skipBlanks();
@@ -174,6 +208,14 @@ private:
                 _stack.push_back(entry);
             }
             ++_at;
+            if (object && !isKept(isa)) {
+                _stack.resize(mark);
+                _entries.resize(entriesBefore);
+                _values.resize(index + 1);
+                _values[index].end = _at;
+                _values[index].dropped = true;
+                return index;
+            }
             close(index, mark);
             return index;
         }
@@ -275,9 +317,10 @@ public:
         : _document(&document)
     {
         const std::span<const Entry> all = document.items(objects);
-        _byId.reserve(all.size());
-        for (const Entry& entry : all)
-            _byId.emplace(entry.key, entry.value);  // the first of a repeated identifier stands
+        for (const Entry& entry : all) {
+            if (!document.at(entry.value).dropped)
+                _byId.emplace(entry.key, entry.value);  // the first of a repeated identifier stands
+        }
         _all = all;
     }
     const Value* get(std::string_view id) const
