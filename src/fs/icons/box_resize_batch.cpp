@@ -10,6 +10,21 @@ namespace lockstep {
 
 namespace {
 
+#if defined(__GNUC__)
+// Vectors of lanes (SSE2 on x86-64, NEON on arm64): the running sums of an
+// RGBA row, and the box sums, move a whole pixel at a time, four lanes of
+// 32 bits; a row is laid over the background two pixels at a time, eight
+// lanes of 16 bits.
+using Lanes = uint32_t __attribute__((vector_size(16)));
+using Lanes16 = uint16_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+
+void store(uint32_t* to, Lanes lanes)
+{
+    std::memcpy(to, &lanes, sizeof lanes);
+}
+#endif
+
 // A box's sums over channels: `prefix` holds the running sums of a row,
 // channel by channel, from pixel 0; the sum of pixels [first, last) is the
 // difference of two of them.
@@ -24,12 +39,12 @@ void addBoxSums(const uint32_t* prefix, const BoxResizeBatch::Span* columns, siz
     }
 }
 
-// A box's sums for an RGBA source, raw or laid over the background: prefix
-// and sums both four lanes a pixel (the fourth lane of a flattened row is 0).
+// A box's sums for an RGB or RGBA source, raw or laid over the background:
+// prefix and sums both four lanes a pixel (the fourth 0 where a pixel has
+// three channels).
 void addRgbaBoxSums(const uint32_t* prefix, const BoxResizeBatch::Span* columns, size_t columnCount, uint64_t* sums)
 {
 #if defined(__GNUC__)
-    using Lanes = uint32_t __attribute__((vector_size(16)));
     using WideLanes = uint64_t __attribute__((vector_size(32)));
     for (size_t x = 0; x < columnCount; ++x, sums += 4) {
         Lanes from;
@@ -61,20 +76,6 @@ void prefixSums(const uint8_t* row, size_t width, uint32_t* prefix)
         }
     }
 }
-
-#if defined(__GNUC__)
-// Vectors of lanes (SSE2 on x86-64, NEON on arm64): the running sums of an
-// RGBA row move a whole pixel at a time, four lanes of 32 bits; a row is
-// laid over the background two pixels at a time, eight lanes of 16 bits.
-using Lanes = uint32_t __attribute__((vector_size(16)));
-using Lanes16 = uint16_t __attribute__((vector_size(16)));
-using Bytes8 = uint8_t __attribute__((vector_size(8)));
-
-void store(uint32_t* to, Lanes lanes)
-{
-    std::memcpy(to, &lanes, sizeof lanes);
-}
-#endif
 
 void rgbaPrefixSums(const uint8_t* row, size_t width, uint32_t* prefix)
 {

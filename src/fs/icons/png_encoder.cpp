@@ -196,7 +196,11 @@ void PngEncoder::compressPiece(size_t index)
     const size_t size = libdeflate_deflate_compress(&compressor, filtered, filteredSize, out.data(), out.size());
     if (size == 0)
         failCompressing(_image);
-    std::vector<uint8_t> deflated(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size));
+    // Room for the few bytes that make a piece continuable: growing would
+    // copy the piece once more.
+    std::vector<uint8_t> deflated;
+    deflated.reserve(size + 8);
+    deflated.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(size));
     if (index + 1 < _pieces.size())
         makeContinuable(deflated, _image);
     piece.adler = libdeflate_adler32(1, filtered, filteredSize);
@@ -215,27 +219,26 @@ std::string PngEncoder::file() const
     header[9] = pngColourType(_image.channels());
     // compression 0 (deflate), filter method 0, interlace 0 (none)
 
-    // The zlib stream: the header of a level 6 compression, the pieces, the
-    // Adler-32 of all the filtered data.
+    // The image data, one zlib stream: the header of a level 6 compression,
+    // the pieces, the Adler-32 of all the filtered data. Written straight
+    // into the file, whose checksum of the chunk is then taken in place: a
+    // stream put together apart would be one more copy of the whole image.
     size_t streamSize = 2 + 4;
     for (const Piece& piece : _pieces)
         streamSize += piece.deflated.size();
-    std::vector<uint8_t> stream;
-    stream.reserve(streamSize);
-    stream.push_back(0x78);
-    stream.push_back(0x9c);
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    png.reserve(8 + 25 + 12 + streamSize + 12);
+    appendChunk(png, "IHDR", header, sizeof header);
+    appendBigEndian(png, static_cast<uint32_t>(streamSize));
+    const size_t typeAt = png.size();
+    png.append("IDAT\x78\x9c", 6);
     uint32_t adler = 1;
     for (const Piece& piece : _pieces) {
-        stream.insert(stream.end(), piece.deflated.begin(), piece.deflated.end());
+        png.append(reinterpret_cast<const char*>(piece.deflated.data()), piece.deflated.size());
         adler = &piece == _pieces.data() ? piece.adler : joinedAdler(adler, piece.adler, piece.filteredSize);
     }
-    for (int shift = 24; shift >= 0; shift -= 8)
-        stream.push_back(static_cast<uint8_t>(adler >> shift));
-
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    png.reserve(8 + 25 + 12 + stream.size() + 12);
-    appendChunk(png, "IHDR", header, sizeof header);
-    appendChunk(png, "IDAT", stream.data(), stream.size());
+    appendBigEndian(png, adler);
+    appendBigEndian(png, libdeflate_crc32(0, png.data() + typeAt, 4 + streamSize));
     appendChunk(png, "IEND", nullptr, 0);
     return png;
 }
