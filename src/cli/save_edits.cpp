@@ -54,6 +54,7 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
             savePlanned(*project, plan, &icons);
             for (const PlannedWrite& write : plan.writes)
                 review.files.push_back({write.file, {}});
+            review.messages = plan.messages;
             review.iconSource = plan.replacementIconPath;
             review.icons = std::move(icons);
         }
@@ -81,7 +82,9 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
         io.out << "{\"path\": " << jsonString(run.folder) << ", " << run.jsonFields
                << "\"dryRun\": " << (run.dryRun ? "true" : "false")
                << ", \"changed\": " << (project->hasEdits() ? "true" : "false") << ", \"files\": " << files
-               << ", \"icons\": " << iconsJson << "}\n";
+               << ", \"icons\": " << iconsJson
+               << (review.messages.empty() ? std::string() : ", \"messages\": " + jsonStrings(review.messages))
+               << "}\n";
         return exitOk;
     }
 
@@ -95,6 +98,8 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
     if (run.dryRun) {
         for (const ChangeReview::FileChange& change : review.files)
             io.out << change.diff;
+        for (const std::string& message : review.messages)
+            io.out << message << "\n";
         if (review.iconSource) {
             io.out << "Launcher icons would be made from " << *review.iconSource << ", writing:\n";
             for (const std::string& file : icons.files)
@@ -109,6 +114,8 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
     }
     for (const ChangeReview::FileChange& change : review.files)
         io.out << "Wrote " << change.file << "\n";
+    for (const std::string& message : review.messages)
+        io.out << message << "\n";
     if (review.iconSource)
         io.out << "Made the launcher icons from " << *review.iconSource << "\n";
     for (const std::string& message : icons.messages)

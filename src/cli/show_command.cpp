@@ -16,8 +16,9 @@ constexpr const char* help =
     "Usage: lockstep show [--json] FOLDER...\n"
     "Shows each project's app name, application id, visible version and internal\n"
     "version for pubspec.yaml, Android and iOS, and the launcher icon files found;\n"
-    "then the values that cannot be edited here and why, and the translations of\n"
-    "an Android app name that is a string resource.\n"
+    "then the values that cannot be edited here and why, the translations of an\n"
+    "Android app name that is a string resource, and the app's flavours, build\n"
+    "types and iOS build configurations with the ids they build with.\n"
     "\n"
     "  --json   print one JSON array with an object per folder, in the order given\n"
     "\n"
@@ -82,6 +83,35 @@ std::string versionJson(const ShownValues::Version& version)
 std::string pubspecCell(const ShownValues::Version& version)
 {
     return version.pubspecHint ? "none (" + *version.pubspecHint + ")" : version.pubspec;
+}
+
+const char* kindName(ShownValues::Flavour::Kind kind)
+{
+    switch (kind) {
+    case ShownValues::Flavour::Kind::flavour:
+        return "flavor";
+    case ShownValues::Flavour::Kind::buildType:
+        return "buildType";
+    case ShownValues::Flavour::Kind::configuration:
+        break;
+    }
+    return "configuration";
+}
+
+std::string flavoursJson(const std::vector<ShownValues::Flavour>& flavours)
+{
+    std::string out = "[";
+    for (const ShownValues::Flavour& f : flavours) {
+        out += (out.size() > 1 ? ", " : "");
+        out += "{\"platform\": " + jsonString(platformName(f.platform)) + ", \"kind\": " +
+               jsonString(kindName(f.kind)) + ", \"name\": " + jsonString(f.name) +
+               ", \"applicationId\": " + jsonValue(f.applicationId) +
+               ", \"ownApplicationId\": " + (f.ownId ? "true" : "false") +
+               ", \"applicationIdSuffix\": " + jsonValue(f.applicationIdSuffix) +
+               ", \"versionNameSuffix\": " + jsonValue(f.versionNameSuffix) +
+               ", \"appName\": " + jsonValue(f.appName) + "}";
+    }
+    return out + "]";
 }
 
 std::string layerJson(const AndroidIconLayer& layer)
@@ -151,7 +181,8 @@ std::string projectJson(const Project& project)
            ", \"visibleVersion\": " + versionJson(values.visibleVersion) +
            ", \"internalVersion\": " + versionJson(values.internalVersion) + ", \"icons\": {\"android\": " +
            jsonValue(values.androidIcon) + ", \"ios\": " + jsonValue(values.iosIcon) +
-           "}, \"androidIcon\": " + androidIconJson(valid) + ", \"iosIconSet\": " + iosIconSetJson(valid) + "}";
+           "}, \"androidIcon\": " + androidIconJson(valid) + ", \"iosIconSet\": " + iosIconSetJson(valid) +
+           ", \"flavors\": " + flavoursJson(values.flavours) + "}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
@@ -209,6 +240,18 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
         out << "  The Android app name is translated:\n";
         for (const StringTranslation& t : v.appNameTranslations)
             out << "    " << resourceFile(t.file) << ": " << t.text << "\n";
+    }
+    for (const SupportedPlatform platform : {SupportedPlatform::android, SupportedPlatform::ios}) {
+        bool first = true;
+        for (const ShownValues::Flavour& flavour : v.flavours) {
+            if (flavour.platform != platform)
+                continue;
+            if (first)
+                out << (platform == SupportedPlatform::android ? "  Android flavours:\n"
+                                                               : "  iOS build configurations:\n");
+            first = false;
+            out << "    " << flavourLine(flavour) << "\n";
+        }
     }
 }
 

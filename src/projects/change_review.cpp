@@ -11,6 +11,7 @@ ChangeReview reviewChanges(const ValidProject& project)
     ChangeReview review;
     for (const PlannedWrite& write : plan.writes)
         review.files.push_back({write.file, unifiedDiff(write.file, *write.before, *write.after)});
+    review.messages = plan.messages;
     if (plan.replacementIconPath) {
         review.iconSource = plan.replacementIconPath;
         review.icons = outcomeOf(planIcons(project, plan, IconImages::named));

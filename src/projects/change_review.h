@@ -21,6 +21,7 @@ struct ChangeReview {
     std::vector<FileChange> files;          // in the order the save writes them
     std::optional<std::string> iconSource;  // the image the icons are made from, when one was chosen
     LauncherIconOutcome icons;              // the icon files written and removed, and what to tell
+    std::vector<std::string> messages;      // what to tell of the settings written (flavour ids kept)
 };
 
 // Makes the same checks as a save before its first write and throws

@@ -6,8 +6,10 @@
 #include "fs/access/config_store.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
+#include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/pubspec_yaml.h"
+#include "fs/access/text_file.h"
 #include "fs/access/value_escaping.h"
 #include "fs/access/xcode_project_structure.h"
 #include "fs/icons/icon_store.h"
@@ -103,6 +105,39 @@ std::vector<SupportedPlatform> supportedPlatformsIn(const std::string& directory
     return platforms;
 }
 
+// The Xcode project's bundle ids as written, when none is one Lockstep reads:
+// a build setting set only from others ("$(APP_BUNDLE_ID)") says so and what
+// the user can do.
+std::string bundleIdNotFound(const std::string& directory, const NotFoundError& error)
+{
+    std::vector<std::string> references;
+    try {
+        const std::string text = readTextFile(directory, IosXcodeProject::filePath);
+        forEachLineContaining(text, "PRODUCT_BUNDLE_IDENTIFIER", [&](size_t, std::string_view line) {
+            const size_t equals = line.find('=', line.find("PRODUCT_BUNDLE_IDENTIFIER"));
+            const size_t end = line.find(';', equals);
+            if (equals == std::string_view::npos || end == std::string_view::npos)
+                return true;
+            std::string value(line.substr(equals + 1, end - equals - 1));
+            value.erase(0, value.find_first_not_of(" \t\""));
+            value.erase(value.find_last_not_of(" \t\"") + 1);
+            if (value.find('$') != std::string::npos &&
+                std::find(references.begin(), references.end(), value) == references.end())
+                references.push_back(value);
+            return true;
+        });
+    } catch (const Error&) {
+    }
+    if (references.empty())
+        return error.detail();
+    std::string list;
+    for (size_t i = 0; i < references.size(); ++i)
+        list += (i ? ", " : "") + references[i];
+    return std::string(IosXcodeProject::filePath) + ": PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings (" +
+           list + "), which Lockstep does not follow: write the id itself in the Runner target's build settings to "
+           "edit it here";
+}
+
 }  // namespace
 
 InvalidProject::InvalidProject(std::string path, std::string reason)
@@ -130,14 +165,43 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     Fields fields;
     fields.directory = directory;
     fields.supportedPlatforms = platforms;
+    if (has(SupportedPlatform::android) && isMissing(std::filesystem::path(directory) / "android/app"))
+        throw Error("android has no app folder: Lockstep edits the app module, android/app, and its build.gradle or "
+                    "build.gradle.kts");
     if (has(SupportedPlatform::android))
         fields.androidManifest = store.loadAndroidManifest();
     if (has(SupportedPlatform::ios) && !isMissing(std::filesystem::path(directory) / IosInfoPlist::filePath))
         fields.iosInfoPlist = store.loadIosInfoPlist();
     if (has(SupportedPlatform::android))
         fields.appBuildGradle = store.loadAppBuildGradle();
-    if (has(SupportedPlatform::ios))
-        fields.iosXcodeProject = store.loadIosXcodeProject();
+    if (has(SupportedPlatform::ios)) {
+        try {
+            fields.iosXcodeProject = store.loadIosXcodeProject();
+        } catch (const NotFoundError& error) {
+            throw NotFoundError(error.what(), bundleIdNotFound(directory, error));
+        }
+    }
+    if (fields.iosXcodeProject)
+        fields.iosConfigurations = std::make_shared<const std::vector<IosConfiguration>>(
+            flavourConfigurations(fields.iosXcodeProject->structure()));
+    if (fields.appBuildGradle) {
+        fields.androidFlavours =
+            std::make_shared<const std::vector<AndroidFlavour>>(readAndroidFlavours(fields.appBuildGradle->content()));
+        // The first application id of the script stands in a flavour's block
+        // when the default one is not a string: it is not the app's to edit.
+        const AppBuildGradle& script = *fields.appBuildGradle;
+        const std::string& text = script.content();
+        for (const AndroidFlavour& flavour : *fields.androidFlavours) {
+            const size_t lineBreak = flavour.idBegin == 0 ? std::string::npos : text.rfind('\n', flavour.idBegin - 1);
+            const size_t idLine = lineBreak == std::string::npos ? 0 : lineBreak + 1;
+            if (!script.appIdReadOnly() && flavour.applicationId && idLine == script.value(0).line) {
+                fields.appBuildGradle = script.withReadOnlyAppId(
+                    "set by code in " + std::string(script.path()) + ": the first applicationId written as a string "
+                    "there is the flavour " + flavour.name + "'s");
+                break;
+            }
+        }
+    }
     if (has(SupportedPlatform::ios) && !fields.iosInfoPlist) {
         // One property list per build configuration, named by the app target.
         const std::vector<std::string> files =
@@ -165,8 +229,13 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     const IconStore icons{std::filesystem::path(directory)};
     fields.iosIconImage = reference(icons.iosIconImage());
     fields.androidIconImage = reference(icons.androidIconImage());
-    if (has(SupportedPlatform::android))
+    if (has(SupportedPlatform::android)) {
         fields.androidIcon = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(directory));
+        // Icons only in the source sets of flavours are shown from there.
+        const std::optional<AndroidLauncherIcon>& icon = fields.androidIcon->icon;
+        if (!fields.androidIconImage && icon && icon->legacy())
+            fields.androidIconImage = ImageReference{std::filesystem::path(directory) / *icon->legacy()};
+    }
     if (has(SupportedPlatform::ios))
         // The project file is read once: the record's structure names the set.
         fields.iosIconSet = std::make_shared<const IosIconSet>(
@@ -193,6 +262,18 @@ ProjectPtr projectFromDir(const std::string& directory)
     } catch (...) {
         return std::make_shared<const InvalidProject>(directory, "unknown error");
     }
+}
+
+const std::vector<AndroidFlavour>& ValidProject::androidFlavours() const
+{
+    static const std::vector<AndroidFlavour> none;
+    return _fields.androidFlavours ? *_fields.androidFlavours : none;
+}
+
+const std::vector<IosConfiguration>& ValidProject::iosConfigurations() const
+{
+    static const std::vector<IosConfiguration> none;
+    return _fields.iosConfigurations ? *_fields.iosConfigurations : none;
 }
 
 bool ValidProject::supports(SupportedPlatform platform) const

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "fs/access/android_flavours.h"
 #include "fs/access/android_string_resources.h"
+#include "fs/access/ios_configurations.h"
 #include "fs/access/value_problem.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "platform.h"
@@ -87,6 +89,12 @@ public:
         // configuration: iosInfoPlist is the Release configuration's, these
         // are the others'. An edit goes to each that held the same value.
         std::vector<std::shared_ptr<const IosInfoPlist>> iosConfigurationPlists;
+        // The build script's product flavours and build types, and the iOS app
+        // target's configurations of flavours, as read. Shared: an edit copies
+        // the pointers. A flavour's own id that extends the default id follows
+        // it when a save writes a new one.
+        std::shared_ptr<const std::vector<AndroidFlavour>> androidFlavours;
+        std::shared_ptr<const std::vector<IosConfiguration>> iosConfigurations;
         std::optional<ImageReference> iosIconImage;
         std::optional<ImageReference> androidIconImage;
         std::optional<std::string> replacementIconPath;
@@ -119,6 +127,9 @@ public:
     {
         return _fields.androidLabelTranslations;
     }
+    // Never null.
+    const std::vector<AndroidFlavour>& androidFlavours() const;
+    const std::vector<IosConfiguration>& iosConfigurations() const;
     const std::optional<ImageReference>& iosIconImage() const { return _fields.iosIconImage; }
     const std::optional<ImageReference>& androidIconImage() const { return _fields.androidIconImage; }
     const std::optional<std::string>& replacementIconPath() const { return _fields.replacementIconPath; }

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "fs/access/adaptive_icon_xml.h"
+#include "fs/access/app_build_gradle.h"
 #include "fs/access/config_store.h"
 #include "fs/access/file_transaction.h"
 #include "fs/access/project_lock.h"
@@ -20,13 +21,47 @@ namespace lockstep {
 
 namespace {
 
+// The build script's text with the flavour ids that extended the old default
+// id on the new one, checked to read back so; the flavours whose id stays are
+// told in the plan's messages.
+std::string withFlavoursFollowing(const ValidProject& project, std::string text, SavePlan& out)
+{
+    const AppBuildGradle& script = *project.appBuildGradle();
+    const std::vector<AndroidFlavour>& flavours = project.androidFlavours();
+    if (!script.newAppId() || flavours.empty())
+        return text;
+    const std::string& oldId = script.loadedAppId();
+    const std::string& newId = script.appId();
+    std::vector<AndroidFlavour> unrelated;
+    std::string followed = withFlavourIdsFollowing(flavours, text, script.path(), oldId, newId, &unrelated);
+    const std::vector<AndroidFlavour> before = readAndroidFlavours(text);
+    const std::vector<AndroidFlavour> after = readAndroidFlavours(followed);
+    for (size_t i = 0; i < flavours.size() && i < before.size(); ++i) {
+        const std::optional<std::string>& own = flavours[i].applicationId;
+        if (!own || before[i].applicationId != own)
+            continue;
+        const std::string expected = extendsId(*own, oldId) ? newId + own->substr(oldId.size()) : *own;
+        if (i >= after.size() || after[i].applicationId != expected)
+            throw Error("cannot write applicationId \"" + expected + "\" of the flavour " + flavours[i].name + " to " +
+                        std::string(script.path()) + ": it would not read back");
+    }
+    for (const AndroidFlavour& flavour : unrelated)
+        out.messages.push_back("The flavour " + flavour.name + " keeps its application id " + *flavour.applicationId +
+                               ": it does not extend " + oldId + ".");
+    return followed;
+}
+
 void plan(const ValidProject& project, const SettingsRecord& record, SavePlan& out)
 {
     if (!record.isModified())
         return;
     PlannedWrite write{std::string(record.path()), record.sharedContent(),
                        std::make_shared<const std::string>(record.updatedContent()), {}};
-    const std::vector<ValueProblem> problems = record.readBackProblems(*write.after);
+    std::vector<ValueProblem> problems = record.readBackProblems(*write.after);
+    if (problems.empty() && &record == project.appBuildGradle().get()) {
+        write.after = std::make_shared<const std::string>(withFlavoursFollowing(project, *write.after, out));
+        problems = record.readBackProblems(*write.after);
+    }
     if (!problems.empty())
         throw Error(problems.front().message());
     // A file edited elsewhere since it was read is not overwritten with a
@@ -175,8 +210,11 @@ std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, con
 std::vector<std::string> savedFolders(const std::filesystem::path& projectDir)
 {
     std::vector<std::string> folders{"", "android/app", "android/app/src/main", "ios/Runner", "ios/Runner.xcodeproj"};
-    // Icons go into the resource and asset catalogue folders, one level down.
-    for (const std::string parent : {"android/app/src/main/res", "ios/Runner/Assets.xcassets"}) {
+    // Icons go into the resource and asset catalogue folders, one level down;
+    // into the resources of flavours too.
+    std::vector<std::string> parents = androidResFolders(projectDir);
+    parents.emplace_back("ios/Runner/Assets.xcassets");
+    for (const std::string& parent : parents) {
         std::error_code ec;
         std::filesystem::directory_iterator it(projectDir / parent, ec);
         for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {

@@ -26,6 +26,8 @@ struct SavePlan {
     std::vector<PlannedWrite> writes;  // in the order they are written
     std::optional<std::string> replacementIconPath;
     IconVariantChoices iconVariants;  // used with a replacement icon
+    // What the user is to know about the writes: flavour ids left as they were.
+    std::vector<std::string> messages;
 };
 
 // The launcher icon choice of a replacement image and its variants; a
@@ -34,7 +36,8 @@ LauncherIconChoice iconChoice(const std::string& image, const IconVariantChoices
 
 // Everything a save of `project` will write, checked before anything is
 // written: every new text reads back as the values shown, and no file changed
-// on disk since the project was opened. Throws lockstep::Error naming the
+// on disk since the project was opened. A new Android default id is written
+// also in each flavour whose own id extended the old one. Throws lockstep::Error naming the
 // setting or the file otherwise. Reads the files; call it off the UI thread.
 SavePlan planSave(const ValidProject& project);
 

@@ -26,7 +26,54 @@ std::optional<std::string> valueOf(const std::shared_ptr<const Record>& record, 
     return std::string(((*record).*getter)());
 }
 
+std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
+{
+    using Flavour = ShownValues::Flavour;
+    std::vector<Flavour> flavours;
+    if (const std::shared_ptr<const AppBuildGradle>& script = project.appBuildGradle()) {
+        const bool byCode = script->appIdReadOnly().has_value();
+        for (const AndroidFlavour& f : project.androidFlavours()) {
+            Flavour shown{.platform = SupportedPlatform::android,
+                          .kind = f.kind == AndroidFlavour::Kind::flavour ? Flavour::Kind::flavour
+                                                                          : Flavour::Kind::buildType,
+                          .name = f.name,
+                          .ownId = f.applicationId.has_value(),
+                          .applicationIdSuffix = f.applicationIdSuffix,
+                          .versionNameSuffix = f.versionNameSuffix,
+                          .appName = f.appName};
+            // An id of its own that extends the default one follows a new default.
+            if (f.applicationId && extendsId(*f.applicationId, script->loadedAppId()))
+                shown.applicationId = script->appId() + f.applicationId->substr(script->loadedAppId().size());
+            else if (f.applicationId || (!byCode && !f.idByCode))
+                shown.applicationId = f.idWith(script->appId());
+            flavours.push_back(std::move(shown));
+        }
+    }
+    if (const std::shared_ptr<const IosXcodeProject>& xcode = project.iosXcodeProject()) {
+        for (const IosConfiguration& c : project.iosConfigurations()) {
+            flavours.push_back({.platform = SupportedPlatform::ios,
+                                .kind = Flavour::Kind::configuration,
+                                .name = c.name,
+                                .applicationId = xcode->savedIdOf(c.bundleId)});
+        }
+    }
+    return flavours;
+}
+
 }  // namespace
+
+std::string flavourLine(const ShownValues::Flavour& flavour)
+{
+    std::string line = flavour.name;
+    if (flavour.kind == ShownValues::Flavour::Kind::buildType)
+        line += " (build type)";
+    line += ": " + flavour.applicationId.value_or("set by code");
+    if (flavour.versionNameSuffix)
+        line += ", version suffix " + *flavour.versionNameSuffix;
+    if (flavour.appName)
+        line += ", named " + *flavour.appName;
+    return line;
+}
 
 ShownValues shownValues(const ValidProject& project)
 {
@@ -52,6 +99,7 @@ ShownValues shownValues(const ValidProject& project)
                               project.isInternalVersionFromPubspec()};
     values.visibleVersion.pubspecHint = project.pubspecYaml()->hint();
     values.internalVersion.pubspecHint = project.pubspecYaml()->hint();
+    values.flavours = flavoursOf(project);
     values.androidIcon = relativeIcon(project, project.androidIconImage());
     values.iosIcon = relativeIcon(project, project.iosIconImage());
     return values;

@@ -29,6 +29,21 @@ struct ShownValues {
         std::optional<std::string> pubspecHint = std::nullopt;
     };
 
+    // A flavour, build type or build configuration, with the id it builds
+    // with as the project stands (a pending default id followed).
+    struct Flavour {
+        enum class Kind { flavour, buildType, configuration };
+        SupportedPlatform platform = SupportedPlatform::android;
+        Kind kind = Kind::flavour;
+        std::string name;
+        std::optional<std::string> applicationId;  // none when code sets it
+        bool ownId = false;                        // a full id of its own, not a suffix of the default
+        std::optional<std::string> applicationIdSuffix = std::nullopt;
+        std::optional<std::string> versionNameSuffix = std::nullopt;
+        std::optional<std::string> appName = std::nullopt;
+        bool operator==(const Flavour&) const = default;
+    };
+
     PerPlatform appName;        // android:label, CFBundleDisplayName
     PerPlatform applicationId;  // applicationId, PRODUCT_BUNDLE_IDENTIFIER
     Version visibleVersion;     // version name; Gradle versionName in its shown form; CFBundleShortVersionString
@@ -38,8 +53,14 @@ struct ShownValues {
     std::optional<std::string> iosIcon;
     // The app name's translations when it is a string resource.
     std::vector<StringTranslation> appNameTranslations;
+    // The Android flavours and build types, then the iOS configurations of flavours.
+    std::vector<Flavour> flavours;
 };
 
 ShownValues shownValues(const ValidProject& project);
+
+// A flavour as one short line: "beta: com.example.app.beta", with its version
+// suffix and app name when it has them.
+std::string flavourLine(const ShownValues::Flavour& flavour);
 
 }  // namespace lockstep

@@ -4,6 +4,7 @@
 #include "projects/available_projects.h"
 #include "projects/shown_values.h"
 #include "ui/app_icons_section.h"
+#include "ui/flavour_list.h"
 #include "ui/linked_text_field.h"
 #include "ui/review_dialog.h"
 #include "ui/separator.h"
@@ -105,6 +106,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     , _bannerText(new QLabel)
     , _appName(new LinkedTextField)
     , _applicationId(new LinkedTextField)
+    , _flavours(new FlavourList)
     , _icons(new AppIconsSection(icons))
     , _visibleVersion(new TriSourceTextField)
     , _internalVersion(new TriSourceTextField)
@@ -167,6 +169,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
 
     _appName->setObjectName(QStringLiteral("appName"));
     _applicationId->setObjectName(QStringLiteral("applicationId"));
+    _flavours->setObjectName(QStringLiteral("flavours"));
     _visibleVersion->setObjectName(QStringLiteral("visibleVersion"));
     _internalVersion->setObjectName(QStringLiteral("internalVersion"));
 
@@ -180,6 +183,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     column->addWidget(_appName);
     column->addSpacing(16);
     column->addWidget(_applicationId);
+    column->addWidget(_flavours);
     addSeparator(column, 8, 8);
     column->addWidget(_icons);
     addSeparator(column, 8, 0);
@@ -385,6 +389,10 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .androidReadOnly = text(values.applicationId.androidReadOnly),
         .iosReadOnly = text(values.applicationId.iosReadOnly),
     });
+    std::vector<FlavourList::Line> flavours;
+    for (const ShownValues::Flavour& flavour : values.flavours)
+        flavours.push_back({flavour.platform, QString::fromStdString(flavourLine(flavour))});
+    _flavours->setLines(flavours);
     const auto fileOf = [](const std::optional<ImageReference>& image) {
         return image ? std::optional(image->file) : std::nullopt;
     };

@@ -18,6 +18,7 @@ class QPushButton;
 namespace lockstep {
 
 class AppIconsSection;
+class FlavourList;
 class IconImageCache;
 class LinkedTextField;
 class TriSourceTextField;
@@ -76,6 +77,7 @@ private:
     QLabel* _bannerText;
     LinkedTextField* _appName;
     LinkedTextField* _applicationId;
+    FlavourList* _flavours;
     AppIconsSection* _icons;
     TriSourceTextField* _visibleVersion;
     TriSourceTextField* _internalVersion;

@@ -157,6 +157,14 @@ void ReviewDialog::showReview(const ChangeReview& review)
         _changes->addSpacing(10);
     }
 
+    for (const std::string& message : review.messages) {
+        auto* note = new QLabel(QString::fromStdString(message));
+        note->setObjectName(QStringLiteral("reviewMessage"));
+        note->setWordWrap(true);
+        _changes->addWidget(note);
+        _changes->addSpacing(10);
+    }
+
     if (review.iconSource) {
         auto* name = new QLabel(QStringLiteral("Launcher icons, made from ") + QString::fromStdString(*review.iconSource));
         QFont bold = name->font();

@@ -41,7 +41,7 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
                   "\"fromPubspec\": false}, "
                   "\"internalVersion\": {\"pubspec\": \"4\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NUMBER)\", "
                   "\"fromPubspec\": false}, "
-                  "\"icons\": {\"android\": null, \"ios\": null}, \"androidIcon\": null, \"iosIconSet\": null},\n"
+                  "\"icons\": {\"android\": null, \"ios\": null}, \"androidIcon\": null, \"iosIconSet\": null, \"flavors\": []},\n"
                   " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
                   "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
 }
@@ -147,7 +147,13 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
                   "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\"}, "
               "\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
               "\"round\": null, \"adaptive\": null}, "
-              "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": []}}]\n");
+              "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": []}, "
+              "\"flavors\": [{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"staging\", "
+              "\"applicationId\": \"com.example.legacy_app.staging\", \"ownApplicationId\": false, "
+              "\"applicationIdSuffix\": \".staging\", \"versionNameSuffix\": \"-staging\", \"appName\": null}, "
+              "{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"production\", "
+              "\"applicationId\": \"com.example.legacy_app\", \"ownApplicationId\": false, "
+              "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}]}]\n");
 }
 
 TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
@@ -200,6 +206,43 @@ TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
     EXPECT_EQ(refused.err, "lockstep set: cannot write applicationId \"com.example.notes\" to android/app/build.gradle: "
                            "set by code in android/app/build.gradle\nNothing was written.\n");
     EXPECT_EQ(translated.read("android/app/build.gradle"), before);
+}
+
+TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
+{
+    TempProject flavoured("flavoured");
+    const Outcome run = lockstepCommand({"show", flavoured.path()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("  Android flavours:\n"
+                           "    dev: com.example.courier.dev, version suffix -dev, named Courier Dev\n"
+                           "    beta: com.example.courier.beta, named Courier {Beta}\n"
+                           "    partner: org.partner.courier\n"
+                           "    prod: com.example.courier\n"
+                           "    debug (build type): com.example.courier.debug\n"
+                           "  iOS build configurations:\n"
+                           "    Debug-dev: com.example.courier.dev\n"),
+              std::string::npos)
+        << run.out;
+    const Outcome json = lockstepCommand({"show", "--json", flavoured.path()});
+    EXPECT_NE(json.out.find("\"flavors\": [{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"dev\", "
+                            "\"applicationId\": \"com.example.courier.dev\", \"ownApplicationId\": false, "
+                            "\"applicationIdSuffix\": \".dev\", \"versionNameSuffix\": \"-dev\", \"appName\": \"Courier Dev\"}, "),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"platform\": \"ios\", \"kind\": \"configuration\", \"name\": \"Release-beta\", "
+                            "\"applicationId\": \"com.example.courier.beta\", \"ownApplicationId\": false, "
+                            "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}]}]\n"),
+              std::string::npos)
+        << json.out;
+
+    const Outcome set = lockstepCommand({"--json", "set", flavoured.path(), "--android-id", "org.courier.app"});
+    EXPECT_EQ(set.status, 0) << set.out;
+    EXPECT_NE(set.out.find("\"messages\": [\"The flavour partner keeps its application id org.partner.courier: it "
+                           "does not extend com.example.courier.\"]}\n"),
+              std::string::npos)
+        << set.out;
+    EXPECT_NE(flavoured.read("android/app/build.gradle").find("applicationId \"org.courier.app.beta\" // its own id"),
+              std::string::npos);
 }
 
 namespace {

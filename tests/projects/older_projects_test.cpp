@@ -129,7 +129,19 @@ TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
     };
     const Case cases[] = {
         {"no build script at all", [](const TempProject& p) { p.remove("android/app/build.gradle"); },
-         "cannot read android/app/build.gradle.kts or android/app/build.gradle: No such file or directory"},
+         "android/app has no build.gradle or build.gradle.kts"},
+        {"no app module", [](const TempProject& p) { p.remove("android/app"); },
+         "android has no app folder: Lockstep edits the app module, android/app, and its build.gradle or "
+         "build.gradle.kts"},
+        {"build scripts per flavour only",
+         [](const TempProject& p) {
+             p.write("android/app/build.gradle.prod.kts", p.read("android/app/build.gradle"));
+             p.write("android/app/build.gradle.dev.kts", p.read("android/app/build.gradle"));
+             p.remove("android/app/build.gradle");
+         },
+         "android/app has no build.gradle or build.gradle.kts; found build.gradle.dev.kts and build.gradle.prod.kts. "
+         "Lockstep edits the module's own script: name the one your builds use build.gradle.kts (or build.gradle "
+         "for Groovy)"},
         {"a Groovy script without a version code",
          [](const TempProject& p) { p.replace("android/app/build.gradle", "versionCode flutterVersionCode", "//"); },
          "android/app/build.gradle: versionCode not found"},
@@ -140,6 +152,14 @@ TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
          [](const TempProject& p) {
              for (int i = 0; i < 3; ++i)
                  p.replace("ios/Runner.xcodeproj/project.pbxproj", "\"com.example.legacy-app", "\"$(APP_BUNDLE_ID)");
+         },
+         "ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings "
+         "($(APP_BUNDLE_ID), $(APP_BUNDLE_ID).RunnerTests, $(APP_BUNDLE_ID).ShareExtension), which Lockstep does not "
+         "follow: write the id itself in the Runner target's build settings to edit it here"},
+        {"no bundle id at all",
+         [](const TempProject& p) {
+             for (int i = 0; i < 3; ++i)
+                 p.replace("ios/Runner.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER", "PRODUCT_NAME");
          },
          "ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER not found"},
         {"a manifest without a label",

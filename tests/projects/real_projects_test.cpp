@@ -227,3 +227,98 @@ TEST(DiskChanges, AStringResourceAndAPropertyListPerConfigurationAreWatchedAsThe
     configured.replace("ios/Runner/Info-Debug.plist", "<dict>", "<dict>\n");
     EXPECT_EQ(filesChangedOnDisk(*plists), std::vector<std::string>{"ios/Runner/Info-Debug.plist"});
 }
+
+namespace {
+
+std::vector<std::string> flavourLines(const ValidProject& project)
+{
+    std::vector<std::string> lines;
+    for (const ShownValues::Flavour& flavour : shownValues(project).flavours)
+        lines.push_back(std::string(flavour.platform == SupportedPlatform::android ? "android " : "ios ") +
+                        flavourLine(flavour));
+    return lines;
+}
+
+constexpr const char* groovyScript = "android/app/build.gradle";
+constexpr const char* pbxproj = "ios/Runner.xcodeproj/project.pbxproj";
+
+}  // namespace
+
+TEST(Flavours, AreShownWithTheIdsTheyBuildWithAndFollowAPendingDefaultId)
+{
+    TempProject p("flavoured");
+    auto project = open(p);
+    EXPECT_EQ(flavourLines(*project), (std::vector<std::string>{
+                                          "android dev: com.example.courier.dev, version suffix -dev, named Courier Dev",
+                                          "android beta: com.example.courier.beta, named Courier {Beta}",
+                                          "android partner: org.partner.courier",
+                                          "android prod: com.example.courier",
+                                          "android debug (build type): com.example.courier.debug",
+                                          "ios Debug-dev: com.example.courier.dev",
+                                          "ios Release-prod: com.example.courier",
+                                          "ios Release-beta: com.example.courier.beta",
+                                      }));
+    project = applyEdit(*project, ApplicationIdEdit{"org.courier.app"});
+    EXPECT_EQ(flavourLines(*project), (std::vector<std::string>{
+                                          "android dev: org.courier.app.dev, version suffix -dev, named Courier Dev",
+                                          "android beta: org.courier.app.beta, named Courier {Beta}",
+                                          "android partner: org.partner.courier",
+                                          "android prod: org.courier.app",
+                                          "android debug (build type): org.courier.app.debug",
+                                          "ios Debug-dev: org.courier.app.dev",
+                                          "ios Release-prod: org.courier.app",
+                                          "ios Release-beta: org.courier.app.beta",
+                                      }));
+
+    // The default id is a variable; the first id written as a string is a
+    // flavour's, and is not taken for the default one.
+    TempProject kts("flavoured-kts");
+    const auto meter = open(kts);
+    EXPECT_EQ(shownValues(*meter).applicationId.androidReadOnly,
+              "set by code in android/app/build.gradle.kts: the first applicationId written as a string there is the "
+              "flavour nightly's");
+    EXPECT_EQ(flavourLines(*meter), (std::vector<std::string>{
+                                        "android nightly: io.meter.app.nightly, version suffix -nightly, "
+                                        "named Meter \"Nightly\"",
+                                        "android store: set by code",
+                                        "android mirror: io.meter.mirror",
+                                        "android legacy: net.meter.legacy",
+                                        "android templated: set by code",
+                                        "android debug (build type): set by code",
+                                        "android profile (build type): set by code, version suffix -profile",
+                                    }));
+}
+
+TEST(Flavours, ANewDefaultIdIsWrittenInTheFlavoursThatExtendedTheOldOne)
+{
+    TempProject p("flavoured");
+    const std::string script = p.read(groovyScript);
+    const std::string project = p.read(pbxproj);
+    const auto edited = applyEdit(*open(p), ApplicationIdEdit{"org.courier.app"});
+    ASSERT_EQ(firstProblem(*edited), "(none)");
+    const SavePlan plan = planSave(*edited);
+    EXPECT_EQ(plan.messages, std::vector<std::string>{"The flavour partner keeps its application id "
+                                                      "org.partner.courier: it does not extend com.example.courier."});
+    ASSERT_TRUE(savePlanned(*edited, plan));
+    // The commented-out flavour and the id in the partner's if block are not flavours' ids of their own.
+    EXPECT_EQ(p.read(groovyScript),
+              replaced(script, {{"applicationId \"com.example.courier\"", "applicationId \"org.courier.app\""},
+                                {"\"com.example.courier.beta\" // its", "\"org.courier.app.beta\" // its"},
+                                {"applicationId \"com.example.courier\"\n        }",
+                                 "applicationId \"org.courier.app\"\n        }"}}));
+    EXPECT_EQ(p.read(pbxproj), replaced(project, {{"com.example.courier.dev;", "org.courier.app.dev;"},
+                                                  {"com.example.courier.beta;", "org.courier.app.beta;"},
+                                                  {"com.example.courier;", "org.courier.app;"}}));
+
+    // In Kotlin, with CRLF lines.
+    TempProject kts("flavoured-kts");
+    kts.replace("android/app/build.gradle.kts", "applicationId = appId", "applicationId = \"io.meter.app\"");
+    const std::string ktsBefore = kts.read("android/app/build.gradle.kts");
+    const auto meter = applyEdit(*open(kts), ApplicationIdEdit{"io.meter.next", EditTarget::android});
+    const SavePlan ktsPlan = planSave(*meter);
+    EXPECT_EQ(ktsPlan.messages.size(), 2u);  // mirror and legacy keep theirs
+    ASSERT_TRUE(savePlanned(*meter, ktsPlan));
+    EXPECT_EQ(kts.read("android/app/build.gradle.kts"),
+              replaced(ktsBefore, {{"applicationId = \"io.meter.app\"", "applicationId = \"io.meter.next\""},
+                                   {"\"io.meter.app.nightly\"", "\"io.meter.next.nightly\""}}));
+}

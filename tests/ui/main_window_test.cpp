@@ -167,6 +167,25 @@ private slots:
         QVERIFY(!input(&f.window, QStringLiteral("App Name"))->hasSelectedText());
     }
 
+    void theFlavoursUnderTheIdFollowWhatIsTyped()
+    {
+        TempProject flavoured("flavoured");
+        Fixture f;
+        f.open(flavoured.path());
+        auto* pane = f.window.findChild<QStackedWidget*>()->currentWidget();
+        auto* android = pane->findChild<QLabel*>(QStringLiteral("androidFlavours"));
+        auto* ios = pane->findChild<QLabel*>(QStringLiteral("iosConfigurations"));
+        QVERIFY(android && ios);
+        QVERIFY(android->isVisibleTo(&f.window) && ios->isVisibleTo(&f.window));
+        QVERIFY(android->text().contains(QStringLiteral("    beta: com.example.courier.beta, named Courier {Beta}\n")));
+        QVERIFY(ios->text().endsWith(QStringLiteral("    Release-beta: com.example.courier.beta")));
+
+        typeInto(input(&f.window, QStringLiteral("App ID")), QStringLiteral("s"));
+        QTRY_VERIFY(android->text().contains(QStringLiteral("    beta: com.example.couriers.beta,")));
+        QVERIFY(android->text().contains(QStringLiteral("    partner: org.partner.courier\n")));
+        QVERIFY(ios->text().endsWith(QStringLiteral("    Release-beta: com.example.couriers.beta")));
+    }
+
     void separateModeEditsOnePlatform()
     {
         TempProject shop("shop");

@@ -8,6 +8,10 @@
 #include "fs/access/pubspec_yaml.h"
 #include "fs/access/text_file.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace lockstep {
 
 namespace {
@@ -26,6 +30,37 @@ bool mayExist(const std::filesystem::path& file)
 {
     std::error_code ec;
     return std::filesystem::exists(file, ec) || ec;
+}
+
+// "a", "a and b", "a, b and c".
+std::string listed(const std::vector<std::string>& names)
+{
+    std::string out;
+    for (size_t i = 0; i < names.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return out;
+}
+
+// Why the app module has no build script Lockstep can read, and what the user
+// can do: the module may hold only per-flavour copies of it.
+std::string missingScriptMessage(const std::filesystem::path& projectDir)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::vector<std::string> others;
+    for (fs::directory_iterator it(projectDir / "android/app", ec); !ec && it != fs::directory_iterator();
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("build.gradle"))
+            others.push_back(name);
+    }
+    std::sort(others.begin(), others.end());
+    std::string message = "android/app has no build.gradle or build.gradle.kts";
+    if (!others.empty())
+        message += "; found " + listed(others) +
+                   ". Lockstep edits the module's own script: name the one your builds use build.gradle.kts "
+                   "(or build.gradle for Groovy)";
+    return message;
 }
 
 }  // namespace
@@ -47,7 +82,7 @@ std::shared_ptr<const AppBuildGradle> ConfigStore::loadAppBuildGradle() const
         return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromKts);
     if (mayExist(_projectDir / AppBuildGradle::groovyFilePath))
         return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromGroovy, AppBuildGradle::groovyFilePath);
-    throw Error("cannot read android/app/build.gradle.kts or android/app/build.gradle: No such file or directory");
+    throw Error(missingScriptMessage(_projectDir));
 }
 
 std::shared_ptr<const IosInfoPlist> ConfigStore::loadIosInfoPlist() const

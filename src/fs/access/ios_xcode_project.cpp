@@ -172,6 +172,14 @@ std::string IosXcodeProject::updatedContent() const
     return out;
 }
 
+std::string IosXcodeProject::savedIdOf(std::string_view id) const
+{
+    const std::string& loaded = loadedBundleId();
+    if (!isModified() || !isLiteral(id) || (id != loaded && !isDottedExtension(id, loaded)))
+        return std::string(id);
+    return bundleId() + std::string(id.substr(loaded.size()));
+}
+
 std::vector<ValueProblem> IosXcodeProject::problems() const
 {
     if (!isModified())

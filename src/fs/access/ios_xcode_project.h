@@ -55,6 +55,10 @@ public:
     std::vector<ValueProblem> problems() const override;
     // The full check: `updated` read again must show the identifier this record does.
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
+    // The identifier a save leaves in a configuration whose identifier is
+    // `id`: the new one when `id` is the one read or a dotted extension of it
+    // (the suffix kept), else `id` as it is.
+    std::string savedIdOf(std::string_view id) const;
 
     // Where one value of the identifier stands, and the suffix it keeps.
     struct Place {

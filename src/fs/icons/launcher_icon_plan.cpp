@@ -135,15 +135,16 @@ private:
 
     void removeWebp(std::string_view folder, std::string_view name)
     {
-        const std::string webp = std::string(androidResFolder) + "/" + std::string(folder) + "/" + std::string(name) + ".webp";
+        const std::string webp = resPath(folder, std::string(name) + ".webp");
         std::error_code ec;
         if (std::filesystem::exists(_dir / webp, ec))
             _plan.removals.push_back(webp);
     }
 
-    static std::string resPath(std::string_view folder, std::string_view file)
+    // A file of the resources being planned.
+    std::string resPath(std::string_view folder, std::string_view file) const
     {
-        return std::string(androidResFolder) + "/" + std::string(folder) + "/" + std::string(file);
+        return _res + "/" + std::string(folder) + "/" + std::string(file);
     }
 
     // ---- Android ----
@@ -155,18 +156,51 @@ private:
         const std::optional<ResourceReference> iconRef =
             names.icon ? ResourceReference::parse(*names.icon) : std::nullopt;
 
+        // Every source set that holds the icon gets the new one (a flavour's
+        // resources override the app's own); with none, the app's own resources.
+        std::vector<std::string> folders;
+        if (names.icon)
+            folders = androidResFoldersHolding(_dir, *names.icon);
+        if (folders.empty())
+            folders.emplace_back(androidResFolder);
+
         // A mipmap with an adaptive definition keeps its name, and the
         // definition is edited in place; any other icon becomes ic_launcher.
         std::string name = "ic_launcher";
-        if (iconRef && iconRef->type == "mipmap" &&
-            !resolveAndroidResource(_dir, iconRef->text()).definitions.empty())
-            name = iconRef->name;
+        for (const std::string& folder : folders) {
+            if (iconRef && iconRef->type == "mipmap" &&
+                !resolveAndroidResource(_dir, iconRef->text(), folder).definitions.empty())
+                name = iconRef->name;
+        }
         const std::string reference = "@mipmap/" + name;
         addEdit(std::string(androidManifestFile),
                 [&](std::string_view text) { return rewriteManifestLauncherIcon(text, reference); });
 
+        for (const std::string& folder : folders) {
+            _res = folder;
+            planAndroidResources(names, iconRef, name, reference);
+        }
+        _res = std::string(androidResFolder);
+        // A message said once, however many source sets it applies to.
+        std::vector<std::string> messages;
+        for (std::string& message : _plan.messages) {
+            if (std::find(messages.begin(), messages.end(), message) == messages.end())
+                messages.push_back(std::move(message));
+        }
+        _plan.messages = std::move(messages);
+
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(_dir / playStoreIcon, ec)) {
+            addImage(std::string(playStoreIcon), {.source = _main, .size = 512});
+        }
+    }
+
+    // The icon's files in the resources of one source set (`_res`).
+    void planAndroidResources(const ManifestLauncherIcons& names, const std::optional<ResourceReference>& iconRef,
+                              const std::string& name, const std::string& reference)
+    {
         planLegacyBitmaps(name, false);
-        const AndroidLauncherIcon icon = resolveAndroidResource(_dir, reference);
+        const AndroidLauncherIcon icon = resolveAndroidResource(_dir, reference, _res);
         bool adaptive = !icon.definitions.empty();
         if (adaptive)
             planAdaptive(name, icon);
@@ -177,7 +211,7 @@ private:
                                      !(iconRef && roundRef->name == iconRef->name);
             if (ownResource) {
                 planLegacyBitmaps(roundRef->name, true);
-                const AndroidLauncherIcon round = resolveAndroidResource(_dir, roundRef->text());
+                const AndroidLauncherIcon round = resolveAndroidResource(_dir, roundRef->text(), _res);
                 if (!round.definitions.empty()) {
                     adaptive = true;
                     planAdaptive(name, round);
@@ -195,11 +229,6 @@ private:
             if (_choice.monochromeImage)
                 _plan.messages.push_back(
                     "android: the project has no adaptive icon; the monochrome image chosen is not used");
-        }
-
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(_dir / playStoreIcon, ec)) {
-            addImage(std::string(playStoreIcon), {.source = _main, .size = 512});
         }
     }
 
@@ -281,13 +310,13 @@ private:
     // or defined in a file of its own.
     void planColor(const std::string& colorName, const std::string& value)
     {
-        if (_plannedColors.contains(colorName))
+        if (_plannedColors.contains(_res + "/" + colorName))
             return;
-        _plannedColors.insert(colorName);
+        _plannedColors.insert(_res + "/" + colorName);
         bool defined = false;
         std::error_code ec;
         std::vector<std::filesystem::path> files;
-        for (std::filesystem::directory_iterator it(_dir / androidResFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        for (std::filesystem::directory_iterator it(_dir / _res, ec), end; !ec && it != end; it.increment(ec)) {
             const std::string folder = it->path().filename().string();
             if (folder != "values" && !folder.starts_with("values-"))
                 continue;
@@ -548,6 +577,7 @@ private:
     }
 
     std::filesystem::path _dir;
+    std::string _res = std::string(androidResFolder);  // the resources being planned
     const LauncherIconChoice& _choice;
     const std::map<std::string, std::string>& _pendingTexts;
     LauncherIconPlan _plan;

@@ -33,10 +33,11 @@ std::optional<std::string> readOptional(const std::filesystem::path& projectDir,
 // The folders of res/, read once per resolution.
 class Resources {
 public:
-    explicit Resources(const std::filesystem::path& projectDir) : _projectDir(projectDir)
+    explicit Resources(const std::filesystem::path& projectDir, std::string_view resFolder = androidResFolder)
+        : _projectDir(projectDir), _res(resFolder)
     {
         std::error_code ec;
-        for (std::filesystem::directory_iterator it(projectDir / androidResFolder, ec), end; !ec && it != end;
+        for (std::filesystem::directory_iterator it(projectDir / _res, ec), end; !ec && it != end;
              it.increment(ec)) {
             std::error_code typeEc;
             if (it->is_directory(typeEc))
@@ -47,9 +48,9 @@ public:
 
     const std::filesystem::path& projectDir() const { return _projectDir; }
 
-    static std::string path(std::string_view folder, std::string_view file)
+    std::string path(std::string_view folder, std::string_view file) const
     {
-        return std::string(androidResFolder) + "/" + std::string(folder) + "/" + std::string(file);
+        return _res + "/" + std::string(folder) + "/" + std::string(file);
     }
 
     bool has(std::string_view folder, std::string_view file) const
@@ -122,7 +123,7 @@ public:
         for (const std::string& folder : folders) {
             std::error_code ec;
             std::vector<std::filesystem::path> files;
-            for (std::filesystem::directory_iterator it(_projectDir / androidResFolder / folder, ec), end; !ec && it != end;
+            for (std::filesystem::directory_iterator it(_projectDir / _res / folder, ec), end; !ec && it != end;
                  it.increment(ec)) {
                 if (it->path().extension() == ".xml")
                     files.push_back(it->path());
@@ -141,6 +142,7 @@ public:
 
 private:
     std::filesystem::path _projectDir;
+    std::string _res;
     std::vector<std::string> _folders;
     mutable bool _colorsRead = false;
     mutable std::map<std::string, std::string> _colors;
@@ -292,10 +294,50 @@ std::optional<std::string> AndroidLauncherIcon::legacy() const
     return bitmaps.back();
 }
 
-AndroidLauncherIcon resolveAndroidResource(const std::filesystem::path& projectDir, std::string_view reference)
+AndroidLauncherIcon resolveAndroidResource(const std::filesystem::path& projectDir, std::string_view reference,
+                                           std::string_view resFolder)
 {
-    const Resources res(projectDir);
+    const Resources res(projectDir, resFolder);
     return resolveResource(res, reference);
+}
+
+std::vector<std::string> androidResFolders(const std::filesystem::path& projectDir)
+{
+    std::vector<std::string> others;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(projectDir / androidSourceSets, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeEc;
+        // Tests build no app, and main comes first of all.
+        if (name == "main" || name.starts_with("test") || name.starts_with("androidTest") ||
+            !std::filesystem::is_directory(it->path() / "res", typeEc))
+            continue;
+        others.push_back(name);
+    }
+    // What a release build takes first: the release build type's own
+    // resources, then those of a production flavour.
+    const auto rank = [](const std::string& name) {
+        return name == "release" ? 0 : name == "production" || name == "prod" ? 1 : 2;
+    };
+    std::sort(others.begin(), others.end(), [&](const std::string& a, const std::string& b) {
+        return std::pair(rank(a), a) < std::pair(rank(b), b);
+    });
+    std::vector<std::string> folders{std::string(androidResFolder)};
+    for (const std::string& name : others)
+        folders.push_back(std::string(androidSourceSets) + "/" + name + "/res");
+    return folders;
+}
+
+std::vector<std::string> androidResFoldersHolding(const std::filesystem::path& projectDir, std::string_view reference)
+{
+    std::vector<std::string> holding;
+    for (const std::string& folder : androidResFolders(projectDir)) {
+        const AndroidLauncherIcon icon = resolveAndroidResource(projectDir, reference, folder);
+        if (!icon.bitmaps.empty() || !icon.definitions.empty())
+            holding.push_back(folder);
+    }
+    return holding;
 }
 
 AndroidIconResolution resolveAndroidIcon(const std::filesystem::path& projectDir)
@@ -313,10 +355,24 @@ AndroidIconResolution resolveAndroidIcon(const std::filesystem::path& projectDir
         resolution.reason = "the manifest's <application> names no android:icon";
         return resolution;
     }
-    const Resources res(projectDir);
-    resolution.icon = resolveResource(res, *names.icon);
-    if (names.roundIcon)
-        resolution.round = resolveResource(res, *names.roundIcon);
+    // The app's own resources; when they lack the icon, the first source set
+    // of a flavour or build type that holds it. None holding it, the icon is
+    // the app's own, missing.
+    std::vector<std::string> folders = androidResFolders(projectDir);
+    folders.emplace_back(androidResFolder);
+    for (const std::string& folder : folders) {
+        const Resources res(projectDir, folder);
+        AndroidLauncherIcon icon = resolveResource(res, *names.icon);
+        if (icon.bitmaps.empty() && icon.definitions.empty() && &folder != &folders.back())
+            continue;
+        icon.resFolder = folder;
+        resolution.icon = std::move(icon);
+        if (names.roundIcon) {
+            resolution.round = resolveResource(res, *names.roundIcon);
+            resolution.round->resFolder = folder;
+        }
+        break;
+    }
     return resolution;
 }
 

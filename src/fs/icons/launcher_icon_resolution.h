@@ -17,6 +17,7 @@ namespace lockstep {
 // relative to the project folder.
 
 inline constexpr std::string_view androidResFolder = "android/app/src/main/res";
+inline constexpr std::string_view androidSourceSets = "android/app/src";
 inline constexpr std::string_view androidManifestFile = "android/app/src/main/AndroidManifest.xml";
 inline constexpr std::string_view xcodeProjectFile = "ios/Runner.xcodeproj/project.pbxproj";
 inline constexpr std::string_view iosAssetCatalog = "ios/Runner/Assets.xcassets";
@@ -45,6 +46,7 @@ struct AndroidLauncherIcon {
     std::vector<std::string> bitmaps;      // the density bitmaps found, lowest density first
     std::vector<std::string> definitions;  // every adaptive definition of the name (night and day)
     std::optional<AndroidAdaptiveIcon> adaptive;
+    std::string resFolder = std::string(androidResFolder);  // the source set's res folder it was found in
 
     // The bitmap a device of API 25 and below shows at the highest density.
     std::optional<std::string> legacy() const;
@@ -57,8 +59,21 @@ struct AndroidIconResolution {
 };
 
 AndroidIconResolution resolveAndroidIcon(const std::filesystem::path& projectDir);
-// The same for a named resource, as the manifest would name it ("@mipmap/ic_launcher").
-AndroidLauncherIcon resolveAndroidResource(const std::filesystem::path& projectDir, std::string_view reference);
+// The same for a named resource, as the manifest would name it ("@mipmap/ic_launcher"),
+// in the resources of one source set.
+AndroidLauncherIcon resolveAndroidResource(const std::filesystem::path& projectDir, std::string_view reference,
+                                           std::string_view resFolder = androidResFolder);
+
+// The res folders of the app module's source sets: main's first, then those
+// of flavours and build types (android/app/src/NAME/res): release, then
+// production (or prod), then the others in name order; test source sets are
+// left out.
+std::vector<std::string> androidResFolders(const std::filesystem::path& projectDir);
+// Those of them that hold the resource `reference` names (a bitmap or an
+// adaptive definition of it): the icon is shown from the first, and a
+// replacement is written in each. A project whose icons live only in flavour
+// source sets (src/dev/res, src/production/res) is resolved from there.
+std::vector<std::string> androidResFoldersHolding(const std::filesystem::path& projectDir, std::string_view reference);
 
 struct IosIconSet {
     std::string name;    // the set the Release configuration builds

@@ -95,7 +95,6 @@ TEST_F(ConfigStoreTest, ReadsTheGroovyScriptWhenTheKotlinOneIsMissing)
         store.loadAppBuildGradle();
         ADD_FAILURE();
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(),
-                     "cannot read android/app/build.gradle.kts or android/app/build.gradle: No such file or directory");
+        EXPECT_STREQ(error.what(), "android/app has no build.gradle or build.gradle.kts");
     }
 }

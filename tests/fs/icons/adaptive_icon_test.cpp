@@ -312,3 +312,56 @@ TEST(AdaptiveIcon, ResolvingNeverFailsAndSaysWhy)
 
 }  // namespace
 }  // namespace lockstep
+
+namespace lockstep {
+namespace {
+
+using test::TempProject;
+
+TEST(FlavourIcons, AreShownFromTheReleaseSourceSetAndReplacedInEverySourceSetThatHoldsThem)
+{
+    TempProject project;
+    project.write("android/app/src/main/AndroidManifest.xml", manifestNaming("@mipmap/ic_launcher"));
+    const std::string dev = "android/app/src/dev/res/";
+    const std::string release = "android/app/src/release/res/";
+    writeSolidPng(project, dev + "mipmap-xxxhdpi/ic_launcher.png", Qt::gray);
+    project.write(release + "mipmap-anydpi-v26/ic_launcher.xml",
+                  adaptive("@color/ic_launcher_background", "@mipmap/ic_launcher_foreground"));
+    project.write(release + "values/colors.xml",
+                  "<resources>\n  <color name=\"ic_launcher_background\">#FF112233</color>\n</resources>\n");
+    writeSolidPng(project, release + "mipmap-hdpi/ic_launcher_foreground.png", Qt::gray);
+    writeSolidPng(project, release + "mipmap-hdpi/ic_launcher.png", Qt::gray);
+    // A test source set and one without the icon are not the app's icon.
+    writeSolidPng(project, "android/app/src/test/res/mipmap-hdpi/ic_launcher.png", Qt::gray);
+    writeSolidPng(project, "android/app/src/staging/res/drawable/splash.png", Qt::gray);
+
+    const AndroidIconResolution before = resolveAndroidIcon(project.dir());
+    ASSERT_TRUE(before.icon && before.icon->adaptive);
+    EXPECT_EQ(before.icon->resFolder, "android/app/src/release/res");
+    EXPECT_EQ(before.icon->legacy(), release + "mipmap-hdpi/ic_launcher.png");
+    EXPECT_EQ(before.icon->adaptive->background.color, 0xFF112233u);
+
+    const std::filesystem::path source = project.path("source.png");
+    test::writeImage(quadrants(64), source, "png");
+    generateLauncherIconSet(project.dir(), LauncherIconChoice{.image = source}, {SupportedPlatform::android});
+
+    // Each source set that held the icon has the new one; the app's own
+    // resources, the test's and the one without the icon get nothing.
+    for (const std::string& folder : {dev, release}) {
+        const AndroidLauncherIcon icon = resolveAndroidResource(project.dir(), "@mipmap/ic_launcher",
+                                                                folder.substr(0, folder.size() - 1));
+        ASSERT_EQ(icon.bitmaps.size(), 5u) << folder;
+        EXPECT_EQ(Image::decodeFile(project.path(*icon.legacy())).width(), 192) << folder;
+    }
+    const AndroidIconResolution after = resolveAndroidIcon(project.dir());
+    ASSERT_TRUE(after.icon && after.icon->adaptive);
+    EXPECT_EQ(after.icon->adaptive->foreground.file, release + "mipmap-xxxhdpi/ic_launcher_foreground.png");
+    expectDeviceShowsTheImage(project, *after.icon->adaptive, 0xffffffff, "release");
+    EXPECT_NE(project.read(release + "values/colors.xml").find("#FFFFFF"), std::string::npos);
+    EXPECT_FALSE(project.exists("android/app/src/main/res"));
+    EXPECT_FALSE(project.exists("android/app/src/test/res/mipmap-xxxhdpi"));
+    EXPECT_FALSE(project.exists("android/app/src/staging/res/mipmap-xxxhdpi"));
+}
+
+}  // namespace
+}  // namespace lockstep

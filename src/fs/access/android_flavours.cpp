@@ -1,0 +1,346 @@
+#include "fs/access/android_flavours.h"
+
+#include "error.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lockstep {
+
+namespace {
+
+// The pieces of a build script that its blocks are made of. Comments are
+// dropped; a line break is kept, as it ends a statement.
+struct Token {
+    enum class Kind { name, string, punctuation, lineBreak, other };
+    Kind kind = Kind::other;
+    std::string_view text;   // a string's text is inside its quotes, as written
+    size_t begin = 0;        // byte offset of `text`
+    bool escaped = false;    // a string with backslash escapes
+    bool templated = false;  // a string with a template ("${appId}.beta"): code
+};
+
+// A string's text with its escapes decoded.
+std::string decoded(const Token& token)
+{
+    std::string out;
+    for (size_t i = 0; i < token.text.size(); ++i) {
+        char c = token.text[i];
+        if (c == '\\' && i + 1 < token.text.size()) {
+            c = token.text[++i];
+            if (c == 'n')
+                c = '\n';
+            else if (c == 't')
+                c = '\t';
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9');
+}
+
+std::vector<Token> tokens(std::string_view s)
+{
+    std::vector<Token> out;
+    size_t i = 0;
+    const auto push = [&](Token::Kind kind, size_t begin, size_t end, bool escaped = false, bool templated = false) {
+        out.push_back({kind, s.substr(begin, end - begin), begin, escaped, templated});
+    };
+    while (i < s.size()) {
+        const char c = s[i];
+        if (c == '\n') {
+            push(Token::Kind::lineBreak, i, i + 1);
+            ++i;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
+            ++i;
+        } else if (s.substr(i, 2) == "//") {
+            i = std::min(s.find('\n', i), s.size());
+        } else if (s.substr(i, 2) == "/*") {
+            const size_t end = s.find("*/", i + 2);
+            i = end == std::string_view::npos ? s.size() : end + 2;
+        } else if (s.substr(i, 3) == "\"\"\"" || s.substr(i, 3) == "'''") {
+            // A string of several lines ends at the same three quotes.
+            const size_t end = s.find(s.substr(i, 3), i + 3);
+            const size_t stop = end == std::string_view::npos ? s.size() : end;
+            push(Token::Kind::string, i + 3, stop, false,
+                 s[i] == '"' && s.substr(i + 3, stop - i - 3).find('$') != std::string_view::npos);
+            i = end == std::string_view::npos ? s.size() : end + 3;
+        } else if (c == '"' || c == '\'') {
+            // A string on one line; an unclosed one ends with its line.
+            size_t j = i + 1;
+            bool escaped = false;
+            bool templated = false;
+            while (j < s.size() && s[j] != c && s[j] != '\n') {
+                if (s[j] == '\\') {
+                    escaped = true;
+                    ++j;
+                } else if (s[j] == '$' && c == '"') {
+                    templated = true;
+                }
+                ++j;
+            }
+            const size_t stop = std::min(j, s.size());
+            push(Token::Kind::string, i + 1, stop, escaped, templated);
+            i = stop < s.size() && s[stop] == c ? stop + 1 : stop;
+        } else if (isNameStart(c)) {
+            size_t j = i;
+            while (j < s.size() && isNameChar(s[j]))
+                ++j;
+            push(Token::Kind::name, i, j);
+            i = j;
+        } else if (std::string_view("{}()=,.;").find(c) != std::string_view::npos) {
+            push(Token::Kind::punctuation, i, i + 1);
+            ++i;
+        } else {
+            push(Token::Kind::other, i, i + 1);
+            ++i;
+        }
+    }
+    return out;
+}
+
+// Walks the tokens of one script.
+class Reader {
+public:
+    explicit Reader(std::vector<Token> tokens)
+        : _t(std::move(tokens))
+    {}
+
+    std::vector<AndroidFlavour> flavours()
+    {
+        std::vector<AndroidFlavour> found;
+        for (size_t i = 0; i < _t.size(); ++i) {
+            if (!isName(i, "productFlavors") && !isName(i, "buildTypes"))
+                continue;
+            const AndroidFlavour::Kind kind =
+                isName(i, "productFlavors") ? AndroidFlavour::Kind::flavour : AndroidFlavour::Kind::buildType;
+            const size_t open = skipBreaks(i + 1);
+            if (!isPunct(open, '{'))
+                continue;
+            i = container(open, kind, found);
+        }
+        return found;
+    }
+
+private:
+    bool is(size_t i, Token::Kind kind) const { return i < _t.size() && _t[i].kind == kind; }
+    bool isPunct(size_t i, char c) const { return is(i, Token::Kind::punctuation) && _t[i].text[0] == c; }
+    bool isName(size_t i, std::string_view name) const { return is(i, Token::Kind::name) && _t[i].text == name; }
+    size_t skipBreaks(size_t i) const
+    {
+        while (is(i, Token::Kind::lineBreak))
+            ++i;
+        return i;
+    }
+    // The index after the brace that closes the one at `open`.
+    size_t blockEnd(size_t open) const
+    {
+        int depth = 0;
+        for (size_t i = open; i < _t.size(); ++i) {
+            if (isPunct(i, '{'))
+                ++depth;
+            else if (isPunct(i, '}') && --depth == 0)
+                return i + 1;
+        }
+        return _t.size();
+    }
+    // A statement ends with its line, a semicolon or its block.
+    bool endsStatement(size_t i) const
+    {
+        return i >= _t.size() || is(i, Token::Kind::lineBreak) || isPunct(i, ';') || isPunct(i, '}');
+    }
+
+    // The entries of a productFlavors or buildTypes block; returns the index after it.
+    size_t container(size_t open, AndroidFlavour::Kind kind, std::vector<AndroidFlavour>& found) const
+    {
+        const size_t end = blockEnd(open);
+        size_t i = open + 1;
+        while (i + 1 < end) {
+            std::optional<std::string_view> name;
+            size_t body = 0;
+            static constexpr std::array<std::string_view, 5> calls = {"create", "register", "getByName", "maybeCreate",
+                                                                      "named"};
+            if (is(i, Token::Kind::name) && std::find(calls.begin(), calls.end(), _t[i].text) != calls.end() &&
+                isPunct(i + 1, '(') && is(i + 2, Token::Kind::string) && isPunct(i + 3, ')')) {
+                name = _t[i + 2].text;
+                body = skipBreaks(i + 4);
+                if (isPunct(body, '.') && isName(body + 1, "apply"))
+                    body = skipBreaks(body + 2);
+            } else if (is(i, Token::Kind::name) && !isName(i, "all") && !isName(i, "configureEach") &&
+                       (i == open + 1 || !isPunct(i - 1, '.'))) {
+                name = _t[i].text;
+                body = skipBreaks(i + 1);
+            }
+            if (name && isPunct(body, '{')) {
+                AndroidFlavour flavour = entry(body, kind, std::string(*name));
+                if (kind == AndroidFlavour::Kind::flavour || flavour.applicationId || flavour.idByCode ||
+                    flavour.applicationIdSuffix || flavour.versionNameSuffix || flavour.appName)
+                    found.push_back(std::move(flavour));
+                i = blockEnd(body);
+            } else if (isPunct(i, '{')) {
+                i = blockEnd(i);
+            } else {
+                ++i;
+            }
+        }
+        return end == 0 ? 0 : end - 1;
+    }
+
+    // The string value of `key` in the statement at `i` (key "x", key = "x",
+    // key("x")), when it is a plain string the statement ends with.
+    std::optional<size_t> stringValue(size_t i) const
+    {
+        size_t v = i + 1;
+        const bool call = isPunct(v, '(');
+        if (call || isPunct(v, '='))
+            ++v;
+        if (!is(v, Token::Kind::string))
+            return std::nullopt;
+        size_t after = v + 1;
+        if (call) {
+            if (!isPunct(after, ')'))
+                return std::nullopt;
+            ++after;
+        }
+        return endsStatement(after) ? std::optional<size_t>(v) : std::nullopt;
+    }
+
+    // resValue "string", "app_name", "Beta" or resValue("string", "app_name", "Beta").
+    std::optional<std::string> appName(size_t i) const
+    {
+        size_t v = i + 1;
+        const bool call = isPunct(v, '(');
+        if (call)
+            ++v;
+        if (!is(v, Token::Kind::string) || _t[v].text != "string" || !isPunct(v + 1, ',') ||
+            !is(v + 2, Token::Kind::string) || _t[v + 2].text != "app_name" || !isPunct(v + 3, ',') ||
+            !is(v + 4, Token::Kind::string) || _t[v + 4].templated)
+            return std::nullopt;
+        size_t after = v + 5;
+        if (call && !isPunct(after++, ')'))
+            return std::nullopt;
+        if (!endsStatement(after))
+            return std::nullopt;
+        return decoded(_t[v + 4]);
+    }
+
+    // What one flavour's block says; statements in nested blocks (an if, a
+    // closure) are not the flavour's own and are left out.
+    AndroidFlavour entry(size_t open, AndroidFlavour::Kind kind, std::string name) const
+    {
+        AndroidFlavour flavour{.kind = kind, .name = std::move(name)};
+        const size_t end = blockEnd(open);
+        flavour.blockBegin = _t[open].begin;
+        flavour.blockEnd = _t[end - 1].begin + _t[end - 1].text.size();
+        int depth = 0;
+        for (size_t i = open; i < end; ++i) {
+            if (isPunct(i, '{')) {
+                ++depth;
+                continue;
+            }
+            if (isPunct(i, '}')) {
+                --depth;
+                continue;
+            }
+            // Only a statement's first word names what it sets.
+            const bool first =
+                i > open && (is(i - 1, Token::Kind::lineBreak) || isPunct(i - 1, ';') || isPunct(i - 1, '{'));
+            if (depth != 1 || !first || !is(i, Token::Kind::name))
+                continue;
+            if (isName(i, "resValue")) {
+                if (std::optional<std::string> text = appName(i))
+                    flavour.appName = std::move(text);
+                continue;
+            }
+            const std::optional<size_t> v = stringValue(i);
+            // An id that is not a plain string is set by code: the flavour's
+            // id cannot be told.
+            if (isName(i, "applicationId") && (!v || _t[*v].escaped || _t[*v].templated)) {
+                if (is(i + 1, Token::Kind::string) || is(i + 1, Token::Kind::name) || isPunct(i + 1, '=') ||
+                    isPunct(i + 1, '(')) {
+                    flavour.applicationId.reset();
+                    flavour.idByCode = true;
+                }
+                continue;
+            }
+            if (!v || _t[*v].templated)
+                continue;
+            const std::string text = decoded(_t[*v]);
+            if (isName(i, "applicationId")) {
+                flavour.idByCode = false;
+                flavour.applicationId = text;
+                flavour.idBegin = _t[*v].begin;
+                flavour.idEnd = _t[*v].begin + text.size();
+            } else if (isName(i, "applicationIdSuffix")) {
+                flavour.applicationIdSuffix = text;
+            } else if (isName(i, "versionNameSuffix")) {
+                flavour.versionNameSuffix = text;
+            }
+        }
+        return flavour;
+    }
+
+    std::vector<Token> _t;
+};
+
+}  // namespace
+
+std::string AndroidFlavour::idWith(std::string_view defaultId) const
+{
+    if (applicationId)
+        return *applicationId;
+    if (idByCode)
+        return {};
+    return std::string(defaultId) + applicationIdSuffix.value_or("");
+}
+
+std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script)
+{
+    return Reader(tokens(script)).flavours();
+}
+
+bool extendsId(std::string_view id, std::string_view base)
+{
+    return id.starts_with(base) &&
+           (id.size() == base.size() || (id.size() > base.size() + 1 && id[base.size()] == '.'));
+}
+
+std::string withFlavourIdsFollowing(const std::vector<AndroidFlavour>& flavours, std::string_view script,
+                                    std::string_view path, std::string_view oldId, std::string_view newId,
+                                    std::vector<AndroidFlavour>* unrelated)
+{
+    std::string out(script);
+    if (oldId == newId)
+        return out;
+    const std::vector<AndroidFlavour> now = readAndroidFlavours(script);
+    const auto sameNames = [](const AndroidFlavour& a, const AndroidFlavour& b) {
+        return a.kind == b.kind && a.name == b.name;
+    };
+    if (!std::equal(flavours.begin(), flavours.end(), now.begin(), now.end(), sameNames))
+        throw Error("cannot write the flavours' application ids in " + std::string(path) +
+                    ": its flavours read otherwise after the default id was written");
+    // From the last to the first, so that the offsets of the earlier ones hold.
+    for (size_t i = now.size(); i-- > 0;) {
+        const AndroidFlavour& read = flavours[i];
+        if (!read.applicationId || now[i].applicationId != read.applicationId)
+            continue;
+        if (!extendsId(*read.applicationId, oldId)) {
+            if (unrelated)
+                unrelated->insert(unrelated->begin(), read);
+            continue;
+        }
+        const std::string followed = std::string(newId) + read.applicationId->substr(oldId.size());
+        out.replace(now[i].idBegin, now[i].idEnd - now[i].idBegin, followed);
+    }
+    return out;
+}
+
+}  // namespace lockstep

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lockstep {
+
+// A product flavour or a build type of the Android app module's build script,
+// with what it says about the app's identity. Values are taken only when they
+// are plain strings ("com.example.app.beta"); one built by code is left out.
+struct AndroidFlavour {
+    enum class Kind { flavour, buildType };
+
+    Kind kind = Kind::flavour;
+    std::string name;
+    std::optional<std::string> applicationId;  // an id of its own
+    bool idByCode = false;                     // an id of its own that code makes ("${base}.beta")
+    std::optional<std::string> applicationIdSuffix;
+    std::optional<std::string> versionNameSuffix;
+    std::optional<std::string> appName;  // resValue "string", "app_name", "..."
+    // Byte offsets of the application id's text, inside its quotes.
+    size_t idBegin = 0;
+    size_t idEnd = 0;
+    // Byte offsets of the flavour's block, from its opening brace to after its closing one.
+    size_t blockBegin = 0;
+    size_t blockEnd = 0;
+
+    // The id the flavour builds with when the default one is `defaultId`;
+    // empty when code makes it.
+    std::string idWith(std::string_view defaultId) const;
+    bool operator==(const AndroidFlavour&) const = default;
+};
+
+// The blocks of productFlavors and buildTypes in a Groovy or Kotlin build
+// script: `beta { ... }`, `create("beta") { ... }`, `register("beta")`,
+// `getByName("beta")`, `maybeCreate("beta")`, `named("beta")`. The script is
+// read by its braces, strings and comments, so that a brace in a string or a
+// block in a comment is never taken for one. Build types are listed only when
+// they say something of the identity; flavours always. In the script's order.
+std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script);
+
+// True when `id` is `base`, or `base` followed by "." and more.
+bool extendsId(std::string_view id, std::string_view base);
+
+// The script with each flavour's own id that is `oldId` or extends it
+// rewritten on `newId`, its suffix kept (com.old.app.beta -> com.new.app.beta).
+// `flavours` are the script's as read before the default id was rewritten in
+// it, `script` the text after: a flavour whose id that rewrite changed already
+// is left alone. The flavours with an unrelated id of their own are added to
+// `unrelated`. Throws lockstep::Error when the script's flavours no longer line up.
+std::string withFlavourIdsFollowing(const std::vector<AndroidFlavour>& flavours, std::string_view script,
+                                    std::string_view path, std::string_view oldId, std::string_view newId,
+                                    std::vector<AndroidFlavour>* unrelated = nullptr);
+
+}  // namespace lockstep
