@@ -6,9 +6,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace lockstep {
 
@@ -91,41 +96,252 @@ std::vector<uint8_t>& scratch(size_t which, size_t size)
                 + " pixels");
 }
 
+// Reads a raw deflate stream bit by bit, least significant bit first, as
+// deflate packs them. Reads past the end give zeros and are caught by the
+// caller's checks of the position.
+class BitReader {
+public:
+    BitReader(const uint8_t* data, size_t size) : _data(data), _size(size) {}
+
+    size_t position() const { return _bit; }
+    bool overrun() const { return _bit > _size * 8; }
+
+    // The next `count` bits (at most 32), not consumed.
+    uint32_t peek(unsigned count) const
+    {
+        const size_t byte = _bit / 8;
+        uint64_t window = 0;
+        if (std::endian::native == std::endian::little && byte + 8 <= _size) {
+            std::memcpy(&window, _data + byte, 8);
+        } else {
+            for (size_t i = 0; byte + i < _size && i < 8; ++i)
+                window |= uint64_t{_data[byte + i]} << (8 * i);
+        }
+        return static_cast<uint32_t>((window >> (_bit % 8)) & ((uint64_t{1} << count) - 1));
+    }
+    void skip(size_t count) { _bit += count; }
+    uint32_t take(unsigned count)
+    {
+        const uint32_t value = peek(count);
+        _bit += count;
+        return value;
+    }
+    void skipToByte() { _bit = (_bit + 7) / 8 * 8; }
+
+private:
+    const uint8_t* _data;
+    size_t _size;
+    size_t _bit = 0;
+};
+
+// A canonical Huffman code for finding where each symbol ends: a table of
+// the first `fastBits` bits for the short codes, and the counts of each
+// length for the longer ones, decoded a bit at a time.
+class HuffmanCode {
+public:
+    static constexpr unsigned fastBits = 12;
+
+    // False when the lengths make no valid code.
+    bool build(const uint8_t* lengths, size_t count)
+    {
+        _counts.fill(0);
+        for (size_t s = 0; s < count; ++s)
+            ++_counts[lengths[s]];
+        _counts[0] = 0;
+        int left = 1;
+        for (unsigned length = 1; length <= 15; ++length) {
+            left = 2 * left - _counts[length];
+            if (left < 0)
+                return false;
+        }
+        std::array<uint16_t, 16> offsets{};
+        for (unsigned length = 1; length < 15; ++length)
+            offsets[length + 1] = static_cast<uint16_t>(offsets[length] + _counts[length]);
+        _symbols.assign(count, 0);
+        for (size_t s = 0; s < count; ++s) {
+            if (lengths[s] != 0)
+                _symbols[offsets[lengths[s]]++] = static_cast<uint16_t>(s);
+        }
+        // Codes of each length are consecutive numbers, in symbol order.
+        _fast.fill(0);
+        uint32_t code = 0;
+        size_t index = 0;
+        for (unsigned length = 1; length <= fastBits; ++length) {
+            for (int i = 0; i < _counts[length]; ++i, ++code, ++index) {
+                uint32_t reversed = 0;
+                for (unsigned b = 0; b < length; ++b)
+                    reversed |= ((code >> b) & 1u) << (length - 1 - b);
+                for (uint32_t fill = reversed; fill < (1u << fastBits); fill += 1u << length)
+                    _fast[fill] = static_cast<uint16_t>((_symbols[index] << 4) | length);
+            }
+            code <<= 1;
+        }
+        return true;
+    }
+
+    // The next symbol, or -1 where the bits are no code.
+    int decode(BitReader& bits) const
+    {
+        const uint16_t entry = _fast[bits.peek(fastBits)];
+        if (entry != 0) {
+            bits.skip(entry & 15u);
+            return entry >> 4;
+        }
+        // A longer code: one bit at a time, the first code of each length
+        // being where the codes of the lengths before it end.
+        int code = 0;
+        int first = 0;
+        int index = 0;
+        for (unsigned length = 1; length <= 15; ++length) {
+            code |= static_cast<int>(bits.take(1));
+            const int count = _counts[length];
+            if (code - first < count)
+                return _symbols[static_cast<size_t>(index + code - first)];
+            index += count;
+            first = (first + count) << 1;
+            code <<= 1;
+        }
+        return -1;
+    }
+
+private:
+    std::array<int, 16> _counts{};
+    std::vector<uint16_t> _symbols;
+    std::array<uint16_t, size_t{1} << fastBits> _fast{};
+};
+
+constexpr uint8_t lengthExtraBits[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                         2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr uint8_t distanceExtraBits[30] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,
+                                           6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+// Skips the symbols of a compressed block up to and past its end of block.
+bool skipCompressedBlock(BitReader& bits, const HuffmanCode& literals, const HuffmanCode& distances)
+{
+    for (;;) {
+        if (bits.overrun())
+            return false;
+        const int symbol = literals.decode(bits);
+        if (symbol < 256) {
+            if (symbol < 0)
+                return false;
+            continue;
+        }
+        if (symbol == 256)
+            return true;
+        if (symbol > 285)
+            return false;
+        bits.skip(lengthExtraBits[symbol - 257]);
+        const int distance = distances.decode(bits);
+        if (distance < 0 || distance > 29)
+            return false;
+        bits.skip(distanceExtraBits[distance]);
+    }
+}
+
+// Where the last block of a complete raw deflate stream begins and where
+// the stream ends, in bits; nothing when the stream is not sound. The
+// blocks' headers are read and their codes decoded only to find where each
+// symbol ends: nothing is written out.
+std::optional<std::pair<size_t, size_t>> lastBlockOf(const uint8_t* data, size_t size)
+{
+    static const HuffmanCode fixedLiterals = [] {
+        uint8_t lengths[288];
+        std::fill(lengths, lengths + 144, uint8_t{8});
+        std::fill(lengths + 144, lengths + 256, uint8_t{9});
+        std::fill(lengths + 256, lengths + 280, uint8_t{7});
+        std::fill(lengths + 280, lengths + 288, uint8_t{8});
+        HuffmanCode code;
+        code.build(lengths, 288);
+        return code;
+    }();
+    static const HuffmanCode fixedDistances = [] {
+        uint8_t lengths[30];
+        std::fill(lengths, lengths + 30, uint8_t{5});
+        HuffmanCode code;
+        code.build(lengths, 30);
+        return code;
+    }();
+
+    BitReader bits(data, size);
+    HuffmanCode literals;
+    HuffmanCode distances;
+    for (;;) {
+        const size_t blockBit = bits.position();
+        const uint32_t final = bits.take(1);
+        const uint32_t type = bits.take(2);
+        if (type == 0) {
+            bits.skipToByte();
+            const uint32_t length = bits.take(16);
+            if ((bits.take(16) ^ length) != 0xffff)
+                return std::nullopt;
+            bits.skip(size_t{length} * 8);
+        } else if (type == 1) {
+            if (!skipCompressedBlock(bits, fixedLiterals, fixedDistances))
+                return std::nullopt;
+        } else if (type == 2) {
+            const size_t literalCount = bits.take(5) + 257;
+            const size_t distanceCount = bits.take(5) + 1;
+            const size_t lengthCodeCount = bits.take(4) + 4;
+            if (literalCount > 286 || distanceCount > 30)
+                return std::nullopt;
+            static constexpr uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+            uint8_t lengthCodeLengths[19] = {};
+            for (size_t i = 0; i < lengthCodeCount; ++i)
+                lengthCodeLengths[order[i]] = static_cast<uint8_t>(bits.take(3));
+            HuffmanCode lengthCode;
+            if (!lengthCode.build(lengthCodeLengths, 19))
+                return std::nullopt;
+            uint8_t lengths[286 + 30] = {};
+            for (size_t i = 0; i < literalCount + distanceCount;) {
+                const int symbol = lengthCode.decode(bits);
+                if (symbol < 0 || bits.overrun())
+                    return std::nullopt;
+                if (symbol < 16) {
+                    lengths[i++] = static_cast<uint8_t>(symbol);
+                    continue;
+                }
+                size_t repeat = 0;
+                uint8_t value = 0;
+                if (symbol == 16) {
+                    if (i == 0)
+                        return std::nullopt;
+                    value = lengths[i - 1];
+                    repeat = 3 + bits.take(2);
+                } else if (symbol == 17) {
+                    repeat = 3 + bits.take(3);
+                } else {
+                    repeat = 11 + bits.take(7);
+                }
+                if (i + repeat > literalCount + distanceCount)
+                    return std::nullopt;
+                std::fill(lengths + i, lengths + i + repeat, value);
+                i += repeat;
+            }
+            if (lengths[256] == 0 || !literals.build(lengths, literalCount)
+                || !distances.build(lengths + literalCount, distanceCount)
+                || !skipCompressedBlock(bits, literals, distances))
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+        if (bits.overrun())
+            return std::nullopt;
+        if (final)
+            return std::make_pair(blockBit, bits.position());
+    }
+}
+
 // Turns a complete raw deflate stream into one that goes on: the last block
 // is no longer marked final, and an empty stored block brings the stream to
 // a byte boundary, where the next piece's stream can begin. The compressor
 // does not say where its last block starts, so the blocks are walked.
 void makeContinuable(std::vector<uint8_t>& stream, const Image& image)
 {
-    z_stream z{};
-    if (inflateInit2(&z, -15) != Z_OK)
-        throw std::bad_alloc();
-    z.next_in = stream.data();
-    z.avail_in = static_cast<uInt>(stream.size());
-    size_t lastBlockBit = 0;
-    size_t endBit = 0;
-    std::unique_ptr<uint8_t[]> sink(new uint8_t[size_t{1} << 16]);
-    for (;;) {
-        z.next_out = sink.get();
-        z.avail_out = 1u << 16;
-        const int result = inflate(&z, Z_BLOCK);
-        const size_t bit = static_cast<size_t>(z.total_in) * 8 - static_cast<size_t>(z.data_type & 7);
-        if (result == Z_STREAM_END)
-            break;
-        if (result != Z_OK) {
-            inflateEnd(&z);
-            failCompressing(image);
-        }
-        // At the end of a block: the next one starts here, or the stream ends.
-        if ((z.data_type & 128) && (z.data_type & 64))
-            endBit = bit;
-        else if (z.data_type & 128)
-            lastBlockBit = bit;
-    }
-    inflateEnd(&z);
-    if (endBit == 0)
+    const auto bounds = lastBlockOf(stream.data(), stream.size());
+    if (!bounds)
         failCompressing(image);
-
+    const auto [lastBlockBit, endBit] = *bounds;
     stream[lastBlockBit / 8] = static_cast<uint8_t>(stream[lastBlockBit / 8] & ~(1u << (lastBlockBit % 8)));
     stream.resize((endBit + 7) / 8);
     const unsigned used = static_cast<unsigned>(endBit % 8);

@@ -39,6 +39,18 @@ Image picture(int width, int height, int channels, uint32_t seed = 1)
     return Image(width, height, channels, std::move(samples));
 }
 
+// Samples that do not deflate at all: the compressor stores them.
+Image noise(int width, int height, int channels)
+{
+    std::vector<uint8_t> samples(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels));
+    uint32_t state = 99;
+    for (uint8_t& sample : samples) {
+        state = state * 1664525u + 1013904223u;
+        sample = static_cast<uint8_t>(state >> 24);
+    }
+    return Image(width, height, channels, std::move(samples));
+}
+
 std::string encodeInPieces(const Image& image, size_t pieces)
 {
     PngEncoder encoder(image, pieces);
@@ -77,6 +89,9 @@ TEST(PngEncoder, PiecesCompressedApartMakeOneStreamThatReadersAccept)
         {"grey, a piece a row", picture(64, 9, 1, 3), 9},
         {"rgba, uneven pieces", picture(181, 173, 4, 5), 7},
         {"rgb large enough to be cut by size", picture(700, 700, 3, 9), 0},
+        // Pieces of stored blocks, and of one short block of fixed codes.
+        {"rgba noise, 3 pieces", noise(200, 150, 4), 3},
+        {"grey, a piece of one pixel a row", picture(1, 12, 1), 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
