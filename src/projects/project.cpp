@@ -138,6 +138,34 @@ std::string bundleIdNotFound(const std::string& directory, const NotFoundError& 
            "edit it here";
 }
 
+// A build script whose default config has no application id while its
+// flavours have ids of their own says so, and what the user can do.
+std::string appIdNotFound(const std::string& directory, const NotFoundError& error)
+{
+    if (error.detail().find("applicationId") == std::string::npos)
+        return error.detail();
+    for (const std::string_view path : {AppBuildGradle::filePath, AppBuildGradle::groovyFilePath}) {
+        if (isMissing(std::filesystem::path(directory) / path))
+            continue;
+        std::vector<std::string> names;
+        try {
+            for (const AndroidFlavour& flavour : readAndroidFlavours(readTextFile(directory, path))) {
+                if (flavour.applicationId)
+                    names.push_back(flavour.name);
+            }
+        } catch (const Error&) {
+        }
+        if (names.empty())
+            return error.detail();
+        std::string list;
+        for (size_t i = 0; i < names.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+        return std::string(path) + ": applicationId not found outside the flavours (" + list +
+               " set their own); Lockstep edits the default one: add applicationId to defaultConfig";
+    }
+    return error.detail();
+}
+
 }  // namespace
 
 InvalidProject::InvalidProject(std::string path, std::string reason)
@@ -172,8 +200,13 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
         fields.androidManifest = store.loadAndroidManifest();
     if (has(SupportedPlatform::ios) && !isMissing(std::filesystem::path(directory) / IosInfoPlist::filePath))
         fields.iosInfoPlist = store.loadIosInfoPlist();
-    if (has(SupportedPlatform::android))
-        fields.appBuildGradle = store.loadAppBuildGradle();
+    if (has(SupportedPlatform::android)) {
+        try {
+            fields.appBuildGradle = store.loadAppBuildGradle();
+        } catch (const NotFoundError& error) {
+            throw NotFoundError(error.what(), appIdNotFound(directory, error));
+        }
+    }
     if (has(SupportedPlatform::ios)) {
         try {
             fields.iosXcodeProject = store.loadIosXcodeProject();
@@ -186,21 +219,10 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
             flavourConfigurations(fields.iosXcodeProject->structure()));
     if (fields.appBuildGradle) {
         fields.androidFlavours =
-            std::make_shared<const std::vector<AndroidFlavour>>(readAndroidFlavours(fields.appBuildGradle->content()));
-        // The first application id of the script stands in a flavour's block
-        // when the default one is not a string: it is not the app's to edit.
-        const AppBuildGradle& script = *fields.appBuildGradle;
-        const std::string& text = script.content();
-        for (const AndroidFlavour& flavour : *fields.androidFlavours) {
-            const size_t lineBreak = flavour.idBegin == 0 ? std::string::npos : text.rfind('\n', flavour.idBegin - 1);
-            const size_t idLine = lineBreak == std::string::npos ? 0 : lineBreak + 1;
-            if (!script.appIdReadOnly() && flavour.applicationId && idLine == script.value(0).line) {
-                fields.appBuildGradle = script.withReadOnlyAppId(
-                    "set by code in " + std::string(script.path()) + ": the first applicationId written as a string "
-                    "there is the flavour " + flavour.name + "'s");
-                break;
-            }
-        }
+            std::make_shared<const std::vector<AndroidFlavour>>(readAndroidFlavours(
+                fields.appBuildGradle->content(), fields.appBuildGradle->language() == AppBuildGradle::Language::kotlin
+                                                      ? CommentSyntax::kotlin
+                                                      : CommentSyntax::groovy));
     }
     if (has(SupportedPlatform::ios) && !fields.iosInfoPlist) {
         // One property list per build configuration, named by the app target.

@@ -32,10 +32,12 @@ std::string withFlavoursFollowing(const ValidProject& project, std::string text,
         return text;
     const std::string& oldId = script.loadedAppId();
     const std::string& newId = script.appId();
+    const CommentSyntax syntax =
+        script.language() == AppBuildGradle::Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy;
     std::vector<AndroidFlavour> unrelated;
-    std::string followed = withFlavourIdsFollowing(flavours, text, script.path(), oldId, newId, &unrelated);
-    const std::vector<AndroidFlavour> before = readAndroidFlavours(text);
-    const std::vector<AndroidFlavour> after = readAndroidFlavours(followed);
+    std::string followed = withFlavourIdsFollowing(flavours, text, script.path(), oldId, newId, &unrelated, syntax);
+    const std::vector<AndroidFlavour> before = readAndroidFlavours(text, syntax);
+    const std::vector<AndroidFlavour> after = readAndroidFlavours(followed, syntax);
     for (size_t i = 0; i < flavours.size() && i < before.size(); ++i) {
         const std::optional<std::string>& own = flavours[i].applicationId;
         if (!own || before[i].applicationId != own)

@@ -142,6 +142,14 @@ TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
          "android/app has no build.gradle or build.gradle.kts; found build.gradle.dev.kts and build.gradle.prod.kts. "
          "Lockstep edits the module's own script: name the one your builds use build.gradle.kts (or build.gradle "
          "for Groovy)"},
+        {"application ids only in the flavours",
+         [](const TempProject& p) {
+             p.replace("android/app/build.gradle", "applicationId \"com.example.legacy_app\"", "");
+             p.replace("android/app/build.gradle", "applicationIdSuffix \".staging\"",
+                       "applicationId \"com.example.staging\"");
+         },
+         "android/app/build.gradle: applicationId not found outside the flavours (staging set their own); Lockstep "
+         "edits the default one: add applicationId to defaultConfig"},
         {"a Groovy script without a version code",
          [](const TempProject& p) { p.replace("android/app/build.gradle", "versionCode flutterVersionCode", "//"); },
          "android/app/build.gradle: versionCode not found"},

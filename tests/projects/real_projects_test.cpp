@@ -270,22 +270,21 @@ TEST(Flavours, AreShownWithTheIdsTheyBuildWithAndFollowAPendingDefaultId)
                                           "ios Release-beta: org.courier.app.beta",
                                       }));
 
-    // The default id is a variable; the first id written as a string is a
-    // flavour's, and is not taken for the default one.
+    // The default id is a variable; the flavours' ids written as strings
+    // before its definition is found are theirs, not the default one.
     TempProject kts("flavoured-kts");
     const auto meter = open(kts);
-    EXPECT_EQ(shownValues(*meter).applicationId.androidReadOnly,
-              "set by code in android/app/build.gradle.kts: the first applicationId written as a string there is the "
-              "flavour nightly's");
+    EXPECT_EQ(shownValues(*meter).applicationId.android, "io.meter.app");
+    EXPECT_FALSE(shownValues(*meter).applicationId.androidReadOnly);
     EXPECT_EQ(flavourLines(*meter), (std::vector<std::string>{
                                         "android nightly: io.meter.app.nightly, version suffix -nightly, "
                                         "named Meter \"Nightly\"",
-                                        "android store: set by code",
+                                        "android store: io.meter.app.store",
                                         "android mirror: io.meter.mirror",
                                         "android legacy: net.meter.legacy",
                                         "android templated: set by code",
-                                        "android debug (build type): set by code",
-                                        "android profile (build type): set by code, version suffix -profile",
+                                        "android debug (build type): io.meter.app.debug",
+                                        "android profile (build type): io.meter.app, version suffix -profile",
                                     }));
 }
 
@@ -310,15 +309,14 @@ TEST(Flavours, ANewDefaultIdIsWrittenInTheFlavoursThatExtendedTheOldOne)
                                                   {"com.example.courier.beta;", "org.courier.app.beta;"},
                                                   {"com.example.courier;", "org.courier.app;"}}));
 
-    // In Kotlin, with CRLF lines.
+    // In Kotlin, with CRLF lines: the default id is written at its variable's definition.
     TempProject kts("flavoured-kts");
-    kts.replace("android/app/build.gradle.kts", "applicationId = appId", "applicationId = \"io.meter.app\"");
     const std::string ktsBefore = kts.read("android/app/build.gradle.kts");
     const auto meter = applyEdit(*open(kts), ApplicationIdEdit{"io.meter.next", EditTarget::android});
     const SavePlan ktsPlan = planSave(*meter);
     EXPECT_EQ(ktsPlan.messages.size(), 2u);  // mirror and legacy keep theirs
     ASSERT_TRUE(savePlanned(*meter, ktsPlan));
     EXPECT_EQ(kts.read("android/app/build.gradle.kts"),
-              replaced(ktsBefore, {{"applicationId = \"io.meter.app\"", "applicationId = \"io.meter.next\""},
+              replaced(ktsBefore, {{"val appId = \"io.meter.app\"", "val appId = \"io.meter.next\""},
                                    {"\"io.meter.app.nightly\"", "\"io.meter.next.nightly\""}}));
 }

@@ -47,7 +47,7 @@ bool isNameChar(char c)
     return isNameStart(c) || (c >= '0' && c <= '9');
 }
 
-std::vector<Token> tokens(std::string_view s)
+std::vector<Token> tokens(std::string_view s, const CommentRanges& comments)
 {
     std::vector<Token> out;
     size_t i = 0;
@@ -56,16 +56,13 @@ std::vector<Token> tokens(std::string_view s)
     };
     while (i < s.size()) {
         const char c = s[i];
-        if (c == '\n') {
+        if (const std::optional<CommentRanges::Range> comment = comments.firstOverlap(i, i + 1)) {
+            i = comment->second;
+        } else if (c == '\n') {
             push(Token::Kind::lineBreak, i, i + 1);
             ++i;
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f') {
             ++i;
-        } else if (s.substr(i, 2) == "//") {
-            i = std::min(s.find('\n', i), s.size());
-        } else if (s.substr(i, 2) == "/*") {
-            const size_t end = s.find("*/", i + 2);
-            i = end == std::string_view::npos ? s.size() : end + 2;
         } else if (s.substr(i, 3) == "\"\"\"" || s.substr(i, 3) == "'''") {
             // A string of several lines ends at the same three quotes.
             const size_t end = s.find(s.substr(i, 3), i + 3);
@@ -110,8 +107,8 @@ std::vector<Token> tokens(std::string_view s)
 // Walks the tokens of one script.
 class Reader {
 public:
-    explicit Reader(std::vector<Token> tokens)
-        : _t(std::move(tokens))
+    explicit Reader(std::vector<Token> tokens, std::vector<CommentRanges::Range>* blocks = nullptr)
+        : _t(std::move(tokens)), _blocks(blocks)
     {}
 
     std::vector<AndroidFlavour> flavours()
@@ -181,6 +178,8 @@ private:
             }
             if (name && isPunct(body, '{')) {
                 AndroidFlavour flavour = entry(body, kind, std::string(*name));
+                if (_blocks)
+                    _blocks->emplace_back(flavour.blockBegin, flavour.blockEnd);
                 if (kind == AndroidFlavour::Kind::flavour || flavour.applicationId || flavour.idByCode ||
                     flavour.applicationIdSuffix || flavour.versionNameSuffix || flavour.appName)
                     found.push_back(std::move(flavour));
@@ -289,6 +288,7 @@ private:
     }
 
     std::vector<Token> _t;
+    std::vector<CommentRanges::Range>* _blocks;
 };
 
 }  // namespace
@@ -302,9 +302,16 @@ std::string AndroidFlavour::idWith(std::string_view defaultId) const
     return std::string(defaultId) + applicationIdSuffix.value_or("");
 }
 
-std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script)
+std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script, CommentSyntax syntax)
 {
-    return Reader(tokens(script)).flavours();
+    return Reader(tokens(script, CommentRanges::of(script, syntax))).flavours();
+}
+
+std::vector<CommentRanges::Range> flavourBlocks(std::string_view script, CommentSyntax syntax)
+{
+    std::vector<CommentRanges::Range> blocks;
+    Reader(tokens(script, CommentRanges::of(script, syntax)), &blocks).flavours();
+    return blocks;
 }
 
 bool extendsId(std::string_view id, std::string_view base)
@@ -315,12 +322,12 @@ bool extendsId(std::string_view id, std::string_view base)
 
 std::string withFlavourIdsFollowing(const std::vector<AndroidFlavour>& flavours, std::string_view script,
                                     std::string_view path, std::string_view oldId, std::string_view newId,
-                                    std::vector<AndroidFlavour>* unrelated)
+                                    std::vector<AndroidFlavour>* unrelated, CommentSyntax syntax)
 {
     std::string out(script);
     if (oldId == newId)
         return out;
-    const std::vector<AndroidFlavour> now = readAndroidFlavours(script);
+    const std::vector<AndroidFlavour> now = readAndroidFlavours(script, syntax);
     const auto sameNames = [](const AndroidFlavour& a, const AndroidFlavour& b) {
         return a.kind == b.kind && a.name == b.name;
     };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/access/comment_ranges.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -40,7 +42,13 @@ struct AndroidFlavour {
 // read by its braces, strings and comments, so that a brace in a string or a
 // block in a comment is never taken for one. Build types are listed only when
 // they say something of the identity; flavours always. In the script's order.
-std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script);
+// `syntax` says which comments the script has (Kotlin's nest).
+std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script,
+                                                CommentSyntax syntax = CommentSyntax::groovy);
+
+// The blocks of every flavour and build type of the script, from the opening
+// brace to after the closing one: what they set is not the app's default.
+std::vector<CommentRanges::Range> flavourBlocks(std::string_view script, CommentSyntax syntax);
 
 // True when `id` is `base`, or `base` followed by "." and more.
 bool extendsId(std::string_view id, std::string_view base);
@@ -53,6 +61,7 @@ bool extendsId(std::string_view id, std::string_view base);
 // `unrelated`. Throws lockstep::Error when the script's flavours no longer line up.
 std::string withFlavourIdsFollowing(const std::vector<AndroidFlavour>& flavours, std::string_view script,
                                     std::string_view path, std::string_view oldId, std::string_view newId,
-                                    std::vector<AndroidFlavour>* unrelated = nullptr);
+                                    std::vector<AndroidFlavour>* unrelated = nullptr,
+                                    CommentSyntax syntax = CommentSyntax::groovy);
 
 }  // namespace lockstep

@@ -1,5 +1,7 @@
 #include "fs/access/app_build_gradle.h"
 
+#include "fs/access/android_flavours.h"
+
 #include "fs/access/not_found_error.h"
 #include "fs/access/value_rules.h"
 
@@ -122,6 +124,13 @@ void versionNameTakesTheIdsQuote(std::vector<SettingValue>& values)
         values[1].quote = values[0].quote;
 }
 
+// The values of flavours and build types are theirs, not the app's default ones.
+template <CommentSyntax syntax>
+std::vector<CommentRanges::Range> flavourBlocksOf(std::string_view text)
+{
+    return flavourBlocks(text, syntax);
+}
+
 FileDescription script(AppBuildGradle::Language language)
 {
     const bool kotlin = language == AppBuildGradle::Language::kotlin;
@@ -149,6 +158,7 @@ FileDescription script(AppBuildGradle::Language language)
             },
         .scan = LineScan::onePerLine,
         .comments = kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy,
+        .otherValues = kotlin ? &flavourBlocksOf<CommentSyntax::kotlin> : &flavourBlocksOf<CommentSyntax::groovy>,
         .afterRead = &versionNameTakesTheIdsQuote,
     };
 }

@@ -87,12 +87,6 @@ public:
 
     Language language() const { return _language; }
 
-    // The record with its application id read-only for `reason`.
-    std::shared_ptr<const AppBuildGradle> withReadOnlyAppId(std::string reason) const
-    {
-        return markedReadOnly(*this, appIdIndex, std::move(reason));
-    }
-
     // The variable the application id is read from, when it is one.
     const std::optional<std::string>& appIdVariable() const { return _appIdVariable; }
 

@@ -285,6 +285,22 @@ std::optional<CommentRanges::Range> CommentRanges::firstOverlap(size_t begin, si
     return *it;
 }
 
+CommentRanges CommentRanges::with(std::vector<Range> more) const
+{
+    more.insert(more.end(), _ranges.begin(), _ranges.end());
+    std::sort(more.begin(), more.end());
+    CommentRanges joined;
+    for (const Range& range : more) {
+        if (range.first >= range.second)
+            continue;
+        if (!joined._ranges.empty() && range.first <= joined._ranges.back().second)
+            joined._ranges.back().second = std::max(joined._ranges.back().second, range.second);
+        else
+            joined._ranges.push_back(range);
+    }
+    return joined;
+}
+
 CommentRanges CommentRanges::afterSplice(size_t begin, size_t end, size_t length) const
 {
     CommentRanges spliced;

@@ -41,6 +41,9 @@ public:
     // The ranges once the bytes [begin, end), which lie outside every range,
     // are replaced by `length` bytes that open or close no comment.
     CommentRanges afterSplice(size_t begin, size_t end, size_t length) const;
+    // These ranges and `more` (stretches that hold other things' values, as a
+    // build script's flavour blocks), joined.
+    CommentRanges with(std::vector<Range> more) const;
 
 private:
     std::vector<Range> _ranges;  // in increasing order, not overlapping

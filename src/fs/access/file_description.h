@@ -48,6 +48,9 @@ struct FileDescription {
     LineScan scan = LineScan::eachOnItsOwn;
     // A value in a comment of the file's syntax is not read, and never written.
     CommentSyntax comments = CommentSyntax::none;
+    // Stretches of a text that hold values of something else (a build
+    // script's flavour blocks): read and written around as comments are.
+    std::vector<CommentRanges::Range> (*otherValues)(std::string_view text) = nullptr;
     // The short text of a load that misses a setting, when the file has one of
     // its own ("android:label not found in xml"); otherwise the text names the
     // file and the key ("android/app/build.gradle.kts: versionName not found").

@@ -90,11 +90,20 @@ std::vector<SettingValue> readValues(const FileDescription& description, std::st
     return values;
 }
 
+// What a scan of `text` passes over: its comments and the stretches that hold
+// values of something else.
+CommentRanges passedOver(const FileDescription& description, std::string_view text)
+{
+    CommentRanges ranges = CommentRanges::of(text, description.comments);
+    if (description.otherValues)
+        ranges = ranges.with(description.otherValues(text));
+    return ranges;
+}
+
 }  // namespace
 
 LineSettingsFile::LineSettingsFile(const FileDescription& description, std::shared_ptr<const std::string> content)
-    : LineSettingsFile(description, content,
-                       std::make_shared<const CommentRanges>(CommentRanges::of(*content, description.comments)))
+    : LineSettingsFile(description, content, std::make_shared<const CommentRanges>(passedOver(description, *content)))
 {
 }
 
@@ -209,7 +218,7 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
 std::vector<ValueProblem> LineSettingsFile::readBackProblems(std::string_view updated) const
 {
     std::vector<std::optional<SettingValue>> again =
-        scan(*_description, updated, CommentRanges::of(updated, _description->comments));
+        scan(*_description, updated, passedOver(*_description, updated));
     if (std::any_of(again.begin(), again.end(), [](const auto& v) { return !v.has_value(); }))
         return problemsOf(nullptr);
     std::vector<std::optional<std::string>> read;

@@ -1,5 +1,6 @@
 #include "error.h"
 #include "fs/access/android_flavours.h"
+#include "fs/access/app_build_gradle.h"
 
 #include <gtest/gtest.h>
 
@@ -90,4 +91,21 @@ TEST(AndroidFlavours, IdsThatExtendTheOldDefaultFollowTheNewOne)
                                 rewritten, "build.gradle", "com.old.app", "com.old.app.x"),
         rewritten);
     EXPECT_THROW(withFlavourIdsFollowing(read, "android {}\n", "build.gradle", "com.old.app", "org.new.app"), Error);
+}
+
+TEST(AndroidFlavours, TheirValuesAreNotTheScriptsDefaultOnes)
+{
+    const std::string script = "android {\n  productFlavors {\n    beta {\n      applicationId \"com.a.beta\"\n"
+                               "      versionCode 7\n    }\n  }\n  defaultConfig {\n    applicationId \"com.a\"\n"
+                               "    versionCode 3\n    versionName \"1.0\"\n  }\n}\n";
+    const auto gradle = AppBuildGradle::fromGroovy(std::make_shared<const std::string>(script));
+    EXPECT_EQ(gradle->appId(), "com.a");
+    EXPECT_EQ(gradle->versionCode(), "3");
+    const auto edited = gradle->edit({.appId = "com.b", .versionCode = "4"});
+    const std::string updated = edited->updatedContent();
+    EXPECT_EQ(updated, "android {\n  productFlavors {\n    beta {\n      applicationId \"com.a.beta\"\n"
+                       "      versionCode 7\n    }\n  }\n  defaultConfig {\n    applicationId \"com.b\"\n"
+                       "    versionCode 4\n    versionName \"1.0\"\n  }\n}\n");
+    EXPECT_TRUE(edited->problems().empty());
+    EXPECT_TRUE(edited->readBackProblems(updated).empty());
 }
