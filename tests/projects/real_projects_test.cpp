@@ -320,3 +320,23 @@ TEST(Flavours, ANewDefaultIdIsWrittenInTheFlavoursThatExtendedTheOldOne)
               replaced(ktsBefore, {{"val appId = \"io.meter.app\"", "val appId = \"io.meter.next\""},
                                    {"\"io.meter.app.nightly\"", "\"io.meter.next.nightly\""}}));
 }
+
+TEST(FlavourIcons, AreShownAndAReplacementIsSavedInEachSourceSetThatHoldsThem)
+{
+    TempProject p("flavoured-kts");
+    TempProject images("legacy");
+    const std::string png = images.read("ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png");
+    p.write("android/app/src/store/res/mipmap-xxxhdpi/ic_launcher.png", png);
+    p.write("android/app/src/nightly/res/mipmap-hdpi/ic_launcher.png", png);
+    p.write("source.png", png);
+    const auto project = open(p);
+    EXPECT_EQ(shownValues(*project).androidIcon, "android/app/src/nightly/res/mipmap-hdpi/ic_launcher.png");
+
+    ASSERT_TRUE(saveProject(*applyEdit(*project, AppIconEdit{(p.dir() / "source.png").string()})));
+    for (const std::string set : {"nightly", "store"}) {
+        for (const std::string density : {"mdpi", "hdpi", "xhdpi", "xxhdpi", "xxxhdpi"})
+            EXPECT_TRUE(p.exists("android/app/src/" + set + "/res/mipmap-" + density + "/ic_launcher.png"))
+                << set << " " << density;
+    }
+    EXPECT_FALSE(p.exists("android/app/src/main/res"));
+}
