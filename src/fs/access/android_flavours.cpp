@@ -18,11 +18,14 @@ struct Token {
     size_t begin = 0;        // byte offset of `text`
     bool escaped = false;    // a string with backslash escapes
     bool templated = false;  // a string with a template ("${appId}.beta"): code
+    bool raw = false;        // a string in three quotes, whose backslashes are text
 };
 
 // A string's text with its escapes decoded.
 std::string decoded(const Token& token)
 {
+    if (token.raw)
+        return std::string(token.text);
     std::string out;
     for (size_t i = 0; i < token.text.size(); ++i) {
         char c = token.text[i];
@@ -51,8 +54,9 @@ std::vector<Token> tokens(std::string_view s, const CommentRanges& comments)
 {
     std::vector<Token> out;
     size_t i = 0;
-    const auto push = [&](Token::Kind kind, size_t begin, size_t end, bool escaped = false, bool templated = false) {
-        out.push_back({kind, s.substr(begin, end - begin), begin, escaped, templated});
+    const auto push = [&](Token::Kind kind, size_t begin, size_t end, bool escaped = false, bool templated = false,
+                          bool raw = false) {
+        out.push_back({kind, s.substr(begin, end - begin), begin, escaped, templated, raw});
     };
     while (i < s.size()) {
         const char c = s[i];
@@ -67,8 +71,10 @@ std::vector<Token> tokens(std::string_view s, const CommentRanges& comments)
             // A string of several lines ends at the same three quotes.
             const size_t end = s.find(s.substr(i, 3), i + 3);
             const size_t stop = end == std::string_view::npos ? s.size() : end;
-            push(Token::Kind::string, i + 3, stop, false,
-                 s[i] == '"' && s.substr(i + 3, stop - i - 3).find('$') != std::string_view::npos);
+            // Such a string is raw: its backslashes are text, so it is taken as written or not at all.
+            const std::string_view text = s.substr(i + 3, stop - i - 3);
+            push(Token::Kind::string, i + 3, stop, text.find('\\') != std::string_view::npos,
+                 s[i] == '"' && text.find('$') != std::string_view::npos, true);
             i = end == std::string_view::npos ? s.size() : end + 3;
         } else if (c == '"' || c == '\'') {
             // A string on one line; an unclosed one ends with its line.
@@ -108,7 +114,8 @@ std::vector<Token> tokens(std::string_view s, const CommentRanges& comments)
 class Reader {
 public:
     explicit Reader(std::vector<Token> tokens, std::vector<CommentRanges::Range>* blocks = nullptr)
-        : _t(std::move(tokens)), _blocks(blocks)
+        : _t(std::move(tokens))
+        , _blocks(blocks)
     {}
 
     std::vector<AndroidFlavour> flavours()
