@@ -13,7 +13,9 @@ namespace lockstep {
 // Which lines a save rewrites for a changed setting.
 enum class Rewrite {
     firstLine,          // the line the value was read from
-    everyLineOfTheValue // every line whose value shows as the one read (a label repeated on an activity)
+    everyLineOfTheValue, // every line whose value shows as the one read (a label repeated on an activity)
+    everyRepeat          // every match of the setting's repeat pattern, on any line, whose value shows as the
+                         // one read (each string literal of a source file that holds the old title)
 };
 
 // How a load gives lines to settings.
@@ -36,6 +38,13 @@ struct LineSetting {
     Rewrite rewrite = Rewrite::firstLine;
     // Raw values by which the file takes the value from the pubspec.
     std::vector<std::string_view> fromPubspec = {};
+    // A setting the file may lack: a load that misses it shows it as missing
+    // (SettingValue::isFound() false) instead of failing, and it takes no edit.
+    bool optional = false;
+    // For Rewrite::everyRepeat: what a repeat of the value looks like (group 2
+    // its value, as `pattern`'s) and the text each repeat holds.
+    std::shared_ptr<const EcmaRegex> repeatPattern = nullptr;
+    std::string_view repeatLiteral = {};
 };
 
 // A settings file that holds each of its settings on one line, as data: the

@@ -117,10 +117,11 @@ std::optional<XcodeAppBundleId> appBundleId(const xcode::ProjectStructure& struc
     return found;
 }
 
-IosXcodeProject::IosXcodeProject(Passkey, std::shared_ptr<const std::string> content,
+IosXcodeProject::IosXcodeProject(Passkey, std::string_view path, SettingSource source,
+                                 std::shared_ptr<const std::string> content,
                                  std::shared_ptr<const xcode::ProjectStructure> structure, SettingValue bundleId,
                                  std::vector<Place> places)
-    : SettingsRecord(filePath, SettingSource::ios, std::move(content), {std::move(bundleId)})
+    : SettingsRecord(path, source, std::move(content), {std::move(bundleId)})
     , _structure(std::move(structure))
     , _places(std::make_shared<const std::vector<Place>>(std::move(places)))
 {
@@ -133,11 +134,17 @@ const SettingDefinition& IosXcodeProject::definition(size_t) const
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
 {
-    auto structure = std::make_shared<const xcode::ProjectStructure>(xcode::readProjectStructure(*content, filePath));
+    return fromPbxproj(std::move(content), filePath, SettingSource::ios);
+}
+
+std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content,
+                                                                    std::string_view path, SettingSource source)
+{
+    auto structure = std::make_shared<const xcode::ProjectStructure>(xcode::readProjectStructure(*content, path));
     const std::optional<XcodeAppBundleId> app = appBundleId(*structure);
     if (!app)
         throw NotFoundError("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj",
-                            std::string(filePath) + ": PRODUCT_BUNDLE_IDENTIFIER not found");
+                            std::string(path) + ": PRODUCT_BUNDLE_IDENTIFIER not found");
     std::vector<Place> places;
     forEachConfiguration(*structure, [&](const xcode::BuildConfiguration& c) {
         const xcode::BuildSetting* setting = literalId(c);
@@ -151,7 +158,7 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_
     });
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.begin < b.begin; });
     SettingValue bundleId = SettingValue::read(app->id, app->setting->valueBegin, Escaping::plain);
-    return std::make_shared<const IosXcodeProject>(Passkey{}, content, std::move(structure), std::move(bundleId),
+    return std::make_shared<const IosXcodeProject>(Passkey{}, path, source, content, std::move(structure), std::move(bundleId),
                                                    std::move(places));
 }
 
@@ -216,7 +223,7 @@ std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view upd
 {
     std::optional<XcodeAppBundleId> again;
     try {
-        const xcode::ProjectStructure structure = xcode::readProjectStructure(updated, filePath);
+        const xcode::ProjectStructure structure = xcode::readProjectStructure(updated, path());
         again = appBundleId(structure);
         if (again)
             again->setting = nullptr;  // the structure goes out of scope

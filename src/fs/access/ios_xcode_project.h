@@ -37,6 +37,9 @@ public:
     // Throws lockstep::NotFoundError "PRODUCT_BUNDLE_IDENTIFIER not found in
     // pbxproj", and lockstep::Error when the text is no project file.
     static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content);
+    // The same rules for another Xcode project file (the macOS app's).
+    static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content,
+                                                              std::string_view path, SettingSource source);
     // The very same record when bundleId equals the shown one.
     std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const { return edited(*this, {bundleId}); }
 
@@ -68,7 +71,7 @@ public:
         std::string suffix;  // "" or ".RunnerTests", ".Share", ...
     };
 
-    IosXcodeProject(Passkey, std::shared_ptr<const std::string> content,
+    IosXcodeProject(Passkey, std::string_view path, SettingSource source, std::shared_ptr<const std::string> content,
                     std::shared_ptr<const xcode::ProjectStructure> structure, SettingValue bundleId,
                     std::vector<Place> places);
     IosXcodeProject(const IosXcodeProject&) = default;

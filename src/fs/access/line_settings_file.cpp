@@ -77,6 +77,10 @@ std::vector<SettingValue> readValues(const FileDescription& description, std::st
     std::vector<SettingValue> values;
     values.reserve(found.size());
     for (size_t i = 0; i < found.size(); ++i) {
+        if (!found[i] && description.settings[i].optional) {
+            values.push_back(SettingValue::missing(description.settings[i].escaping));
+            continue;
+        }
         if (!found[i]) {
             const std::string detail =
                 std::string(description.path) + ": " + std::string(description.settings[i].definition.key) + " not found";
@@ -98,6 +102,38 @@ CommentRanges passedOver(const FileDescription& description, std::string_view te
     if (description.otherValues)
         ranges = ranges.with(description.otherValues(text));
     return ranges;
+}
+
+// Every repeat of the value read, wherever it stands, written anew; other
+// repeats and every other byte as they are.
+std::string rewriteRepeats(const std::string& text, const LineSetting& setting, const SettingValue& value)
+{
+    std::vector<std::pair<size_t, std::string>> rewritten;
+    forEachLineContaining(text, setting.repeatLiteral, [&](size_t lineStart, std::string_view line) {
+        std::string out;
+        size_t copied = 0;
+        size_t from = 0;
+        bool changed = false;
+        while (from <= line.size()) {
+            const std::optional<EcmaRegex::Match> match = setting.repeatPattern->search(line, from);
+            if (!match)
+                break;
+            from = std::max(match->end(), match->start() + 1);
+            if (decodeValue(setting.escaping, match->group(line, 2)) != value.loaded)
+                continue;
+            const auto [valueStart, valueEnd] = match->groups[2];
+            out.append(line.substr(copied, valueStart - copied));
+            out.append(value.written());
+            copied = valueEnd;
+            changed = true;
+        }
+        if (changed) {
+            out.append(line.substr(copied));
+            rewritten.emplace_back(lineStart, std::move(out));
+        }
+        return true;
+    });
+    return replaceLines(text, rewritten);
 }
 
 }  // namespace
@@ -127,6 +163,7 @@ std::string LineSettingsFile::updatedContent() const
         return content();
     // The settings to write on each line, in the description's order.
     std::map<size_t, std::vector<size_t>> lines;
+    std::vector<size_t> repeats;
     for (size_t i = 0; i < values().size(); ++i) {
         const SettingValue& v = value(i);
         if (!v.isModified())
@@ -134,6 +171,10 @@ std::string LineSettingsFile::updatedContent() const
         const LineSetting& setting = _description->settings[i];
         if (setting.rewrite == Rewrite::firstLine) {
             lines[v.line].push_back(i);
+            continue;
+        }
+        if (setting.rewrite == Rewrite::everyRepeat) {
+            repeats.push_back(i);
             continue;
         }
         // A line whose first value is another (an intent filter's label) keeps it.
@@ -167,7 +208,10 @@ std::string LineSettingsFile::updatedContent() const
         }
         rewritten.emplace_back(lineStart, std::move(line));
     }
-    return replaceLines(content(), rewritten);
+    std::string updated = replaceLines(content(), rewritten);
+    for (const size_t i : repeats)
+        updated = rewriteRepeats(updated, _description->settings[i], value(i));
+    return updated;
 }
 
 std::vector<ValueProblem> LineSettingsFile::problems() const
@@ -219,11 +263,17 @@ std::vector<ValueProblem> LineSettingsFile::readBackProblems(std::string_view up
 {
     std::vector<std::optional<SettingValue>> again =
         scan(*_description, updated, passedOver(*_description, updated));
-    if (std::any_of(again.begin(), again.end(), [](const auto& v) { return !v.has_value(); }))
-        return problemsOf(nullptr);
     std::vector<std::optional<std::string>> read;
-    for (const std::optional<SettingValue>& v : again)
-        read.emplace_back(v->loaded);
+    for (size_t i = 0; i < again.size(); ++i) {
+        if (again[i])
+            read.emplace_back(again[i]->loaded);
+        else if (_description->settings[i].optional && !value(i).isFound())
+            read.emplace_back(value(i).shown());  // missing before, missing still
+        else if (_description->settings[i].optional)
+            read.emplace_back(std::nullopt);
+        else
+            return problemsOf(nullptr);
+    }
     return problemsOf(&read);
 }
 

@@ -12,6 +12,9 @@ namespace lockstep {
 // One setting's value as a record holds it: the text found on a line, what
 // it shows, and the value an edit has put in its place.
 struct SettingValue {
+    // The line of a value that a file may lack and does not hold.
+    static constexpr size_t absent = static_cast<size_t>(-1);
+
     std::string raw;                      // as it stands in the file
     std::string loaded;                   // decoded: what the file shows
     std::optional<std::string> pending;   // set by an edit, decoded
@@ -27,6 +30,10 @@ struct SettingValue {
         SettingValue value{std::string(raw), decodeValue(escaping, raw), std::nullopt, line, escaping, quote};
         return value;
     }
+
+    // An optional setting that its file does not hold shows "" and takes no edit.
+    static SettingValue missing(Escaping escaping) { return SettingValue{{}, {}, std::nullopt, absent, escaping, 0}; }
+    bool isFound() const { return line != absent; }
 
     const std::string& shown() const { return pending ? *pending : loaded; }
     bool isModified() const { return pending && *pending != loaded; }

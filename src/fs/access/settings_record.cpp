@@ -53,7 +53,7 @@ bool SettingsRecord::isModified() const
 bool SettingsRecord::changesAnything(const std::vector<std::optional<std::string>>& changes) const
 {
     for (size_t i = 0; i < _values.size() && i < changes.size(); ++i) {
-        if (changes[i] && *changes[i] != _values[i].shown())
+        if (changes[i] && _values[i].isFound() && *changes[i] != _values[i].shown())
             return true;
     }
     return false;
@@ -62,7 +62,7 @@ bool SettingsRecord::changesAnything(const std::vector<std::optional<std::string
 void SettingsRecord::setPending(const std::vector<std::optional<std::string>>& changes)
 {
     for (size_t i = 0; i < _values.size() && i < changes.size(); ++i) {
-        if (changes[i])
+        if (changes[i] && _values[i].isFound())
             _values[i].pending = changes[i];
     }
 }

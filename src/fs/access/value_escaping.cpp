@@ -65,7 +65,231 @@ std::optional<uint32_t> xmlReference(std::string_view body)
     return value;
 }
 
+// The escape a control character is written as in JSON and C, or nothing.
+const char* shortEscape(char c)
+{
+    switch (c) {
+    case '\b': return "\\b";
+    case '\f': return "\\f";
+    case '\n': return "\\n";
+    case '\r': return "\\r";
+    case '\t': return "\\t";
+    default: return nullptr;
+    }
+}
+
+std::string hexEscape(const char* prefix, unsigned char c, int digits)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out(prefix);
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+        out.push_back(hex[(c >> shift) & 0xF]);
+    return out;
+}
+
+// "" for a quote and \\ for a backslash, as a resource script's strings hold them.
+std::string decodeRcString(std::string_view body)
+{
+    std::string out;
+    out.reserve(body.size());
+    for (size_t i = 0; i < body.size(); ++i) {
+        const char c = body[i];
+        if (c == '"' && i + 1 < body.size() && body[i + 1] == '"') {
+            out.push_back('"');
+            ++i;
+        } else if (c == '\\' && i + 1 < body.size() && (body[i + 1] == '\\' || body[i + 1] == 'n' || body[i + 1] == 't')) {
+            out.push_back(body[i + 1] == 'n' ? '\n' : body[i + 1] == 't' ? '\t' : '\\');
+            ++i;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string escapeRcString(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '"')
+            out.append("\"\"");
+        else if (c == '\\')
+            out.append("\\\\");
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+// A build settings file has no escapes; an empty reference $() stands where
+// two slashes would start a comment.
+std::string decodeXcconfigValue(std::string_view raw)
+{
+    std::string out;
+    out.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw.substr(i, 3) == "$()") {
+            i += 2;
+            continue;
+        }
+        out.push_back(raw[i]);
+    }
+    return out;
+}
+
+std::string encodeXcconfigValue(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        out.push_back(text[i]);
+        if (text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/')
+            out.append("$()");
+    }
+    return out;
+}
+
 }  // namespace
+
+std::string decodeJsonString(std::string_view body)
+{
+    std::string out;
+    out.reserve(body.size());
+    size_t i = 0;
+    while (i < body.size()) {
+        if (body[i] != '\\' || i + 1 == body.size()) {
+            out.push_back(body[i++]);
+            continue;
+        }
+        char decoded = 0;
+        switch (body[i + 1]) {
+        case '"': decoded = '"'; break;
+        case '\\': decoded = '\\'; break;
+        case '/': decoded = '/'; break;
+        case 'b': decoded = '\b'; break;
+        case 'f': decoded = '\f'; break;
+        case 'n': decoded = '\n'; break;
+        case 'r': decoded = '\r'; break;
+        case 't': decoded = '\t'; break;
+        case 'u': {
+            const std::optional<uint32_t> unit = body.size() >= i + 6 ? parseNumber(body.substr(i + 2, 4), 16) : std::nullopt;
+            if (!unit)
+                break;
+            uint32_t codePoint = *unit;
+            size_t length = 6;
+            if (codePoint >= 0xD800 && codePoint <= 0xDBFF && body.size() >= i + 12 && body.substr(i + 6, 2) == "\\u") {
+                const std::optional<uint32_t> low = parseNumber(body.substr(i + 8, 4), 16);
+                if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                    codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
+                    length = 12;
+                }
+            }
+            if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+                break;
+            appendUtf8(out, codePoint);
+            i += length;
+            continue;
+        }
+        default: break;
+        }
+        if (decoded != 0) {
+            out.push_back(decoded);
+            i += 2;
+        } else {
+            out.push_back(body[i++]);
+        }
+    }
+    return out;
+}
+
+std::string escapeJsonString(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (const char* escape = shortEscape(c)) {
+            out.append(escape);
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out.append(hexEscape("\\u", static_cast<unsigned char>(c), 4));
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+std::string decodeCString(std::string_view body)
+{
+    std::string out;
+    out.reserve(body.size());
+    size_t i = 0;
+    const auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
+    const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    while (i < body.size()) {
+        if (body[i] != '\\' || i + 1 == body.size()) {
+            out.push_back(body[i++]);
+            continue;
+        }
+        const char e = body[i + 1];
+        static constexpr std::string_view simple = "\\\"'?abfnrtv";
+        static constexpr std::string_view meaning = "\\\"'?\a\b\f\n\r\t\v";
+        if (const size_t k = simple.find(e); k != std::string_view::npos) {
+            out.push_back(meaning[k]);
+            i += 2;
+            continue;
+        }
+        size_t digits = 0;
+        std::optional<uint32_t> codePoint;
+        if (isOctal(e)) {
+            while (digits < 3 && i + 1 + digits < body.size() && isOctal(body[i + 1 + digits]))
+                ++digits;
+            codePoint = parseNumber(body.substr(i + 1, digits), 8);
+            digits += 1;
+        } else if (e == 'x' || e == 'u' || e == 'U') {
+            const size_t wanted = e == 'u' ? 4 : e == 'U' ? 8 : 0;
+            size_t n = 0;
+            while (i + 2 + n < body.size() && isHex(body[i + 2 + n]) && (wanted == 0 ? n < 8 : n < wanted))
+                ++n;
+            if (n > 0 && (wanted == 0 || n == wanted))
+                codePoint = parseNumber(body.substr(i + 2, n), 16);
+            digits = n + 2;
+        }
+        if (codePoint && *codePoint <= 0x10FFFF && (*codePoint < 0xD800 || *codePoint > 0xDFFF)) {
+            appendUtf8(out, *codePoint);
+            i += digits;
+        } else {
+            out.push_back(body[i++]);
+        }
+    }
+    return out;
+}
+
+std::string escapeCString(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out.push_back('\\');
+            out.push_back(c);
+        } else if (const char* escape = shortEscape(c)) {
+            out.append(escape);
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            // Octal, which no following digit can lengthen past three.
+            out.push_back('\\');
+            out.push_back(static_cast<char>('0' + ((c >> 6) & 7)));
+            out.push_back(static_cast<char>('0' + ((c >> 3) & 7)));
+            out.push_back(static_cast<char>('0' + (c & 7)));
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
 
 std::string decodeXmlText(std::string_view raw)
 {
@@ -258,6 +482,12 @@ std::string decodeValue(Escaping escaping, std::string_view raw)
             text.erase(0, 1);
         return text;
     }
+    case Escaping::htmlText:
+    case Escaping::htmlAttribute: return decodeXmlText(raw);
+    case Escaping::jsonString: return decodeJsonString(raw);
+    case Escaping::rcString: return decodeRcString(raw);
+    case Escaping::cString: return decodeCString(raw);
+    case Escaping::xcconfigValue: return decodeXcconfigValue(raw);
     case Escaping::androidString: return decodeAndroidString(raw);
     case Escaping::kotlinValue:
     case Escaping::groovyValue: {
@@ -285,6 +515,12 @@ std::string encodeValue(Escaping escaping, std::string_view text, char quote)
         return (referenceLike ? "\\" : "") + escapeXmlText(text, true);
     }
     case Escaping::androidString: return encodeAndroidString(text);
+    case Escaping::htmlText: return escapeXmlText(text, false);
+    case Escaping::htmlAttribute: return escapeXmlText(text, true);
+    case Escaping::jsonString: return escapeJsonString(text);
+    case Escaping::rcString: return escapeRcString(text);
+    case Escaping::cString: return escapeCString(text);
+    case Escaping::xcconfigValue: return encodeXcconfigValue(text);
     case Escaping::kotlinValue:
     case Escaping::groovyValue: {
         // An identifier path is taken as a reference and written bare; anything

@@ -18,6 +18,12 @@ enum class Escaping {
     groovyValue,   // the same in Groovy, whose strings stand in double or single quotes
     androidString, // an Android string resource: element text whose backslash escapes and quotes the
                    // resource compiler reads too (\' \" \\ \n \t \@ \?)
+    jsonString,    // the body of a JSON string: \" \\ and the other JSON escapes
+    htmlText,      // HTML element text: &, < and > escaped, references decoded
+    htmlAttribute, // a double-quoted HTML attribute: " escaped as well
+    rcString,      // the body of a resource script string: "" for a quote, \\ for a backslash
+    cString,       // the body of a C or C++ string literal (wide or narrow): \" and \\ and the C escapes
+    xcconfigValue, // the rest of a build settings line: "//" would start a comment, so it is written /$()/
 };
 
 // The value shown for the raw text of a line.
@@ -30,6 +36,18 @@ std::string encodeValue(Escaping escaping, std::string_view text, char quote = '
 // A name or a dotted path of names (flutter.versionName), which a build script
 // takes as a reference to a variable, not as text.
 bool isIdentifierPath(std::string_view text);
+
+// Decodes the escapes of a JSON string's body; an escape JSON does not know
+// stays as it stands.
+std::string decodeJsonString(std::string_view body);
+// Writes ", \ and the control characters as JSON escapes.
+std::string escapeJsonString(std::string_view text);
+
+// Decodes the escapes of a C string literal's body (\\ \" \' \? \a \b \f \n
+// \r \t \v, octal and \x escapes, \u and \U); an unknown one stays as it stands.
+std::string decodeCString(std::string_view body);
+// Writes \\, " and the control characters as C escapes.
+std::string escapeCString(std::string_view text);
 
 // Decodes the predefined XML entities (&amp; &lt; &gt; &quot; &apos;) and
 // numeric character references (&#38; &#x26;). Anything that is not a valid

@@ -8,7 +8,8 @@ namespace lockstep {
 
 // The four settings the form edits, and where a value of one lives.
 enum class Setting { appName, applicationId, visibleVersion, internalVersion };
-enum class SettingSource { pubspec, android, ios };
+// (linuxDesktop, not linux: the compilers of GNU dialects, and moc after them, define linux as 1.)
+enum class SettingSource { pubspec, android, ios, macos, web, windows, linuxDesktop };
 
 // A pending value that cannot be written: written into its line, it would not
 // read back as the value shown (an empty label, an application id with a

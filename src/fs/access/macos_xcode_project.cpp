@@ -1,0 +1,156 @@
+#include "fs/access/macos_xcode_project.h"
+
+#include "fs/access/ecma_regex.h"
+#include "fs/access/line_text.h"
+#include "fs/access/name_rules.h"
+#include "fs/access/not_found_error.h"
+
+namespace lockstep {
+
+namespace {
+
+// The file reference of the app the project builds: group 2 its name without
+// ".app", in quotes when it holds characters a bare word cannot.
+const EcmaRegex& _productReferencePattern()
+{
+    static const EcmaRegex pattern(R"((explicitFileType = wrapper\.application;.*?\bpath = "?)([^";\\]*?)(\.app"?;))");
+    return pattern;
+}
+
+const EcmaRegex& _bundleIdLinePattern()
+{
+    static const EcmaRegex pattern(R"re(PRODUCT_BUNDLE_IDENTIFIER\s*=\s*"?([^";\s]+)"?;)re");
+    return pattern;
+}
+
+const SettingSpec bundleIdSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &reverseDomainIdRule};
+const SettingSpec productNameSpec{Setting::appName, "product name", &bundleNameRule};
+
+std::optional<SettingValue> productNameIn(std::string_view text)
+{
+    std::optional<SettingValue> found;
+    forEachLineContaining(text, "wrapper.application", [&](size_t lineStart, std::string_view line) {
+        if (const std::optional<EcmaRegex::Match> match = _productReferencePattern().search(line))
+            found = SettingValue::read(match->group(line, 2), lineStart, Escaping::plain);
+        return !found;
+    });
+    return found;
+}
+
+bool anyOverride(std::string_view text)
+{
+    bool found = false;
+    forEachLineContaining(text, "PRODUCT_BUNDLE_IDENTIFIER", [&](size_t, std::string_view line) {
+        if (const std::optional<EcmaRegex::Match> match = _bundleIdLinePattern().search(line)) {
+            const std::string_view id = match->group(line, 1);
+            found = !id.ends_with(".RunnerTests") && id.find("$(") == std::string_view::npos;
+        }
+        return !found;
+    });
+    return found;
+}
+
+// A project file string: a bare word where it can be one, else in quotes.
+std::string pbxprojString(std::string_view text)
+{
+    const bool bare = !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
+               c == '/' || c == ':' || c == '.' || c == '-';
+    });
+    return bare ? std::string(text) : "\"" + std::string(text) + "\"";
+}
+
+void replaceAll(std::string& line, std::string_view from, std::string_view to)
+{
+    for (size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size()))
+        line.replace(at, from.size(), to);
+}
+
+// Every place the project names the product `from`.app, named `to`.app.
+std::string renameProduct(std::string_view text, const std::string& from, const std::string& to)
+{
+    std::vector<std::pair<size_t, std::string>> rewritten;
+    forEachLineContaining(text, from + ".app", [&](size_t lineStart, std::string_view view) {
+        std::string line(view);
+        replaceAll(line, "/* " + from + ".app */", "/* " + to + ".app */");
+        for (const std::string& old : {pbxprojString(from + ".app"), "\"" + from + ".app\""})
+            replaceAll(line, "path = " + old + ";", "path = " + pbxprojString(to + ".app") + ";");
+        if (line.find("TEST_HOST") != std::string::npos) {
+            replaceAll(line, "/" + from + ".app/", "/" + to + ".app/");
+            replaceAll(line, "/" + from + "\";", "/" + to + "\";");
+        }
+        if (line != view)
+            rewritten.emplace_back(lineStart, std::move(line));
+        return true;
+    });
+    return replaceLines(text, rewritten);
+}
+
+}  // namespace
+
+MacosXcodeProject::MacosXcodeProject(Passkey, std::shared_ptr<const std::string> content,
+                                     std::shared_ptr<const IosXcodeProject> ids, SettingValue productName,
+                                     bool overridesBundleId)
+    : SettingsRecord(filePath, SettingSource::macos, std::move(content),
+                     {ids ? ids->value(0) : SettingValue::missing(Escaping::plain), std::move(productName)})
+    , _ids(std::move(ids))
+    , _overridesBundleId(overridesBundleId)
+{
+}
+
+const SettingSpec& MacosXcodeProject::spec(size_t index) const
+{
+    return index == bundleId ? bundleIdSpec : productNameSpec;
+}
+
+std::shared_ptr<const MacosXcodeProject> MacosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
+{
+    std::shared_ptr<const IosXcodeProject> ids;
+    try {
+        ids = IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos);
+    } catch (const NotFoundError&) {
+        // A project whose every target takes its id from the build settings file.
+    }
+    SettingValue productName = productNameIn(*content).value_or(SettingValue::missing(Escaping::plain));
+    const bool overrides = ids && anyOverride(*content);
+    return std::make_shared<const MacosXcodeProject>(Passkey{}, std::move(content), std::move(ids),
+                                                     std::move(productName), overrides);
+}
+
+std::string MacosXcodeProject::updatedContent() const
+{
+    if (!isModified())
+        return content();
+    std::string text = value(bundleId).isModified() ? _ids->edit(value(bundleId).shown())->updatedContent() : content();
+    const SettingValue& name = value(productName);
+    if (name.isModified())
+        text = renameProduct(text, name.loaded, name.shown());
+    return text;
+}
+
+std::vector<ValueProblem> MacosXcodeProject::problems() const
+{
+    if (!isModified())
+        return {};
+    return readBackProblems(updatedContent());
+}
+
+std::vector<ValueProblem> MacosXcodeProject::readBackProblems(std::string_view updated) const
+{
+    std::vector<std::optional<std::string>> read(2);
+    if (_ids) {
+        try {
+            read[bundleId] = IosXcodeProject::fromPbxproj(std::make_shared<const std::string>(updated))->bundleId();
+        } catch (const NotFoundError&) {
+        }
+    } else {
+        read[bundleId] = value(bundleId).shown();
+    }
+    if (const std::optional<SettingValue> name = productNameIn(updated))
+        read[productName] = name->loaded;
+    else if (!value(productName).isFound())
+        read[productName] = value(productName).shown();
+    return problemsOf(&read);
+}
+
+}  // namespace lockstep

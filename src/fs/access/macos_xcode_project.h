@@ -1,0 +1,60 @@
+#pragma once
+
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/settings_record.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lockstep {
+
+// The macOS app's Xcode project file. It holds two settings, each of which it
+// may lack:
+// - the app's id, PRODUCT_BUNDLE_IDENTIFIER, read and written by the same
+//   rules as the iOS project's (the test target's ".RunnerTests" lines, and
+//   configuration suffixes such as ".dev", keep their suffix). It is the
+//   app's id only where the Runner target sets its own (overridesBundleId);
+//   otherwise the build settings file's id is, and these lines follow it.
+// - the product's name: the .app bundle the project builds, named in its
+//   file reference, the product group, the target's product reference and
+//   the tests' TEST_HOST. It follows PRODUCT_NAME where it held the same name.
+// Immutable; held by shared_ptr<const>.
+class MacosXcodeProject final : public SettingsRecord {
+    struct Passkey {};
+
+public:
+    static constexpr std::string_view filePath = "macos/Runner.xcodeproj/project.pbxproj";
+    enum Value : size_t { bundleId, productName };
+
+    static std::shared_ptr<const MacosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content);
+    // Each absent change keeps what the record holds; a change of a setting
+    // the file lacks is ignored. The very same record when nothing changes.
+    std::shared_ptr<const MacosXcodeProject> edit(const std::optional<std::string>& newBundleId,
+                                                  const std::optional<std::string>& newProductName) const
+    {
+        return edited(*this, {newBundleId, newProductName});
+    }
+
+    // Some target other than the tests sets an id of its own.
+    bool overridesBundleId() const { return _overridesBundleId; }
+
+    std::string updatedContent() const override;
+    // The file is small: the cheap check is the full one.
+    std::vector<ValueProblem> problems() const override;
+    std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
+
+    MacosXcodeProject(Passkey, std::shared_ptr<const std::string> content, std::shared_ptr<const IosXcodeProject> ids,
+                      SettingValue productName, bool overridesBundleId);
+    MacosXcodeProject(const MacosXcodeProject&) = default;
+
+private:
+    const SettingSpec& spec(size_t index) const override;
+
+    std::shared_ptr<const IosXcodeProject> _ids;  // as read; null when no line holds an id
+    bool _overridesBundleId = false;
+};
+
+}  // namespace lockstep

@@ -1,0 +1,212 @@
+#include "fs/access/line_settings_file.h"
+#include "fs/access/linux_files.h"
+#include "fs/access/macos_app_info.h"
+#include "fs/access/macos_xcode_project.h"
+#include "fs/access/not_found_error.h"
+#include "fs/access/web_files.h"
+#include "fs/access/windows_files.h"
+
+#include <gtest/gtest.h>
+
+using namespace lockstep;
+
+namespace {
+
+std::shared_ptr<const DescribedFile> read(const FileDescription& description, std::string text)
+{
+    return DescribedFile::read(description, std::make_shared<const std::string>(std::move(text)));
+}
+
+// One file, the values it shows, one edit, and the text a save writes.
+struct Case {
+    const char* name;
+    const FileDescription& (*description)();
+    std::string text;
+    std::vector<std::string> shown;  // "<missing>" for an optional setting the file lacks
+    std::vector<std::optional<std::string>> edit;
+    std::string updated;
+};
+
+const FileDescription& linuxCurrent() { return LinuxApplication::description(); }
+
+std::vector<Case> cases()
+{
+    return {
+        {"xcconfigKeepsCommentAndCopyright", &MacosAppInfo::description,
+         "// Application-level settings\n"
+         "PRODUCT_NAME = My App  // shown in the menu bar\n"
+         "PRODUCT_BUNDLE_IDENTIFIER = com.example.myApp\n"
+         "PRODUCT_COPYRIGHT = Copyright \xC2\xA9 2024 Example Ltd.\n",
+         {"My App", "com.example.myApp"},
+         {"Caf\xC3\xA9 // Bar", "com.example.cafe"},
+         "// Application-level settings\n"
+         "PRODUCT_NAME = Caf\xC3\xA9 /$()/ Bar  // shown in the menu bar\n"
+         "PRODUCT_BUNDLE_IDENTIFIER = com.example.cafe\n"
+         "PRODUCT_COPYRIGHT = Copyright \xC2\xA9 2024 Example Ltd.\n"},
+        {"manifestShortNameFollowsOnlyWhenEdited", &WebManifest::description,
+         "{\n  \"name\": \"Shop \\\"Deluxe\\\"\",\n  \"short_name\": \"Shop\",\n  \"start_url\": \".\"\n}\n",
+         {"Shop \"Deluxe\"", "Shop"},
+         {"Tom \\ Jerry", std::nullopt},
+         "{\n  \"name\": \"Tom \\\\ Jerry\",\n  \"short_name\": \"Shop\",\n  \"start_url\": \".\"\n}\n"},
+        {"indexHtmlTitleAndHomeScreenTitle", &WebIndexHtml::description,
+         "<head>\n  <meta name=\"apple-mobile-web-app-title\" content=\"my_app\">\n  <title>my_app</title>\n</head>\n",
+         {"my_app", "my_app"},
+         {"A & B", "\"A\" <B>"},
+         "<head>\n  <meta name=\"apple-mobile-web-app-title\" content=\"&quot;A&quot; &lt;B&gt;\">\n"
+         "  <title>A &amp; B</title>\n</head>\n"},
+        {"indexHtmlWithoutEither", &WebIndexHtml::description,
+         "<head><title>\n</title></head>\n",
+         {"<missing>", "<missing>"},
+         {"X", "Y"},
+         "<head><title>\n</title></head>\n"},
+        {"runnerRcDoublesQuotesAndKeepsCrlf", &WindowsRunnerRc::description,
+         "            VALUE \"CompanyName\", \"com.example\" \"\\0\"\r\n"
+         "            VALUE \"FileDescription\", \"my_app\" \"\\0\"\r\n"
+         "            VALUE \"InternalName\", \"my_app\" \"\\0\"\r\n"
+         "            VALUE \"ProductName\", \"The \"\"App\"\"\" \"\\0\"\r\n",
+         {"The \"App\"", "my_app"},
+         {"Say \"hi\"", "C:\\Apps"},
+         "            VALUE \"CompanyName\", \"com.example\" \"\\0\"\r\n"
+         "            VALUE \"FileDescription\", \"C:\\\\Apps\" \"\\0\"\r\n"
+         "            VALUE \"InternalName\", \"my_app\" \"\\0\"\r\n"
+         "            VALUE \"ProductName\", \"Say \"\"hi\"\"\" \"\\0\"\r\n"},
+        {"mainCppEveryLiteralOfTheTitle", &WindowsMainCpp::description,
+         "  HWND other = ::FindWindow(L\"FLUTTER_RUNNER_WIN32_WINDOW\", L\"my_app\");\n"
+         "  if (!window.Create(L\"my_app\", origin, size)) {\n"
+         "  const wchar_t* kOther = L\"my_app (debug)\"; const wchar_t* kSame = L\"my_app\";\n",
+         {"my_app"},
+         {"Caf\xC3\xA9 \"Noir\""},
+         "  HWND other = ::FindWindow(L\"FLUTTER_RUNNER_WIN32_WINDOW\", L\"Caf\xC3\xA9 \\\"Noir\\\"\");\n"
+         "  if (!window.Create(L\"Caf\xC3\xA9 \\\"Noir\\\"\", origin, size)) {\n"
+         "  const wchar_t* kOther = L\"my_app (debug)\"; const wchar_t* kSame = L\"Caf\xC3\xA9 \\\"Noir\\\"\";\n"},
+        {"gtkTitlesOnEveryLine", &linuxCurrent,
+         "    gtk_header_bar_set_title(header_bar, \"my_app\");\n"
+         "    gtk_window_set_title(window, \"my_app\");\n"
+         "    gtk_window_set_title(window, \"my_app\");\n",
+         {"my_app", "my_app"},
+         {"Tab\there", "Tab\there"},
+         "    gtk_header_bar_set_title(header_bar, \"Tab\\there\");\n"
+         "    gtk_window_set_title(window, \"Tab\\there\");\n"
+         "    gtk_window_set_title(window, \"Tab\\there\");\n"},
+        {"cmakeApplicationId", &LinuxCmakeLists::description,
+         "set(BINARY_NAME \"my_app\")\nset(APPLICATION_ID \"com.example.my_app\")\n",
+         {"com.example.my_app"},
+         {"com.example.shop"},
+         "set(BINARY_NAME \"my_app\")\nset(APPLICATION_ID \"com.example.shop\")\n"},
+    };
+}
+
+}  // namespace
+
+TEST(DesktopFiles, ShowTheirValuesAndRewriteOnlyThem)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        const auto record = read(c.description(), c.text);
+        ASSERT_EQ(record->values().size(), c.shown.size());
+        for (size_t i = 0; i < c.shown.size(); ++i)
+            EXPECT_EQ(record->value(i).isFound() ? record->value(i).shown() : "<missing>", c.shown[i]);
+        const auto edited = record->edit(c.edit);
+        EXPECT_EQ(edited->updatedContent(), c.updated);
+        EXPECT_TRUE(edited->problems().empty());
+        EXPECT_TRUE(edited->readBackProblems(edited->updatedContent()).empty());
+        // Read again, the new text shows what was saved.
+        const auto again = read(c.description(), edited->updatedContent());
+        for (size_t i = 0; i < c.shown.size(); ++i)
+            EXPECT_EQ(again->value(i).shown(), edited->value(i).shown());
+    }
+}
+
+TEST(DesktopFiles, RefuseValuesTheirLinesCannotHold)
+{
+    const auto appInfo = read(MacosAppInfo::description(), "PRODUCT_NAME = A\nPRODUCT_BUNDLE_IDENTIFIER = a.b\n");
+    const struct {
+        std::vector<std::optional<std::string>> edit;
+        std::string message;
+    } refused[] = {
+        {{"", std::nullopt}, "cannot write PRODUCT_NAME \"\" to macos/Runner/Configs/AppInfo.xcconfig: cannot be empty"},
+        {{"A ", std::nullopt},
+         "cannot write PRODUCT_NAME \"A \" to macos/Runner/Configs/AppInfo.xcconfig: would read back as \"A\""},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.message);
+        const auto edited = appInfo->edit(r.edit);
+        ASSERT_EQ(edited->problems().size(), 1u);
+        EXPECT_EQ(edited->problems().front().message(), r.message);
+        EXPECT_EQ(edited->readBackProblems(edited->updatedContent()).size(), 1u);
+    }
+}
+
+TEST(DesktopFiles, MissingRequiredSettingNamesFileAndKey)
+{
+    try {
+        read(WebManifest::description(), "{ \"short_name\": \"Shop\" }");
+        FAIL();
+    } catch (const NotFoundError& error) {
+        EXPECT_EQ(error.detail(), "web/manifest.json: name not found");
+    }
+}
+
+TEST(DesktopFiles, WebPageIsTheAppsWhenItLinksTheManifest)
+{
+    EXPECT_TRUE(WebIndexHtml::isAppPage("<head>\n  <link rel=\"manifest\" href=\"manifest.json\">\n"));
+    EXPECT_FALSE(WebIndexHtml::isAppPage("<head><link rel=\"stylesheet\" href=\"site.css\"><title>Docs</title>"));
+}
+
+TEST(DesktopFiles, RunnerRcLiteralVersion)
+{
+    EXPECT_EQ(WindowsRunnerRc::literalVersion("VALUE \"ProductVersion\", \"1.0.0\" \"\\0\""), "1.0.0");
+    EXPECT_EQ(WindowsRunnerRc::literalVersion("VALUE \"ProductVersion\", VERSION_AS_STRING \"\\0\""), std::nullopt);
+}
+
+namespace {
+
+// A Runner target that sets its own id per configuration (".dev" in Debug and
+// Profile), the tests' target, and the app product named three times and in
+// TEST_HOST.
+const std::string macosPbxproj =
+    "\t\t33CC10ED2044A3C60003C045 /* my_app.app */ = {isa = PBXFileReference; explicitFileType = "
+    "wrapper.application; includeInIndex = 0; path = my_app.app; sourceTree = BUILT_PRODUCTS_DIR; };\n"
+    "\t\t\t\t33CC10ED2044A3C60003C045 /* my_app.app */,\n"
+    "\t\t\tproductReference = 33CC10ED2044A3C60003C045 /* my_app.app */;\n"
+    "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;\n"
+    "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;\n"
+    "\t\t\t\tTEST_HOST = \"$(BUILT_PRODUCTS_DIR)/my_app.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/my_app\";\n"
+    "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n"
+    "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;\n";
+
+}  // namespace
+
+TEST(MacosXcodeProject, ProductFollowsTheNameAndIdsKeepTheirSuffixes)
+{
+    const auto record = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(macosPbxproj));
+    EXPECT_EQ(record->value(MacosXcodeProject::bundleId).shown(), "com.example.shop");
+    EXPECT_EQ(record->value(MacosXcodeProject::productName).shown(), "my_app");
+    EXPECT_TRUE(record->overridesBundleId());
+    const auto edited = record->edit("org.example.store", "My Store");
+    EXPECT_EQ(edited->updatedContent(),
+              "\t\t33CC10ED2044A3C60003C045 /* My Store.app */ = {isa = PBXFileReference; explicitFileType = "
+              "wrapper.application; includeInIndex = 0; path = \"My Store.app\"; sourceTree = BUILT_PRODUCTS_DIR; };\n"
+              "\t\t\t\t33CC10ED2044A3C60003C045 /* My Store.app */,\n"
+              "\t\t\tproductReference = 33CC10ED2044A3C60003C045 /* My Store.app */;\n"
+              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.store.dev;\n"
+              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.store.RunnerTests;\n"
+              "\t\t\t\tTEST_HOST = \"$(BUILT_PRODUCTS_DIR)/My Store.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/My Store\";\n"
+              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.store;\n"
+              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.store.dev;\n");
+    EXPECT_TRUE(edited->readBackProblems(edited->updatedContent()).empty());
+    // Back to a bare word.
+    const auto back = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(edited->updatedContent()));
+    EXPECT_EQ(back->value(MacosXcodeProject::productName).shown(), "My Store");
+    EXPECT_EQ(back->edit(std::nullopt, "my_app")->updatedContent().find("path = my_app.app;") != std::string::npos, true);
+}
+
+TEST(MacosXcodeProject, TestsTargetAloneDoesNotOverrideTheId)
+{
+    const auto record = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(
+        "PRODUCT_BUNDLE_IDENTIFIER = com.example.myApp.RunnerTests;\nPRODUCT_NAME = \"$(TARGET_NAME)\";\n"));
+    EXPECT_FALSE(record->overridesBundleId());
+    EXPECT_EQ(record->value(MacosXcodeProject::bundleId).shown(), "com.example.myApp");
+    EXPECT_FALSE(record->value(MacosXcodeProject::productName).isFound());
+    EXPECT_EQ(record->edit(std::nullopt, "X").get(), record.get());
+}
