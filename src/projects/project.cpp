@@ -95,13 +95,15 @@ std::vector<SupportedPlatform> supportedPlatformsIn(const std::string& directory
         if (!it->is_directory(statError))
             continue;
         const std::string element = it->path().filename().string();
-        if (element == "ios")
-            add(SupportedPlatform::ios);
-        else if (element == "android")
-            add(SupportedPlatform::android);
+        for (const SupportedPlatform platform : allPlatforms) {
+            // A web folder of another kind of site is no platform of the app.
+            if (element == platformName(platform) && (platform != SupportedPlatform::web || isAppWebFolder(directory)))
+                add(platform);
+        }
     }
     if (ec)
         throw Error("cannot open " + directory + ": " + ec.message());
+    std::sort(platforms.begin(), platforms.end());
     return platforms;
 }
 
@@ -192,7 +194,24 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     const ConfigStore store{std::filesystem::path(directory)};
     Fields fields;
     fields.directory = directory;
-    fields.supportedPlatforms = platforms;
+    // A desktop or web platform that cannot be read is set aside with its
+    // reason; the mobile ones fail the whole folder, as they always did.
+    for (const SupportedPlatform platform : platforms) {
+        if (platform == SupportedPlatform::ios || platform == SupportedPlatform::android) {
+            fields.supportedPlatforms.push_back(platform);
+            continue;
+        }
+        try {
+            loadDesktopPlatform(directory, platform, fields.desktop);
+            fields.supportedPlatforms.push_back(platform);
+        } catch (const NotFoundError& error) {
+            fields.unreadablePlatforms.push_back({platform, error.detail()});
+        } catch (const std::exception& error) {
+            fields.unreadablePlatforms.push_back({platform, error.what()});
+        }
+    }
+    if (fields.supportedPlatforms.empty())
+        throw Error(fields.unreadablePlatforms.front().reason);
     if (has(SupportedPlatform::android) && isMissing(std::filesystem::path(directory) / "android/app"))
         throw Error("android has no app folder: Lockstep edits the app module, android/app, and its build.gradle or "
                     "build.gradle.kts");
@@ -262,6 +281,10 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
         // The project file is read once: the record's structure names the set.
         fields.iosIconSet = std::make_shared<const IosIconSet>(
             resolveIosIconSet(directory, fields.iosXcodeProject ? &fields.iosXcodeProject->structure() : nullptr));
+    for (const SupportedPlatform platform : fields.supportedPlatforms) {
+        if (std::optional<std::filesystem::path> icon = desktopIconFile(directory, platform))
+            fields.desktopIconImages.emplace_back(platform, ImageReference{std::move(*icon)});
+    }
     return std::make_shared<const ValidProject>(std::move(fields));
 }
 
@@ -315,11 +338,28 @@ std::vector<const SettingsRecord*> ValidProject::settingsFiles() const
     for (const auto& plist : iosConfigurationPlists())
         files.push_back(plist.get());
     for (const SettingsRecord* file : std::initializer_list<const SettingsRecord*>{
-             appBuildGradle().get(), iosXcodeProject().get(), pubspecYaml().get()}) {
+             appBuildGradle().get(), iosXcodeProject().get()}) {
         if (file)
             files.push_back(file);
     }
+    for (const SettingsRecord* file : desktop().records())
+        files.push_back(file);
+    if (pubspecYaml())
+        files.push_back(pubspecYaml().get());
     return files;
+}
+
+std::optional<ImageReference> ValidProject::iconImage(SupportedPlatform platform) const
+{
+    if (platform == SupportedPlatform::ios)
+        return iosIconImage();
+    if (platform == SupportedPlatform::android)
+        return androidIconImage();
+    for (const auto& [p, image] : _fields.desktopIconImages) {
+        if (p == platform)
+            return image;
+    }
+    return std::nullopt;
 }
 
 bool ValidProject::hasEdits() const

@@ -6,6 +6,7 @@
 #include "fs/access/value_problem.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "platform.h"
+#include "projects/desktop_platforms.h"
 
 #include <filesystem>
 #include <memory>
@@ -74,7 +75,9 @@ public:
     // The fields a project is built from; `name` is derived from `directory`.
     struct Fields {
         std::string directory;
-        std::vector<SupportedPlatform> supportedPlatforms;  // in the order they were found; never empty
+        // The platforms read, in the order ios, android, macos, web, windows,
+        // linux; never empty.
+        std::vector<SupportedPlatform> supportedPlatforms;
         std::shared_ptr<const AndroidManifest> androidManifest;  // present exactly when android was found
         std::shared_ptr<const IosInfoPlist> iosInfoPlist;        // present exactly when ios was found
         std::shared_ptr<const AppBuildGradle> appBuildGradle;    // present exactly when android was found
@@ -102,6 +105,12 @@ public:
         // The launcher icons as devices resolve them; read when the project opens.
         std::shared_ptr<const AndroidIconResolution> androidIcon;  // present exactly when android was found
         std::shared_ptr<const IosIconSet> iosIconSet;              // present exactly when ios was found
+        DesktopFiles desktop;  // the records of macos, web, windows and linux, for those read
+        // Desktop and web platforms whose folder is there but whose files
+        // could not be read, with the reason; the others open all the same.
+        std::vector<PlatformFailure> unreadablePlatforms;
+        // The current icon of each desktop and web platform that shows one.
+        std::vector<std::pair<SupportedPlatform, ImageReference>> desktopIconImages;
     };
 
     explicit ValidProject(Fields fields);
@@ -136,6 +145,9 @@ public:
     const IconVariantChoices& iconVariants() const { return _fields.iconVariants; }
     const std::shared_ptr<const AndroidIconResolution>& androidIcon() const { return _fields.androidIcon; }
     const std::shared_ptr<const IosIconSet>& iosIconSet() const { return _fields.iosIconSet; }
+    const DesktopFiles& desktop() const { return _fields.desktop; }
+    const std::vector<PlatformFailure>& unreadablePlatforms() const { return _fields.unreadablePlatforms; }
+    std::optional<ImageReference> iconImage(SupportedPlatform platform) const;
     const Fields& fields() const { return _fields; }
     // The settings files the project holds, in the order of the form and of a save.
     std::vector<const SettingsRecord*> settingsFiles() const;

@@ -10,8 +10,18 @@ namespace lockstep {
 
 namespace {
 
-bool onAndroid(EditTarget target) { return target != EditTarget::ios; }
-bool onIos(EditTarget target) { return target != EditTarget::android; }
+bool onAndroid(EditTarget target) { return isTargeted(target, SupportedPlatform::android); }
+bool onIos(EditTarget target) { return isTargeted(target, SupportedPlatform::ios); }
+
+// The desktop and web platforms the edit is for, of those the project has.
+template <typename Apply>
+void forDesktopPlatforms(ValidProject::Fields& fields, EditTarget target, Apply apply)
+{
+    for (const SupportedPlatform platform : fields.supportedPlatforms) {
+        if (platform != SupportedPlatform::ios && platform != SupportedPlatform::android && isTargeted(target, platform))
+            fields.desktop = apply(std::move(fields.desktop), platform);
+    }
+}
 
 // An edit of the app's property list, made also in each other
 // configuration's list for the values it held alike.
@@ -43,6 +53,9 @@ ValidProject::Fields withNewAppName(ValidProject::Fields fields, const AppNameEd
         fields.androidManifest = fields.androidManifest->edit(edit.appName);
     if (onIos(edit.target))
         editPlists(fields, {.displayName = edit.appName});
+    forDesktopPlatforms(fields, edit.target, [&](DesktopFiles files, SupportedPlatform platform) {
+        return withDesktopAppName(std::move(files), platform, edit.appName);
+    });
     return fields;
 }
 
@@ -52,6 +65,9 @@ ValidProject::Fields withNewApplicationId(ValidProject::Fields fields, const App
         fields.appBuildGradle = fields.appBuildGradle->edit({.appId = edit.applicationId});
     if (onIos(edit.target) && fields.iosXcodeProject)
         fields.iosXcodeProject = fields.iosXcodeProject->edit(edit.applicationId);
+    forDesktopPlatforms(fields, edit.target, [&](DesktopFiles files, SupportedPlatform platform) {
+        return withDesktopApplicationId(std::move(files), platform, edit.applicationId);
+    });
     return fields;
 }
 
@@ -118,6 +134,24 @@ struct Derive {
 };
 
 }  // namespace
+
+EditTarget editTargetOf(SupportedPlatform platform)
+{
+    switch (platform) {
+    case SupportedPlatform::ios: return EditTarget::ios;
+    case SupportedPlatform::android: return EditTarget::android;
+    case SupportedPlatform::macos: return EditTarget::macos;
+    case SupportedPlatform::web: return EditTarget::web;
+    case SupportedPlatform::windows: return EditTarget::windows;
+    case SupportedPlatform::linuxDesktop: return EditTarget::linuxDesktop;
+    }
+    return EditTarget::both;
+}
+
+bool isTargeted(EditTarget target, SupportedPlatform platform)
+{
+    return target == EditTarget::both || target == editTargetOf(platform);
+}
 
 std::shared_ptr<const ValidProject> applyEdit(const ValidProject& project, const ProjectEdit& edit)
 {

@@ -9,8 +9,14 @@
 
 namespace lockstep {
 
-// The platforms a platform-specific value is to change on.
-enum class EditTarget { android, ios, both };
+// The platforms a platform-specific value is to change on: one, or (both)
+// every platform the project has.
+enum class EditTarget { android, ios, both, macos, web, windows, linuxDesktop };
+
+// The target that is the one platform.
+EditTarget editTargetOf(SupportedPlatform platform);
+// The edit of `target` changes the platform's value.
+bool isTargeted(EditTarget target, SupportedPlatform platform);
 
 // One change the user made: the desktop form and the command line both make
 // these, and both hand them to the same derivation. Text edits carry the

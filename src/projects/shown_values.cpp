@@ -4,7 +4,11 @@
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
+#include "fs/access/line_settings_file.h"
 #include "fs/access/pubspec_yaml.h"
+#include "fs/access/windows_files.h"
+
+#include <utility>
 
 namespace lockstep {
 
@@ -75,6 +79,24 @@ std::string flavourLine(const ShownValues::Flavour& flavour)
     return line;
 }
 
+const std::optional<std::string>& ShownValues::PerPlatform::of(SupportedPlatform platform) const
+{
+    switch (platform) {
+    case SupportedPlatform::ios: return ios;
+    case SupportedPlatform::android: return android;
+    case SupportedPlatform::macos: return macos;
+    case SupportedPlatform::web: return web;
+    case SupportedPlatform::windows: return windows;
+    case SupportedPlatform::linuxDesktop: return linuxDesktop;
+    }
+    return ios;
+}
+
+std::optional<std::string>& ShownValues::PerPlatform::of(SupportedPlatform platform)
+{
+    return const_cast<std::optional<std::string>&>(std::as_const(*this).of(platform));
+}
+
 ShownValues shownValues(const ValidProject& project)
 {
     ShownValues values;
@@ -102,6 +124,16 @@ ShownValues shownValues(const ValidProject& project)
     values.flavours = flavoursOf(project);
     values.androidIcon = relativeIcon(project, project.androidIconImage());
     values.iosIcon = relativeIcon(project, project.iosIconImage());
+    for (const SupportedPlatform platform : project.supportedPlatforms()) {
+        if (platform == SupportedPlatform::ios || platform == SupportedPlatform::android)
+            continue;
+        values.appName.of(platform) = desktopAppName(project.desktop(), platform);
+        values.applicationId.of(platform) = desktopApplicationId(project.desktop(), platform);
+    }
+    for (const SupportedPlatform platform : allPlatforms)
+        values.icons.of(platform) = relativeIcon(project, project.iconImage(platform));
+    if (const auto& runnerRc = project.desktop().windowsRunnerRc)
+        values.windowsLiteralVersion = WindowsRunnerRc::literalVersion(runnerRc->content());
     return values;
 }
 

@@ -19,6 +19,13 @@ struct ShownValues {
         // Why a platform's value cannot be edited, when it cannot; it is then shown as written.
         std::optional<std::string> androidReadOnly = std::nullopt;
         std::optional<std::string> iosReadOnly = std::nullopt;
+        std::optional<std::string> macos;
+        std::optional<std::string> web;
+        std::optional<std::string> windows;
+        std::optional<std::string> linuxDesktop;
+
+        const std::optional<std::string>& of(SupportedPlatform platform) const;
+        std::optional<std::string>& of(SupportedPlatform platform);
     };
     struct Version {
         std::string pubspec;
@@ -44,8 +51,8 @@ struct ShownValues {
         bool operator==(const Flavour&) const = default;
     };
 
-    PerPlatform appName;        // android:label, CFBundleDisplayName
-    PerPlatform applicationId;  // applicationId, PRODUCT_BUNDLE_IDENTIFIER
+    PerPlatform appName;        // android:label, CFBundleDisplayName, PRODUCT_NAME, name, ProductName, window title
+    PerPlatform applicationId;  // applicationId, PRODUCT_BUNDLE_IDENTIFIER (iOS and macOS), APPLICATION_ID
     Version visibleVersion;     // version name; Gradle versionName in its shown form; CFBundleShortVersionString
     Version internalVersion;    // build number; versionCode; CFBundleVersion
     // The current icon files, relative to the project folder.
@@ -55,6 +62,10 @@ struct ShownValues {
     std::vector<StringTranslation> appNameTranslations;
     // The Android flavours and build types, then the iOS configurations of flavours.
     std::vector<Flavour> flavours;
+    PerPlatform icons;  // every platform's, the two above included
+    // The version Windows states as a literal instead of following the
+    // pubspec, when it does.
+    std::optional<std::string> windowsLiteralVersion;
 };
 
 ShownValues shownValues(const ValidProject& project);

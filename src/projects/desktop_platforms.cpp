@@ -1,0 +1,272 @@
+#include "projects/desktop_platforms.h"
+
+#include "error.h"
+#include "fs/access/line_settings_file.h"
+#include "fs/access/linux_files.h"
+#include "fs/access/macos_app_info.h"
+#include "fs/access/macos_xcode_project.h"
+#include "fs/access/not_found_error.h"
+#include "fs/access/text_file.h"
+#include "fs/access/web_files.h"
+#include "fs/access/windows_files.h"
+
+#include <filesystem>
+
+namespace lockstep {
+
+namespace {
+
+std::shared_ptr<const std::string> readShared(const std::string& projectDir, std::string_view path)
+{
+    return std::make_shared<const std::string>(readTextFile(std::filesystem::path(projectDir), path));
+}
+
+std::shared_ptr<const DescribedFile> load(const std::string& projectDir, const FileDescription& description)
+{
+    return DescribedFile::read(description, readShared(projectDir, description.path));
+}
+
+// A value of a record, when the record and the value are there.
+std::optional<std::string> shownValue(const SettingsRecord* record, size_t index)
+{
+    if (!record || !record->value(index).isFound())
+        return std::nullopt;
+    return record->value(index).shown();
+}
+
+// The Linux title is the header bar's where the window has one.
+size_t linuxTitleIndex(const DescribedFile& application)
+{
+    return application.value(LinuxApplication::headerBarTitle).isFound() ? LinuxApplication::headerBarTitle
+                                                                          : LinuxApplication::windowTitle;
+}
+
+// A change for each value of a record: `value` where `follows` says so.
+template <typename Follows>
+std::vector<std::optional<std::string>> changes(const SettingsRecord& record, const std::string& value, Follows follows)
+{
+    std::vector<std::optional<std::string>> out(record.values().size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (record.value(i).isFound() && follows(i, record.value(i)))
+            out[i] = value;
+    }
+    return out;
+}
+
+// A line repeats the name when it held the very name read.
+auto repeats(const std::string& loaded)
+{
+    return [loaded](size_t, const SettingValue& value) { return value.loaded == loaded; };
+}
+
+}  // namespace
+
+std::vector<const SettingsRecord*> DesktopFiles::records() const
+{
+    std::vector<const SettingsRecord*> out;
+    for (const SettingsRecord* record :
+         std::initializer_list<const SettingsRecord*>{macosAppInfo.get(), macosXcodeProject.get(), webManifest.get(),
+                                                      webIndexHtml.get(), windowsRunnerRc.get(), windowsMainCpp.get(),
+                                                      linuxCmakeLists.get(), linuxApplication.get()}) {
+        if (record)
+            out.push_back(record);
+    }
+    return out;
+}
+
+bool isAppWebFolder(const std::string& projectDir)
+{
+    namespace fs = std::filesystem;
+    const fs::path web = fs::path(projectDir) / "web";
+    std::error_code ec;
+    if (!fs::is_regular_file(web / "manifest.json", ec) || !fs::is_regular_file(web / "index.html", ec))
+        return false;
+    try {
+        return WebIndexHtml::isAppPage(readFile(projectDir, WebIndexHtml::filePath));
+    } catch (const std::exception&) {
+        // A page that cannot be read is the app's all the same: its load says why.
+        return true;
+    }
+}
+
+void loadDesktopPlatform(const std::string& projectDir, SupportedPlatform platform, DesktopFiles& files)
+{
+    DesktopFiles read = files;
+    switch (platform) {
+    case SupportedPlatform::macos:
+        read.macosAppInfo = load(projectDir, MacosAppInfo::description());
+        read.macosXcodeProject = MacosXcodeProject::fromPbxproj(readShared(projectDir, MacosXcodeProject::filePath));
+        break;
+    case SupportedPlatform::web:
+        read.webManifest = load(projectDir, WebManifest::description());
+        read.webIndexHtml = load(projectDir, WebIndexHtml::description());
+        break;
+    case SupportedPlatform::windows:
+        read.windowsRunnerRc = load(projectDir, WindowsRunnerRc::description());
+        read.windowsMainCpp = load(projectDir, WindowsMainCpp::description());
+        break;
+    case SupportedPlatform::linuxDesktop: {
+        read.linuxCmakeLists = load(projectDir, LinuxCmakeLists::description());
+        // Older projects keep the window's source beside the build script.
+        std::error_code ec;
+        const bool older = !std::filesystem::exists(std::filesystem::path(projectDir) / LinuxApplication::filePath, ec) &&
+                           !ec &&
+                           std::filesystem::exists(std::filesystem::path(projectDir) / LinuxApplication::olderFilePath, ec);
+        const FileDescription& description =
+            LinuxApplication::description(older ? LinuxApplication::olderFilePath : LinuxApplication::filePath);
+        read.linuxApplication = load(projectDir, description);
+        if (!read.linuxApplication->value(LinuxApplication::headerBarTitle).isFound() &&
+            !read.linuxApplication->value(LinuxApplication::windowTitle).isFound())
+            throw NotFoundError(std::string(description.path) + ": window title not found",
+                                std::string(description.path) + ": gtk_header_bar_set_title or gtk_window_set_title not found");
+        break;
+    }
+    case SupportedPlatform::ios:
+    case SupportedPlatform::android: break;
+    }
+    files = std::move(read);
+}
+
+std::optional<std::filesystem::path> desktopIconFile(const std::string& projectDir, SupportedPlatform platform)
+{
+    std::vector<std::string_view> candidates;
+    switch (platform) {
+    case SupportedPlatform::macos:
+        candidates = {"macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_1024.png",
+                      "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_512.png"};
+        break;
+    case SupportedPlatform::web: candidates = {"web/icons/Icon-512.png", "web/icons/Icon-192.png", "web/favicon.png"}; break;
+    case SupportedPlatform::windows: candidates = {"windows/runner/resources/app_icon.ico"}; break;
+    default: break;
+    }
+    for (const std::string_view candidate : candidates) {
+        const std::filesystem::path file = std::filesystem::path(projectDir) / candidate;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(file, ec))
+            return file;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> desktopAppName(const DesktopFiles& files, SupportedPlatform platform)
+{
+    switch (platform) {
+    case SupportedPlatform::macos: return shownValue(files.macosAppInfo.get(), MacosAppInfo::productName);
+    case SupportedPlatform::web: return shownValue(files.webManifest.get(), WebManifest::name);
+    case SupportedPlatform::windows: return shownValue(files.windowsRunnerRc.get(), WindowsRunnerRc::productName);
+    case SupportedPlatform::linuxDesktop:
+        if (!files.linuxApplication)
+            return std::nullopt;
+        return shownValue(files.linuxApplication.get(), linuxTitleIndex(*files.linuxApplication));
+    case SupportedPlatform::ios:
+    case SupportedPlatform::android: break;
+    }
+    return std::nullopt;
+}
+
+std::string desktopAppNameKey(const DesktopFiles& files, SupportedPlatform platform)
+{
+    switch (platform) {
+    case SupportedPlatform::macos: return "PRODUCT_NAME";
+    case SupportedPlatform::web: return "name";
+    case SupportedPlatform::windows: return "ProductName";
+    case SupportedPlatform::linuxDesktop:
+        return files.linuxApplication && linuxTitleIndex(*files.linuxApplication) == LinuxApplication::windowTitle
+                   ? "window title"
+                   : "header bar title";
+    case SupportedPlatform::ios:
+    case SupportedPlatform::android: break;
+    }
+    return {};
+}
+
+bool hasApplicationId(SupportedPlatform platform)
+{
+    return platform != SupportedPlatform::web && platform != SupportedPlatform::windows;
+}
+
+std::optional<std::string> desktopApplicationId(const DesktopFiles& files, SupportedPlatform platform)
+{
+    switch (platform) {
+    case SupportedPlatform::macos:
+        if (files.macosXcodeProject && files.macosXcodeProject->overridesBundleId())
+            return shownValue(files.macosXcodeProject.get(), MacosXcodeProject::bundleId);
+        return shownValue(files.macosAppInfo.get(), MacosAppInfo::bundleId);
+    case SupportedPlatform::linuxDesktop: return shownValue(files.linuxCmakeLists.get(), LinuxCmakeLists::applicationId);
+    default: return std::nullopt;
+    }
+}
+
+std::string desktopApplicationIdKey(SupportedPlatform platform)
+{
+    return platform == SupportedPlatform::linuxDesktop ? "APPLICATION_ID" : "PRODUCT_BUNDLE_IDENTIFIER";
+}
+
+DesktopFiles withDesktopAppName(DesktopFiles files, SupportedPlatform platform, const std::string& name)
+{
+    switch (platform) {
+    case SupportedPlatform::macos:
+        if (!files.macosAppInfo)
+            break;
+        {
+            const std::string old = files.macosAppInfo->value(MacosAppInfo::productName).loaded;
+            files.macosAppInfo = files.macosAppInfo->edit({name, std::nullopt});
+            // The bundle the Xcode project builds carries the name where it carried the old one.
+            const SettingValue& product = files.macosXcodeProject->value(MacosXcodeProject::productName);
+            if (product.isFound() && product.loaded == old)
+                files.macosXcodeProject = files.macosXcodeProject->edit(std::nullopt, name);
+        }
+        break;
+    case SupportedPlatform::web:
+        if (!files.webManifest)
+            break;
+        {
+            const std::string old = files.webManifest->value(WebManifest::name).loaded;
+            files.webManifest = files.webManifest->edit(changes(*files.webManifest, name, [&](size_t i, const SettingValue& v) {
+                return i == WebManifest::name || v.loaded == old;
+            }));
+            files.webIndexHtml = files.webIndexHtml->edit(changes(*files.webIndexHtml, name, repeats(old)));
+        }
+        break;
+    case SupportedPlatform::windows:
+        if (!files.windowsRunnerRc)
+            break;
+        {
+            const std::string old = files.windowsRunnerRc->value(WindowsRunnerRc::productName).loaded;
+            files.windowsRunnerRc =
+                files.windowsRunnerRc->edit(changes(*files.windowsRunnerRc, name, [&](size_t i, const SettingValue& v) {
+                    return i == WindowsRunnerRc::productName || v.loaded == old;
+                }));
+            files.windowsMainCpp = files.windowsMainCpp->edit(changes(*files.windowsMainCpp, name, repeats(old)));
+        }
+        break;
+    case SupportedPlatform::linuxDesktop:
+        if (!files.linuxApplication)
+            break;
+        {
+            const size_t title = linuxTitleIndex(*files.linuxApplication);
+            const std::string old = files.linuxApplication->value(title).loaded;
+            files.linuxApplication = files.linuxApplication->edit(
+                changes(*files.linuxApplication, name,
+                        [&](size_t i, const SettingValue& v) { return i == title || v.loaded == old; }));
+        }
+        break;
+    case SupportedPlatform::ios:
+    case SupportedPlatform::android: break;
+    }
+    return files;
+}
+
+DesktopFiles withDesktopApplicationId(DesktopFiles files, SupportedPlatform platform, const std::string& id)
+{
+    if (platform == SupportedPlatform::macos && files.macosAppInfo) {
+        files.macosAppInfo = files.macosAppInfo->edit({std::nullopt, id});
+        // The Runner target's own lines and the tests' follow, each with its suffix.
+        files.macosXcodeProject = files.macosXcodeProject->edit(id, std::nullopt);
+    }
+    if (platform == SupportedPlatform::linuxDesktop && files.linuxCmakeLists)
+        files.linuxCmakeLists = files.linuxCmakeLists->edit({id});
+    return files;
+}
+
+}  // namespace lockstep

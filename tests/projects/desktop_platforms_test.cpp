@@ -1,0 +1,171 @@
+// Projects with desktop and web platforms: every platform opens, shows its
+// name and id, and a save writes them with the lines that repeat them.
+#include "../support/temp_project.h"
+#include "projects/project_edit.h"
+#include "projects/save.h"
+#include "projects/shown_values.h"
+
+#include <gtest/gtest.h>
+
+using namespace lockstep;
+using lockstep::testing::TempProject;
+
+namespace {
+
+std::shared_ptr<const ValidProject> open(const TempProject& p)
+{
+    return ValidProject::fromDir(p.path());
+}
+
+std::string reasonOf(const ProjectPtr& project)
+{
+    const auto* invalid = dynamic_cast<const InvalidProject*>(project.get());
+    return invalid ? invalid->reason() : "(valid)";
+}
+
+// `text` with each `from` replaced by its `to`, everywhere.
+std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
+{
+    for (const auto& [from, to] : changes) {
+        size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        for (; at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+const std::vector<std::string> desktopFiles = {
+    "macos/Runner/Configs/AppInfo.xcconfig", "macos/Runner.xcodeproj/project.pbxproj",
+    "web/manifest.json",                     "web/index.html",
+    "windows/runner/Runner.rc",              "windows/runner/main.cpp",
+    "linux/CMakeLists.txt",                  "linux/runner/my_application.cc",
+};
+
+}  // namespace
+
+TEST(DesktopPlatforms, SixPlatformsOpenInTheirOrderAndShowTheirValues)
+{
+    TempProject six("sixplatforms");
+    const auto project = open(six);
+    EXPECT_EQ(project->supportedPlatforms(),
+              (std::vector{SupportedPlatform::ios, SupportedPlatform::android, SupportedPlatform::macos,
+                           SupportedPlatform::web, SupportedPlatform::windows, SupportedPlatform::linuxDesktop}));
+    const ShownValues v = shownValues(*project);
+    EXPECT_EQ(v.appName.macos, "Shop");
+    EXPECT_EQ(v.appName.web, "Shop");
+    EXPECT_EQ(v.appName.windows, "Shop");
+    EXPECT_EQ(v.appName.linuxDesktop, "Shop");
+    // The Runner target's Release id overrides the build settings file's.
+    EXPECT_EQ(v.applicationId.macos, "com.example.shop");
+    EXPECT_EQ(v.applicationId.web, std::nullopt);
+    EXPECT_EQ(v.applicationId.windows, std::nullopt);
+    EXPECT_EQ(v.applicationId.linuxDesktop, "com.example.shop");
+    EXPECT_EQ(v.windowsLiteralVersion, "1.0.0");
+    EXPECT_FALSE(project->hasEdits());
+}
+
+TEST(DesktopPlatforms, ANameAndAnIdSavedOnEveryPlatformWithTheLinesThatRepeatThem)
+{
+    TempProject six("sixplatforms");
+    std::map<std::string, std::string> before;
+    for (const std::string& file : desktopFiles)
+        before[file] = six.read(file);
+
+    auto project = open(six);
+    project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 \"Noir\" & Co", EditTarget::both});
+    project = applyEdit(*project, ApplicationIdEdit{"org.example.cafe", EditTarget::both});
+    // The bundle the Xcode project names cannot hold a quote.
+    ASSERT_EQ(project->problems().size(), 1u);
+    EXPECT_EQ(project->problems().front().file, "macos/Runner.xcodeproj/project.pbxproj");
+    project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 Noir & Co", EditTarget::macos});
+    ASSERT_TRUE(project->problems().empty());
+    const auto saved = saveProject(*project);
+    ASSERT_TRUE(saved);
+
+    // Every byte but the values, each in its file's own escaping; binary
+    // names, a longer web title and the window class stay.
+    EXPECT_EQ(six.read("macos/Runner/Configs/AppInfo.xcconfig"),
+              replaced(before["macos/Runner/Configs/AppInfo.xcconfig"],
+                       {{"= Shop\n", "= Caf\xC3\xA9 Noir & Co\n"}, {"com.example.shop.macos", "org.example.cafe"}}));
+    EXPECT_EQ(six.read("macos/Runner.xcodeproj/project.pbxproj"),
+              replaced(before["macos/Runner.xcodeproj/project.pbxproj"],
+                       {{"path = Shop.app;", "path = \"Caf\xC3\xA9 Noir & Co.app\";"},
+                        {"/* Shop.app */", "/* Caf\xC3\xA9 Noir & Co.app */"},
+                        {"/Shop.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Shop\"", 
+                         "/Caf\xC3\xA9 Noir & Co.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Caf\xC3\xA9 Noir & Co\""},
+                        {"com.example.shop", "org.example.cafe"}}));
+    EXPECT_EQ(six.read("web/manifest.json"),
+              replaced(before["web/manifest.json"], {{"\"Shop\"", "\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
+    EXPECT_EQ(six.read("web/index.html"),
+              replaced(before["web/index.html"], {{"content=\"Shop\"", "content=\"Caf\xC3\xA9 &quot;Noir&quot; &amp; Co\""}}));
+    EXPECT_EQ(six.read("windows/runner/Runner.rc"),
+              replaced(before["windows/runner/Runner.rc"], {{"\"Shop\"", "\"Caf\xC3\xA9 \"\"Noir\"\" & Co\""}}));
+    EXPECT_EQ(six.read("windows/runner/main.cpp"),
+              replaced(before["windows/runner/main.cpp"], {{"L\"Shop\"", "L\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
+    EXPECT_EQ(six.read("linux/CMakeLists.txt"),
+              replaced(before["linux/CMakeLists.txt"], {{"\"com.example.shop\"", "\"org.example.cafe\""}}));
+    EXPECT_EQ(six.read("linux/runner/my_application.cc"),
+              replaced(before["linux/runner/my_application.cc"], {{"\"Shop\"", "\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
+
+    // Read back: every platform shows what was saved.
+    const ShownValues v = shownValues(*saved);
+    for (const SupportedPlatform platform : saved->supportedPlatforms()) {
+        if (platform != SupportedPlatform::macos) {
+            EXPECT_EQ(v.appName.of(platform), "Caf\xC3\xA9 \"Noir\" & Co") << platformName(platform);
+        }
+    }
+    EXPECT_EQ(v.appName.macos, "Caf\xC3\xA9 Noir & Co");
+    EXPECT_EQ(v.applicationId.macos, "org.example.cafe");
+    EXPECT_EQ(v.applicationId.linuxDesktop, "org.example.cafe");
+}
+
+TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAlone)
+{
+    TempProject desktop("desktoponly");
+    const auto project = open(desktop);
+    EXPECT_EQ(project->supportedPlatforms(), (std::vector{SupportedPlatform::macos, SupportedPlatform::windows,
+                                                          SupportedPlatform::linuxDesktop}));
+    const ShownValues v = shownValues(*project);
+    EXPECT_EQ(v.appName.macos, "Ledger Pro");
+    EXPECT_EQ(v.appName.web, std::nullopt);
+    EXPECT_EQ(v.appName.linuxDesktop, "Ledger Pro");  // the older place of the window's source
+    EXPECT_EQ(v.applicationId.macos, "org.example.ledger");
+    EXPECT_EQ(v.windowsLiteralVersion, std::nullopt);
+
+    const std::string docs = desktop.read("web/index.html");
+    const std::string description = desktop.read("windows/runner/Runner.rc");
+    auto edited = applyEdit(*project, AppNameEdit{"Ledger", EditTarget::both});
+    edited = applyEdit(*edited, ApplicationIdEdit{"org.example.books", EditTarget::macos});
+    ASSERT_TRUE(saveProject(*edited));
+    EXPECT_EQ(desktop.read("web/index.html"), docs);
+    // A file description of its own stays; the product name follows.
+    EXPECT_NE(desktop.read("windows/runner/Runner.rc").find("\"Ledger Pro for Windows\""), std::string::npos);
+    EXPECT_NE(desktop.read("windows/runner/main.cpp").find("CreateAndShow(L\"Ledger\""), std::string::npos);
+    EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("path = Ledger.app;"), std::string::npos);
+    EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("org.example.books.RunnerTests;"),
+              std::string::npos);
+    EXPECT_EQ(desktop.read("linux/CMakeLists.txt"), "set(BINARY_NAME \"ledger\")\nset(APPLICATION_ID \"org.example.ledger\")\n");
+}
+
+TEST(DesktopPlatforms, APlatformThatCannotBeReadIsSetAsideWithItsReason)
+{
+    TempProject six("sixplatforms");
+    six.remove("windows/runner/Runner.rc");
+    six.write("linux/runner/my_application.cc", "int main() {}\n");
+    const auto project = open(six);
+    EXPECT_FALSE(project->supports(SupportedPlatform::windows));
+    EXPECT_TRUE(project->supports(SupportedPlatform::macos));
+    ASSERT_EQ(project->unreadablePlatforms().size(), 2u);
+    EXPECT_EQ(project->unreadablePlatforms()[0].platform, SupportedPlatform::windows);
+    EXPECT_EQ(project->unreadablePlatforms()[0].reason,
+              "cannot read windows/runner/Runner.rc: No such file or directory");
+    EXPECT_EQ(project->unreadablePlatforms()[1].reason,
+              "linux/runner/my_application.cc: gtk_header_bar_set_title or gtk_window_set_title not found");
+
+    // With no platform left to read, the folder does not open, and says why.
+    TempProject lone;
+    lone.write("pubspec.yaml", "name: lone\nversion: 1.0.0+1\n");
+    lone.write("linux/CMakeLists.txt", "project(runner)\n");
+    EXPECT_EQ(reasonOf(projectFromDir(lone.path())), "linux/CMakeLists.txt: APPLICATION_ID not found");
+}
