@@ -25,12 +25,14 @@ _lockstep()
                     _filedir '@(bmp|gif|jpg|jpeg|png|webp|BMP|GIF|JPG|JPEG|PNG|WEBP)'
                     return ;;
                 --name | --android-name | --ios-name | --id | --android-id | --ios-id | \
+                    --macos-name | --web-name | --windows-name | --linux-name | --macos-id | --linux-id | \
                     --version-name | --build-number | --android-version-name | \
                     --android-version-code | --ios-version-name | --ios-version-number)
                     return ;;
             esac
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--name --android-name --ios-name --id --android-id --ios-id
+                    --macos-name --web-name --windows-name --linux-name --macos-id --linux-id
                     --version-name --build-number --android-version-name --android-version-code
                     --ios-version-name --ios-version-number --icon --icon-background --icon-monochrome
                     --icon-dark --icon-tinted --dry-run --json --help" -- "$cur"))

@@ -6,6 +6,7 @@
 #include "projects/project.h"
 #include "projects/shown_values.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace lockstep::cli {
@@ -15,8 +16,10 @@ namespace {
 constexpr const char* help =
     "Usage: lockstep check [--json] FOLDER...\n"
     "Prints one line per disagreement: the platforms name the app or its\n"
-    "application id differently, or a platform's own version differs from the\n"
-    "pubspec's. Versions a platform takes from the pubspec always agree.\n"
+    "application id differently (each platform the project has: Android, iOS,\n"
+    "macOS, web, Windows, Linux), or a platform's own version differs from the\n"
+    "pubspec's. Versions a platform takes from the pubspec always agree; a\n"
+    "Windows resource script that states its version literally is one of its own.\n"
     "\n"
     "  --json   print one JSON array with an object per folder, each disagreement an object\n"
     "\n"
@@ -39,12 +42,26 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
 {
     std::vector<Disagreement> found;
     const ShownValues v = shownValues(project);
+    // Every platform that holds the setting, android and ios first as they
+    // always were, when any two of them differ.
     auto comparePlatforms = [&](const char* setting, const char* what, const ShownValues::PerPlatform& values) {
-        if (values.android && values.ios && *values.android != *values.ios)
-            found.push_back({setting,
-                             std::string(what) + " differs: android " + quoted(*values.android) + ", ios " +
-                                 quoted(*values.ios),
-                             "\"android\": " + jsonString(*values.android) + ", \"ios\": " + jsonString(*values.ios)});
+        std::vector<std::pair<SupportedPlatform, std::string>> held;
+        for (const SupportedPlatform platform :
+             {SupportedPlatform::android, SupportedPlatform::ios, SupportedPlatform::macos, SupportedPlatform::web,
+              SupportedPlatform::windows, SupportedPlatform::linuxDesktop}) {
+            if (values.of(platform))
+                held.emplace_back(platform, *values.of(platform));
+        }
+        const bool differ = std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.second != held.front().second; });
+        if (!differ)
+            return;
+        std::string message = std::string(what) + " differs: ";
+        std::string json;
+        for (const auto& [platform, value] : held) {
+            message += (json.empty() ? "" : ", ") + std::string(platformName(platform)) + " " + quoted(value);
+            json += (json.empty() ? "" : ", ") + jsonString(platformName(platform)) + ": " + jsonString(value);
+        }
+        found.push_back({setting, message, json});
     };
     comparePlatforms("appName", "app name", v.appName);
     comparePlatforms("applicationId", "application id", v.applicationId);
@@ -72,6 +89,9 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
         compareVersion("internalVersion", "ios", "CFBundleVersion", plist->isVersionNumberFromPubspec(),
                        plist->versionNumber(), "build number", number);
     }
+    if (v.windowsLiteralVersion)
+        compareVersion("visibleVersion", "windows", "ProductVersion", false, *v.windowsLiteralVersion, "version name",
+                       name);
     return found;
 }
 

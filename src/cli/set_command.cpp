@@ -15,12 +15,18 @@ constexpr const char* help =
     "Changes settings of the project in FOLDER and saves them in one go. Only the\n"
     "values change: every other byte of each file stays as it was.\n"
     "\n"
-    "  --name NAME                  app name, Android and iOS\n"
+    "  --name NAME                  app name, every platform the project has\n"
     "  --android-name NAME          android:label only\n"
     "  --ios-name NAME              CFBundleDisplayName only\n"
-    "  --id ID                      application id, Android and iOS\n"
+    "  --macos-name NAME            macOS PRODUCT_NAME only\n"
+    "  --web-name NAME              web manifest name only\n"
+    "  --windows-name NAME          Windows ProductName only\n"
+    "  --linux-name NAME            Linux window title only\n"
+    "  --id ID                      application id, every platform that has one\n"
     "  --android-id ID              applicationId only\n"
-    "  --ios-id ID                  PRODUCT_BUNDLE_IDENTIFIER only\n"
+    "  --ios-id ID                  iOS PRODUCT_BUNDLE_IDENTIFIER only\n"
+    "  --macos-id ID                macOS PRODUCT_BUNDLE_IDENTIFIER only\n"
+    "  --linux-id ID                Linux APPLICATION_ID only\n"
     "  --version-name X.Y.Z         visible version in pubspec.yaml\n"
     "  --build-number N             build number in pubspec.yaml\n"
     "  --android-version-name TEXT  Gradle versionName\n"
@@ -50,6 +56,12 @@ const std::map<std::string, MakeEdit>& editOptions()
         {"--id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::both}; }},
         {"--android-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::android}; }},
         {"--ios-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::ios}; }},
+        {"--macos-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::macos}; }},
+        {"--web-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::web}; }},
+        {"--windows-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::windows}; }},
+        {"--linux-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::linuxDesktop}; }},
+        {"--macos-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::macos}; }},
+        {"--linux-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::linuxDesktop}; }},
         {"--version-name", [](const std::string& v) { return PubspecEdit{.versionName = v}; }},
         {"--build-number", [](const std::string& v) { return PubspecEdit{.versionNumber = v}; }},
         {"--android-version-name", [](const std::string& v) { return AppBuildGradleEdit{.versionName = v}; }},

@@ -6,6 +6,7 @@
 #include "projects/shown_values.h"
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 
 namespace lockstep::cli {
@@ -15,10 +16,11 @@ namespace {
 constexpr const char* help =
     "Usage: lockstep show [--json] FOLDER...\n"
     "Shows each project's app name, application id, visible version and internal\n"
-    "version for pubspec.yaml, Android and iOS, and the launcher icon files found;\n"
-    "then the values that cannot be edited here and why, the translations of an\n"
-    "Android app name that is a string resource, and the app's flavours, build\n"
-    "types and iOS build configurations with the ids they build with.\n"
+    "version for pubspec.yaml and each platform the project has (Android, iOS,\n"
+    "macOS, web, Windows, Linux), and the launcher icon files found; then the\n"
+    "values that cannot be edited here and why, the translations of an Android\n"
+    "app name that is a string resource, and the app's flavours, build types and\n"
+    "iOS build configurations with the ids they build with.\n"
     "\n"
     "  --json   print one JSON array with an object per folder, in the order given\n"
     "\n"
@@ -32,7 +34,7 @@ std::string orDash(const std::optional<std::string>& value)
 std::string platformsJson(const ValidProject& project)
 {
     std::string out = "[";
-    for (SupportedPlatform platform : {SupportedPlatform::ios, SupportedPlatform::android}) {
+    for (const SupportedPlatform platform : allPlatforms) {
         if (!project.supports(platform))
             continue;
         if (out.size() > 1)
@@ -41,6 +43,12 @@ std::string platformsJson(const ValidProject& project)
     }
     return out + "]";
 }
+
+// The platforms in the order of the JSON objects: android and ios first, as
+// they always were.
+constexpr std::array<SupportedPlatform, 6> jsonOrder = {SupportedPlatform::android, SupportedPlatform::ios,
+                                                        SupportedPlatform::macos,   SupportedPlatform::web,
+                                                        SupportedPlatform::windows, SupportedPlatform::linuxDesktop};
 
 std::string translationsJson(const std::vector<StringTranslation>& translations)
 {
@@ -56,7 +64,9 @@ std::string translationsJson(const std::vector<StringTranslation>& translations)
 std::string perPlatformJson(const ShownValues::PerPlatform& values,
                             const std::vector<StringTranslation>& translations = {})
 {
-    std::string out = "{\"android\": " + jsonValue(values.android) + ", \"ios\": " + jsonValue(values.ios);
+    std::string out = "{";
+    for (const SupportedPlatform platform : jsonOrder)
+        out += (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " + jsonValue(values.of(platform));
     if (values.androidReadOnly || values.iosReadOnly)
         out += ", \"readOnly\": {\"android\": " + jsonValue(values.androidReadOnly) +
                ", \"ios\": " + jsonValue(values.iosReadOnly) + "}";
@@ -72,10 +82,11 @@ std::string resourceFile(const std::string& file)
     return file.starts_with(prefix) ? file.substr(prefix.size()) : file;
 }
 
-std::string versionJson(const ShownValues::Version& version)
+std::string versionJson(const ShownValues::Version& version, const std::optional<std::string>& windowsLiteral = {})
 {
     return "{\"pubspec\": " + jsonString(version.pubspec) + ", \"android\": " + jsonValue(version.android) +
-           ", \"ios\": " + jsonValue(version.ios) + ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
+           ", \"ios\": " + jsonValue(version.ios) + ", \"windows\": " + jsonValue(windowsLiteral) +
+           ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
            (version.pubspecHint ? ", \"hint\": " + jsonString(*version.pubspecHint) : std::string()) + "}";
 }
 
@@ -111,6 +122,15 @@ std::string flavoursJson(const std::vector<ShownValues::Flavour>& flavours)
                ", \"versionNameSuffix\": " + jsonValue(f.versionNameSuffix) +
                ", \"appName\": " + jsonValue(f.appName) + "}";
     }
+    return out + "]";
+}
+
+std::string unreadableJson(const ValidProject& project)
+{
+    std::string out = "[";
+    for (const PlatformFailure& failure : project.unreadablePlatforms())
+        out += (out.size() > 1 ? ", " : "") + std::string("{\"platform\": ") + jsonString(platformName(failure.platform)) +
+               ", \"error\": " + jsonString(failure.reason) + "}";
     return out + "]";
 }
 
@@ -178,11 +198,11 @@ std::string projectJson(const Project& project)
     return "{\"path\": " + jsonString(valid.directory()) + ", \"valid\": true, \"name\": " + jsonString(valid.name()) +
            ", \"platforms\": " + platformsJson(valid) + ", \"appName\": " + perPlatformJson(values.appName, values.appNameTranslations) +
            ", \"applicationId\": " + perPlatformJson(values.applicationId) +
-           ", \"visibleVersion\": " + versionJson(values.visibleVersion) +
-           ", \"internalVersion\": " + versionJson(values.internalVersion) + ", \"icons\": {\"android\": " +
-           jsonValue(values.androidIcon) + ", \"ios\": " + jsonValue(values.iosIcon) +
-           "}, \"androidIcon\": " + androidIconJson(valid) + ", \"iosIconSet\": " + iosIconSetJson(valid) +
-           ", \"flavors\": " + flavoursJson(values.flavours) + "}";
+           ", \"visibleVersion\": " + versionJson(values.visibleVersion, values.windowsLiteralVersion) +
+           ", \"internalVersion\": " + versionJson(values.internalVersion) + ", \"icons\": " +
+           perPlatformJson(values.icons) + ", \"androidIcon\": " + androidIconJson(valid) +
+           ", \"iosIconSet\": " + iosIconSetJson(valid) + ", \"flavors\": " + flavoursJson(values.flavours) +
+           ", \"unreadablePlatforms\": " + unreadableJson(valid) + "}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
@@ -218,16 +238,33 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
     const ShownValues v = shownValues(valid);
     out << valid.name() << "  (" << valid.directory() << ")\n";
     auto fromPubspec = [](bool yes) { return yes ? std::string("from pubspec") : std::string(); };
-    printTable(out, {
-                        {"", "pubspec", "android", "ios", ""},
-                        {"App Name", "", orDash(v.appName.android), orDash(v.appName.ios), ""},
-                        {"App ID", "", orDash(v.applicationId.android), orDash(v.applicationId.ios), ""},
-                        {"Visible version", pubspecCell(v.visibleVersion), orDash(v.visibleVersion.android),
-                         orDash(v.visibleVersion.ios), fromPubspec(v.visibleVersion.fromPubspec)},
-                        {"Internal version", pubspecCell(v.internalVersion), orDash(v.internalVersion.android),
-                         orDash(v.internalVersion.ios), fromPubspec(v.internalVersion.fromPubspec)},
-                        {"Icon", "", orDash(v.androidIcon), orDash(v.iosIcon), ""},
-                    });
+    std::vector<std::vector<std::string>> rows = {
+        {"", "pubspec", "android", "ios"},
+        {"App Name", "", orDash(v.appName.android), orDash(v.appName.ios)},
+        {"App ID", "", orDash(v.applicationId.android), orDash(v.applicationId.ios)},
+        {"Visible version", pubspecCell(v.visibleVersion), orDash(v.visibleVersion.android), orDash(v.visibleVersion.ios)},
+        {"Internal version", pubspecCell(v.internalVersion), orDash(v.internalVersion.android),
+         orDash(v.internalVersion.ios)},
+        {"Icon", "", orDash(v.androidIcon), orDash(v.iosIcon)},
+    };
+    // A column for each desktop and web platform the project has; the
+    // versions there follow the pubspec, but for a literal Windows one.
+    for (const SupportedPlatform platform : allPlatforms) {
+        if (platform == SupportedPlatform::ios || platform == SupportedPlatform::android || !valid.supports(platform))
+            continue;
+        const bool literal = platform == SupportedPlatform::windows && v.windowsLiteralVersion;
+        rows[0].push_back(std::string(platformName(platform)));
+        rows[1].push_back(orDash(v.appName.of(platform)));
+        rows[2].push_back(orDash(v.applicationId.of(platform)));
+        rows[3].push_back(literal ? *v.windowsLiteralVersion + " (literal)" : "-");
+        rows[4].push_back("-");
+        rows[5].push_back(orDash(v.icons.of(platform)));
+    }
+    rows[3].push_back(fromPubspec(v.visibleVersion.fromPubspec));
+    rows[4].push_back(fromPubspec(v.internalVersion.fromPubspec));
+    printTable(out, rows);
+    for (const PlatformFailure& failure : valid.unreadablePlatforms())
+        out << "  " << platformName(failure.platform) << " not read: " << failure.reason << "\n";
     const auto readOnly = [&](const char* what, const std::optional<std::string>& reason) {
         if (reason)
             out << "  " << what << " cannot be edited here: " << *reason << "\n";

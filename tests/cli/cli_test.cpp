@@ -35,13 +35,14 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
     EXPECT_EQ(run.out,
               "[{\"path\": \"" + shop.path() +
                   "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"ios\"], "
-                  "\"appName\": {\"android\": null, \"ios\": \"Shop\"}, "
-                  "\"applicationId\": {\"android\": null, \"ios\": \"com.example.shop\"}, "
+                  "\"appName\": {\"android\": null, \"ios\": \"Shop\", \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
+                  "\"applicationId\": {\"android\": null, \"ios\": \"com.example.shop\", \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
                   "\"visibleVersion\": {\"pubspec\": \"1.2.3\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NAME)\", "
-                  "\"fromPubspec\": false}, "
+                  "\"windows\": null, \"fromPubspec\": false}, "
                   "\"internalVersion\": {\"pubspec\": \"4\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NUMBER)\", "
-                  "\"fromPubspec\": false}, "
-                  "\"icons\": {\"android\": null, \"ios\": null}, \"androidIcon\": null, \"iosIconSet\": null, \"flavors\": []},\n"
+                  "\"windows\": null, \"fromPubspec\": false}, "
+                  "\"icons\": {\"android\": null, \"ios\": null, \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, \"androidIcon\": null, \"iosIconSet\": null, "
+                  "\"flavors\": [], \"unreadablePlatforms\": []},\n"
                   " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
                   "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
 }
@@ -137,14 +138,15 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
     EXPECT_EQ(run.out,
               "[{\"path\": \"" + legacy.path() +
                   "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"ios\", \"android\"], "
-                  "\"appName\": {\"android\": \"Legacy\", \"ios\": \"legacy_app\"}, "
-                  "\"applicationId\": {\"android\": \"com.example.legacy_app\", \"ios\": \"com.example.legacy-app\"}, "
+                  "\"appName\": {\"android\": \"Legacy\", \"ios\": \"legacy_app\", \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
+                  "\"applicationId\": {\"android\": \"com.example.legacy_app\", \"ios\": \"com.example.legacy-app\", "
+                  "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
                   "\"visibleVersion\": {\"pubspec\": \"0.33.0\", \"android\": \"flutterVersionName\", "
-                  "\"ios\": \"$(FLUTTER_BUILD_NAME)\", \"fromPubspec\": true}, "
+                  "\"ios\": \"$(FLUTTER_BUILD_NAME)\", \"windows\": null, \"fromPubspec\": true}, "
                   "\"internalVersion\": {\"pubspec\": \"\", \"android\": \"flutterVersionCode.toInteger()\", "
-                  "\"ios\": \"$(FLUTTER_BUILD_NUMBER)\", \"fromPubspec\": true}, "
+                  "\"ios\": \"$(FLUTTER_BUILD_NUMBER)\", \"windows\": null, \"fromPubspec\": true}, "
                   "\"icons\": {\"android\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
-                  "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\"}, "
+                  "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\", \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
               "\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
               "\"round\": null, \"adaptive\": null}, "
               "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": []}, "
@@ -153,7 +155,7 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
               "\"applicationIdSuffix\": \".staging\", \"versionNameSuffix\": \"-staging\", \"appName\": null}, "
               "{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"production\", "
               "\"applicationId\": \"com.example.legacy_app\", \"ownApplicationId\": false, "
-              "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}]}]\n");
+              "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], \"unreadablePlatforms\": []}]\n");
 }
 
 TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
