@@ -145,6 +145,56 @@ QPainterPath errorPath()
     return octagon.subtracted(stroked(cross, 1.6));
 }
 
+// A laptop: an open lid with its screen cut out, over a wider base.
+QPainterPath desktopComputerPath()
+{
+    QPainterPath lid;
+    lid.addRoundedRect(QRectF(2.6, 3.0, 10.8, 7.8), 1.0, 1.0);
+    QPainterPath screen;
+    screen.addRect(QRectF(3.9, 4.3, 8.2, 5.2));
+    QPainterPath base;
+    base.addRoundedRect(QRectF(0.8, 11.4, 14.4, 1.7), 0.8, 0.8);
+    QPainterPath notch;
+    notch.addRect(QRectF(6.6, 11.4, 2.8, 0.6));
+    return lid.subtracted(screen).united(base.subtracted(notch)).simplified();
+}
+
+// A globe: its outline, the equator, two parallels and a meridian lens.
+QPainterPath globePath()
+{
+    QPainterPath lines;
+    lines.addEllipse(QPointF(8.0, 8.0), 6.4, 6.4);
+    lines.addEllipse(QPointF(8.0, 8.0), 2.8, 6.4);
+    lines.addPath(polyline({{1.6, 8.0}, {14.4, 8.0}}));
+    lines.addPath(polyline({{2.8, 4.8}, {13.2, 4.8}}));
+    lines.addPath(polyline({{2.8, 11.2}, {13.2, 11.2}}));
+    lines.addPath(polyline({{8.0, 1.6}, {8.0, 14.4}}));
+    return stroked(lines, 1.1);
+}
+
+// A window: a frame with a solid title bar and its content split in two panes.
+QPainterPath appWindowPath()
+{
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(1.4, 2.2, 13.2, 11.6), 1.2, 1.2);
+    QPainterPath inside;
+    inside.addRect(QRectF(2.7, 5.4, 10.6, 7.1));
+    QPainterPath divider;
+    divider.addRect(QRectF(7.4, 5.4, 1.2, 7.1));
+    QPainterPath buttons = circle({11.6, 3.8}, 0.6).united(circle({9.8, 3.8}, 0.6));
+    return frame.subtracted(inside).united(divider).subtracted(buttons).simplified();
+}
+
+// A terminal: a rounded screen with a prompt chevron and a cursor line.
+QPainterPath terminalPath()
+{
+    QPainterPath screen;
+    screen.addRoundedRect(QRectF(1.2, 2.2, 13.6, 11.6), 1.8, 1.8);
+    QPainterPath prompt = stroked(polyline({{4.0, 5.6}, {6.8, 8.0}, {4.0, 10.4}}), 1.4);
+    QPainterPath cursor = stroked(polyline({{8.2, 10.6}, {11.8, 10.6}}), 1.4);
+    return screen.subtracted(prompt).subtracted(cursor).simplified();
+}
+
 QPainterPath glyphPath(Glyph glyph)
 {
     switch (glyph) {
@@ -158,6 +208,10 @@ QPainterPath glyphPath(Glyph glyph)
     case Glyph::folder: return folderPath();
     case Glyph::error: return errorPath();
     case Glyph::pendingDot: return circle({8, 8}, 3.5);
+    case Glyph::desktopComputer: return desktopComputerPath();
+    case Glyph::globe: return globePath();
+    case Glyph::appWindow: return appWindowPath();
+    case Glyph::terminal: return terminalPath();
     }
     return {};
 }
@@ -170,6 +224,8 @@ const QPainterPath& cachedPath(Glyph glyph)
         glyphPath(Glyph::chevronDown),  glyphPath(Glyph::warning),    glyphPath(Glyph::help),
         glyphPath(Glyph::house),        glyphPath(Glyph::folder),     glyphPath(Glyph::error),
         glyphPath(Glyph::pendingDot),
+        glyphPath(Glyph::desktopComputer), glyphPath(Glyph::globe),   glyphPath(Glyph::appWindow),
+        glyphPath(Glyph::terminal),
     };
     return paths[static_cast<int>(glyph)];
 }

@@ -20,6 +20,10 @@ enum class Glyph {
     folder,
     error,    // cross in an octagon
     pendingDot,  // a small filled circle: something not yet saved
+    desktopComputer,  // a laptop: the macOS mark
+    globe,            // a globe with meridians: the web mark
+    appWindow,        // a window with a title bar and panes: the Windows mark
+    terminal,         // a terminal with a prompt: the Linux mark
 };
 
 // Paints `glyph` into the largest square centred in `area`, in `color`

@@ -15,31 +15,42 @@ namespace {
 
 QString platformSuffix(SupportedPlatform platform)
 {
-    return platform == SupportedPlatform::android ? QStringLiteral(" (Android)") : QStringLiteral(" (iOS)");
+    switch (platform) {
+    case SupportedPlatform::android: return QStringLiteral(" (Android)");
+    case SupportedPlatform::ios: return QStringLiteral(" (iOS)");
+    case SupportedPlatform::macos: return QStringLiteral(" (macOS)");
+    case SupportedPlatform::web: return QStringLiteral(" (Web)");
+    case SupportedPlatform::windows: return QStringLiteral(" (Windows)");
+    case SupportedPlatform::linuxDesktop: return QStringLiteral(" (Linux)");
+    }
+    return {};
 }
 
 }  // namespace
 
+LinkedTextField::Props::Props(QString title, std::vector<Side> sides) : title(std::move(title)), sides(std::move(sides))
+{
+}
+
+LinkedTextField::Props::Props(QString title, PlatformDataDescriptor first, PlatformDataDescriptor second,
+                              QString firstProblem, QString secondProblem)
+    : title(std::move(title)),
+      sides{{std::move(first), std::move(firstProblem)}, {std::move(second), std::move(secondProblem)}}
+{
+}
+
 LinkedTextField::LinkedTextField(QWidget* parent)
     : QWidget(parent),
       _title(new QLabel(this)),
-      _androidField(new SingleTextField(this)),
-      _iosField(new SingleTextField(this)),
+      _inputs(new QVBoxLayout),
       _toggle(new MutedIconButton(Glyph::chevronDown, this)),
       _help(new HelpButton(this))
 {
-    _androidField->setObjectName(QStringLiteral("field1"));
-    _iosField->setObjectName(QStringLiteral("field2"));
-    _androidField->input()->setObjectName(QStringLiteral("input1"));
-    _iosField->input()->setObjectName(QStringLiteral("input2"));
     _toggle->setObjectName(QStringLiteral("toggle"));
     _help->setObjectName(QStringLiteral("help"));
     setUpFieldTitle(_title, Qt::AlignVCenter);
 
-    auto* inputsLayout = new QVBoxLayout;
-    QWidget* inputs = rowShare(this, inputsLayout, 0);
-    inputsLayout->addWidget(_androidField);
-    inputsLayout->addWidget(_iosField);
+    QWidget* inputs = rowShare(this, _inputs, 0);
 
     // Title and inputs share a row of their own, so that the title is centred
     // against the inputs whatever the height of the buttons.
@@ -55,27 +66,43 @@ LinkedTextField::LinkedTextField(QWidget* parent)
     row->addWidget(buttonsShare(this, _toggle, _help), 1, Qt::AlignTop);
 
     connect(_toggle, &QAbstractButton::clicked, this, &LinkedTextField::toggle);
-    connect(_androidField, &SingleTextField::changed, this, [this](const QString& text) {
-        if (_props)
-            emit changed(text, !_expanded, _props->android);
-    });
-    connect(_iosField, &SingleTextField::changed, this, [this](const QString& text) {
-        if (_props)
-            emit changed(text, false, _props->ios);
-    });
+    matchSides(2);
     showMode();
 }
 
 LinkedTextField::~LinkedTextField() = default;
 
+void LinkedTextField::matchSides(size_t count)
+{
+    while (_fields.size() < count) {
+        const size_t index = _fields.size();
+        auto* field = new SingleTextField(this);
+        field->setObjectName(QStringLiteral("field%1").arg(index + 1));
+        field->input()->setObjectName(QStringLiteral("input%1").arg(index + 1));
+        _inputs->addWidget(field);
+        _fields.push_back(field);
+        connect(field, &SingleTextField::changed, this, [this, index](const QString& text) {
+            if (_props && index < _props->sides.size())
+                emit changed(text, index == 0 && !_expanded, _props->sides[index].descriptor);
+        });
+    }
+    while (_fields.size() > count && _fields.size() > 1) {
+        delete _fields.back();
+        _fields.pop_back();
+    }
+}
+
 void LinkedTextField::setProps(const Props& props)
 {
-    if (!_props)
-        _expanded = props.android.value() != props.ios.value() || !props.androidReadOnly.isEmpty() ||
-                    !props.iosReadOnly.isEmpty();
+    if (!_props) {
+        _expanded = std::any_of(props.sides.begin(), props.sides.end(), [&](const Side& side) {
+            return side.descriptor.value() != props.sides.front().descriptor.value() || !side.readOnly.isEmpty();
+        });
+    }
     _props = props;
-    _androidField->setValue(props.android.value());
-    _iosField->setValue(props.ios.value());
+    matchSides(props.sides.size());
+    for (size_t i = 0; i < props.sides.size(); ++i)
+        _fields[i]->setValue(props.sides[i].descriptor.value());
     showMode();
 }
 
@@ -91,27 +118,31 @@ void LinkedTextField::showMode()
     _title->setText(title);
     _toggle->setGlyph(_expanded ? Glyph::chevronUp : Glyph::chevronDown);
     _toggle->setAccessibleName((_expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + title);
-    _iosField->setVisible(_expanded);
-    if (!_props)
+    for (size_t i = 1; i < _fields.size(); ++i)
+        _fields[i]->setVisible(_expanded);
+    if (!_props || _props->sides.empty())
         return;
 
-    // The one input of linked mode edits both sides: it is read-only when either is.
-    _androidField->setReadOnlyReason(_expanded || !_props->androidReadOnly.isEmpty() ? _props->androidReadOnly
-                                                                                      : _props->iosReadOnly);
-    _iosField->setReadOnlyReason(_props->iosReadOnly);
-    if (_expanded) {
-        _androidField->setLabel(_props->android.label());
-        _iosField->setLabel(_props->ios.label());
-        _androidField->setProblem(_props->androidProblem);
-        _iosField->setProblem(_props->iosProblem);
-        _androidField->input()->setAccessibleName(title + platformSuffix(_props->android.platform()));
-        _iosField->input()->setAccessibleName(title + platformSuffix(_props->ios.platform()));
-    } else {
-        _androidField->setLabel(std::nullopt);
-        _androidField->setProblem(_props->androidProblem.isEmpty() ? _props->iosProblem : _props->androidProblem);
-        _iosField->setProblem(_props->iosProblem);
-        _androidField->input()->setAccessibleName(title);
-        _iosField->input()->setAccessibleName(title + platformSuffix(_props->ios.platform()));
+    const std::vector<Side>& sides = _props->sides;
+    for (size_t i = 0; i < sides.size(); ++i) {
+        _fields[i]->setLabel(_expanded ? std::optional(sides[i].descriptor.label()) : std::nullopt);
+        _fields[i]->setProblem(sides[i].problem);
+        _fields[i]->setReadOnlyReason(sides[i].readOnly);
+        _fields[i]->input()->setAccessibleName(title + platformSuffix(sides[i].descriptor.platform()));
+    }
+    if (!_expanded) {
+        // The one input of linked mode edits every side: it is read-only when any is.
+        QString problem;
+        QString readOnly;
+        for (const Side& side : sides) {
+            if (problem.isEmpty())
+                problem = side.problem;
+            if (readOnly.isEmpty())
+                readOnly = side.readOnly;
+        }
+        _fields[0]->setProblem(problem);
+        _fields[0]->setReadOnlyReason(readOnly);
+        _fields[0]->input()->setAccessibleName(title);
     }
 }
 

@@ -19,4 +19,9 @@ PlatformDataDescriptor PlatformDataDescriptor::ios(QString value, QString key)
             SupportedPlatform::ios};
 }
 
+PlatformDataDescriptor PlatformDataDescriptor::forPlatform(SupportedPlatform platform, QString value, QString key)
+{
+    return {PlatformLabel::forPlatform(platform, std::move(key)), std::move(value), platform};
+}
+
 }  // namespace lockstep

@@ -16,6 +16,8 @@ public:
     static PlatformDataDescriptor android(QString value, QString key);
     // The fruit mark with `key` as caption; platform ios.
     static PlatformDataDescriptor ios(QString value, QString key);
+    // The platform's mark with `key` as caption.
+    static PlatformDataDescriptor forPlatform(SupportedPlatform platform, QString value, QString key);
 
     const PlatformLabel& label() const { return _label; }
     const QString& value() const { return _value; }

@@ -8,11 +8,24 @@
 
 namespace lockstep {
 
+Glyph platformMark(SupportedPlatform platform)
+{
+    switch (platform) {
+    case SupportedPlatform::android: return Glyph::androidRobot;
+    case SupportedPlatform::ios: return Glyph::appleFruit;
+    case SupportedPlatform::macos: return Glyph::desktopComputer;
+    case SupportedPlatform::web: return Glyph::globe;
+    case SupportedPlatform::windows: return Glyph::appWindow;
+    case SupportedPlatform::linuxDesktop: return Glyph::terminal;
+    }
+    return Glyph::appleFruit;
+}
+
 PlatformLabel::PlatformLabel(Glyph mark, QString caption) : _mark(mark), _caption(std::move(caption)) {}
 
 PlatformLabel PlatformLabel::forPlatform(SupportedPlatform platform, QString caption)
 {
-    return {platform == SupportedPlatform::android ? Glyph::androidRobot : Glyph::appleFruit, std::move(caption)};
+    return {platformMark(platform), std::move(caption)};
 }
 
 int PlatformLabel::width(const QFont& font) const

@@ -12,6 +12,9 @@ class QRect;
 
 namespace lockstep {
 
+// The mark of a platform: our own small drawing for each.
+Glyph platformMark(SupportedPlatform platform);
+
 // A platform mark followed by the name of a platform-specific key
 // ("android:label", "CFBundleVersion"). A value: inputs draw it inside their
 // frame, at their leading edge, with the mark 16 points high, an 8-point gap and
@@ -21,7 +24,7 @@ class PlatformLabel {
 public:
     PlatformLabel(Glyph mark, QString caption);
 
-    // The Android robot or the fruit mark, with `caption`.
+    // The platform's mark, with `caption`.
     static PlatformLabel forPlatform(SupportedPlatform platform, QString caption);
 
     Glyph mark() const { return _mark; }

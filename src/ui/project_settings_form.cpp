@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace lockstep {
 
 namespace {
@@ -50,7 +52,54 @@ EditTarget targetOf(bool linked, const PlatformDataDescriptor& descriptor)
 {
     if (linked)
         return EditTarget::both;
-    return descriptor.platform() == SupportedPlatform::android ? EditTarget::android : EditTarget::ios;
+    return editTargetOf(descriptor.platform());
+}
+
+SettingSource sourceOf(SupportedPlatform platform)
+{
+    switch (platform) {
+    case SupportedPlatform::ios: return SettingSource::ios;
+    case SupportedPlatform::android: return SettingSource::android;
+    case SupportedPlatform::macos: return SettingSource::macos;
+    case SupportedPlatform::web: return SettingSource::web;
+    case SupportedPlatform::windows: return SettingSource::windows;
+    case SupportedPlatform::linuxDesktop: return SettingSource::linuxDesktop;
+    }
+    return SettingSource::ios;
+}
+
+bool isMobile(SupportedPlatform platform)
+{
+    return platform == SupportedPlatform::ios || platform == SupportedPlatform::android;
+}
+
+// One side per platform: Android and iOS whenever the project has either (an
+// absent one shows the empty text), then each desktop and web platform the
+// project has that holds the setting.
+std::vector<LinkedTextField::Side> sidesOf(const ValidProject& project, Setting setting,
+                                           const ShownValues::PerPlatform& values,
+                                           const std::vector<ValueProblem>& problems, QString androidKey, QString iosKey)
+{
+    std::vector<LinkedTextField::Side> sides;
+    const auto problem = [&](SupportedPlatform platform) {
+        return problemOf(problems, setting, sourceOf(platform));
+    };
+    if (std::any_of(project.supportedPlatforms().begin(), project.supportedPlatforms().end(), isMobile)) {
+        sides.push_back({PlatformDataDescriptor::android(text(values.android), std::move(androidKey)),
+                         problem(SupportedPlatform::android), text(values.androidReadOnly)});
+        sides.push_back({PlatformDataDescriptor::ios(text(values.ios), std::move(iosKey)),
+                         problem(SupportedPlatform::ios), text(values.iosReadOnly)});
+    }
+    for (const SupportedPlatform platform : project.supportedPlatforms()) {
+        if (isMobile(platform) || (setting == Setting::applicationId && !hasApplicationId(platform)))
+            continue;
+        const std::string key = setting == Setting::appName ? desktopAppNameKey(project.desktop(), platform)
+                                                            : desktopApplicationIdKey(platform);
+        sides.push_back({PlatformDataDescriptor::forPlatform(platform, text(values.of(platform)),
+                                                             QString::fromStdString(key)),
+                         problem(platform)});
+    }
+    return sides;
 }
 
 bool askUser(QWidget* parent, const QString& question, const QString& detail)
@@ -371,24 +420,14 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const ShownValues values = shownValues(p);
     const std::vector<ValueProblem> problems = p.problems();
 
-    _appName->setProps({
-        .title = QStringLiteral("App Name"),
-        .android = PlatformDataDescriptor::android(text(values.appName.android), QStringLiteral("android:label")),
-        .ios = PlatformDataDescriptor::ios(text(values.appName.ios), QStringLiteral("Display Name")),
-        .androidProblem = problemOf(problems, Setting::appName, SettingSource::android),
-        .iosProblem = problemOf(problems, Setting::appName, SettingSource::ios),
-        .androidReadOnly = text(values.appName.androidReadOnly),
-        .iosReadOnly = text(values.appName.iosReadOnly),
-    });
-    _applicationId->setProps({
-        .title = QStringLiteral("App ID"),
-        .android = PlatformDataDescriptor::android(text(values.applicationId.android), QStringLiteral("applicationId")),
-        .ios = PlatformDataDescriptor::ios(text(values.applicationId.ios), QStringLiteral("Bundle ID")),
-        .androidProblem = problemOf(problems, Setting::applicationId, SettingSource::android),
-        .iosProblem = problemOf(problems, Setting::applicationId, SettingSource::ios),
-        .androidReadOnly = text(values.applicationId.androidReadOnly),
-        .iosReadOnly = text(values.applicationId.iosReadOnly),
-    });
+    _appName->setProps({QStringLiteral("App Name"), sidesOf(p, Setting::appName, values.appName, problems,
+                                                            QStringLiteral("android:label"), QStringLiteral("Display Name"))});
+    std::vector<LinkedTextField::Side> idSides = sidesOf(p, Setting::applicationId, values.applicationId, problems,
+                                                         QStringLiteral("applicationId"), QStringLiteral("Bundle ID"));
+    // Only the web and Windows: no platform has an id to show.
+    _applicationId->setVisible(!idSides.empty());
+    if (!idSides.empty())
+        _applicationId->setProps({QStringLiteral("App ID"), std::move(idSides)});
     std::vector<FlavourList::Line> flavours;
     for (const ShownValues::Flavour& flavour : values.flavours)
         flavours.push_back({flavour.platform, QString::fromStdString(flavourLine(flavour))});

@@ -107,7 +107,7 @@ void LinkedTextFieldTest::linkedFieldReportsTextModeAndSide()
     QCOMPARE(changed.at(0).at(0).toString(), text);
     QCOMPARE(changed.at(0).at(1).toBool(), linked);
     const auto& descriptor = *static_cast<const PlatformDataDescriptor*>(changed.at(0).at(2).constData());
-    QCOMPARE(descriptor, platform == SupportedPlatform::android ? props.android : props.ios);
+    QCOMPARE(descriptor, platform == SupportedPlatform::android ? props.sides[0].descriptor : props.sides[1].descriptor);
 }
 
 void LinkedTextFieldTest::linkedFieldKeepsItsModeAcrossRebuilds_data()
@@ -186,7 +186,7 @@ void LinkedTextFieldTest::aSideThatCannotBeEditedIsReadOnlyWithItsReason()
 {
     LinkedTextField field;
     LinkedTextField::Props props = linkedProps(QStringLiteral("@string/app_name"), QStringLiteral("@string/app_name"));
-    props.androidReadOnly = QStringLiteral("set by resValue in android/app/build.gradle");
+    props.sides[0].readOnly = QStringLiteral("set by resValue in android/app/build.gradle");
     field.setProps(props);
     field.show();
     QSignalSpy changed(&field, &LinkedTextField::changed);
@@ -194,7 +194,7 @@ void LinkedTextFieldTest::aSideThatCannotBeEditedIsReadOnlyWithItsReason()
     // Separate from the start, so that the other side can be edited.
     QVERIFY(field.isExpanded());
     QVERIFY(input(field, "input1")->isReadOnly());
-    QCOMPARE(input(field, "input1")->toolTip(), props.androidReadOnly);
+    QCOMPARE(input(field, "input1")->toolTip(), props.sides[0].readOnly);
     QTest::keyClick(input(field, "input1"), Qt::Key_X);
     QCOMPARE(changed.count(), 0);
     QTest::keyClick(input(field, "input2"), Qt::Key_X);
@@ -204,7 +204,7 @@ void LinkedTextFieldTest::aSideThatCannotBeEditedIsReadOnlyWithItsReason()
     // Linked, the one input edits both sides: it cannot while one cannot.
     QTest::mouseClick(child<QWidget>(field, "toggle"), Qt::LeftButton);
     QVERIFY(input(field, "input1")->isReadOnly());
-    props.androidReadOnly.clear();
+    props.sides[0].readOnly.clear();
     field.setProps(props);
     QVERIFY(!input(field, "input1")->isReadOnly());
     QCOMPARE(input(field, "input1")->toolTip(), QString());

@@ -7,11 +7,14 @@
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/pubspec_yaml.h"
 #include "projects/available_projects.h"
+#include "projects/shown_values.h"
 #include "ui/app_icons_section.h"
+#include "ui/field_input.h"
 #include "ui/main_window.h"
 #include "ui/project_settings_form.h"
 #include "ui/tri_source_text_field.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -232,6 +235,39 @@ private slots:
                      QStringLiteral("1.2.3"));
         typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
         QTRY_VERIFY(applyButton(&f.window)->isEnabled());
+    }
+
+    void sixPlatformsAreEditedAsOneOrEachOnItsOwn()
+    {
+        TempProject six("sixplatforms");
+        Fixture f;
+        f.open(six.path());
+        // Every platform holds the same name and id: both fields start linked.
+        QVERIFY(input(&f.window, QStringLiteral("App Name")));
+        QVERIFY(input(&f.window, QStringLiteral("App ID")));
+        typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
+        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.linuxDesktop, std::optional<std::string>("Shop!"));
+        const ShownValues linked = shownValues(firstProject(f.projects));
+        for (const SupportedPlatform platform : allPlatforms)
+            QCOMPARE(linked.appName.of(platform), std::optional<std::string>("Shop!"));
+        QTRY_VERIFY(applyButton(&f.window)->isEnabled());  // the form is drawn from the edited project
+
+        // Separate: one input per platform, each with the key it edits.
+        QWidget* expand = nullptr;
+        for (auto* button : f.window.findChildren<QAbstractButton*>()) {
+            if (button->accessibleName() == QStringLiteral("Expand App Name"))
+                expand = button;
+        }
+        QVERIFY(expand);
+        QTest::mouseClick(expand, Qt::LeftButton);
+        QLineEdit* windows = input(&f.window, QStringLiteral("App Name (Windows)"));
+        QVERIFY(windows);
+        QCOMPARE(static_cast<FieldInput*>(windows)->label()->caption(), QStringLiteral("ProductName"));
+        typeInto(windows, QStringLiteral("?"));
+        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.windows, std::optional<std::string>("Shop!?"));
+        QCOMPARE(shownValues(firstProject(f.projects)).appName.web, std::optional<std::string>("Shop!"));
+        // No id on the web or Windows.
+        QVERIFY(!input(&f.window, QStringLiteral("App ID (Web)")));
     }
 
     void onePlatformShowsEmptyInputsAndExpandedVersions()

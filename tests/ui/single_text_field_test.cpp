@@ -201,7 +201,7 @@ void SingleTextFieldTest::problemReasonShowsUnderItsInput()
     // side's own under its input once expanded.
     LinkedTextField linked;
     LinkedTextField::Props props = linkedProps(QStringLiteral("a"), QStringLiteral("a"));
-    props.iosProblem = QStringLiteral("not valid on iOS");
+    props.sides[1].problem = QStringLiteral("not valid on iOS");
     linked.setProps(props);
     linked.show();
     auto* field1 = child<SingleTextField>(linked, "field1");
