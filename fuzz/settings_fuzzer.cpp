@@ -12,6 +12,12 @@
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
+#include "fs/access/line_settings_file.h"
+#include "fs/access/linux_files.h"
+#include "fs/access/macos_app_info.h"
+#include "fs/access/macos_xcode_project.h"
+#include "fs/access/web_files.h"
+#include "fs/access/windows_files.h"
 #include "fs/access/pubspec_yaml.h"
 #include "fs/access/text_file.h"
 
@@ -114,6 +120,16 @@ std::shared_ptr<const IosInfoPlist> plistFromXml(std::shared_ptr<const std::stri
     return IosInfoPlist::fromXml(std::move(content));
 }
 
+// A described file with every setting it holds set to `value`.
+void loadDescribed(const std::string& text, const FileDescription& description, const std::string& value)
+{
+    load<DescribedFile>(
+        text, [&](std::shared_ptr<const std::string> content) { return DescribedFile::read(description, content); },
+        [&](const DescribedFile& r) {
+            return r.edit(std::vector<std::optional<std::string>>(r.values().size(), value));
+        });
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -127,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!isValidUtf8(text) || !isValidUtf8(value))
         return 0;
 
-    switch (data[0] % 10) {
+    switch (data[0] % 18) {
     case 0:
         load<PubspecYaml>(text, PubspecYaml::fromYaml,
                           [&](const PubspecYaml& r) { return r.edit(r.versionNumber(), value); }, CommentSyntax::yaml, true);
@@ -163,6 +179,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 9:
         load<AppBuildGradle>(text, AppBuildGradle::fromGroovy,
                              [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); }, CommentSyntax::groovy);
+        break;
+    case 10: loadDescribed(text, MacosAppInfo::description(), value); break;
+    case 11: loadDescribed(text, WebManifest::description(), value); break;
+    case 12: loadDescribed(text, WebIndexHtml::description(), value); break;
+    case 13: loadDescribed(text, WindowsRunnerRc::description(), value); break;
+    case 14: loadDescribed(text, WindowsMainCpp::description(), value); break;
+    case 15: loadDescribed(text, LinuxCmakeLists::description(), value); break;
+    case 16: loadDescribed(text, LinuxApplication::description(), value); break;
+    case 17:
+        load<MacosXcodeProject>(text, MacosXcodeProject::fromPbxproj,
+                                [&](const MacosXcodeProject& r) { return r.edit(value, value); });
         break;
     default:
         load<AndroidManifest>(text, AndroidManifest::fromXml, [&](const AndroidManifest& r) { return r.edit(value); },
