@@ -194,11 +194,12 @@ TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
         << run.out;
 
     const Outcome json = lockstepCommand({"show", "--json", translated.path()});
-    EXPECT_NE(json.out.find("\"appName\": {\"android\": \"Tom's Notes\", \"ios\": null, \"translations\": "
+    EXPECT_NE(json.out.find("\"appName\": {\"android\": \"Tom's Notes\", \"ios\": null, \"macos\": null, \"web\": null, "
+                            "\"windows\": null, \"linux\": null, \"translations\": "
                             "[{\"file\": \"android/app/src/main/res/values-de/strings.xml\", \"text\": \"Toms Notizen\"}, "
                             "{\"file\": \"android/app/src/main/res/values-fr-rCA/strings.xml\", \"text\": "
                             "\"Notes de Tom & Cie\"}]}, \"applicationId\": {\"android\": \"flavorIds.main\", \"ios\": null, "
-                            "\"readOnly\": {\"android\": \"set by code in android/app/build.gradle\", \"ios\": null}}"),
+                            "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null, \"readOnly\": {\"android\": \"set by code in android/app/build.gradle\", \"ios\": null}}"),
               std::string::npos)
         << json.out;
 
