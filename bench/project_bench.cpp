@@ -12,6 +12,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -47,9 +48,18 @@ int main(int argc, char** argv)
     const fs::path large = root / "large";
     makeProject(typical, 20 * 1024);
     makeProject(large, 5 * 1024 * 1024);
+    const fs::path six = root / "six";
+    makeProject(six, 20 * 1024);
+    lockstep::bench::addDesktopPlatforms(six);
 
     const double open = medianMs(51, [&] { ValidProject::fromDir(typical.string()); });
     std::printf("open a typical project:                  %8.3f ms (median of 51)\n", open);
+
+    const double openSix = medianMs(51, [&] {
+        if (ValidProject::fromDir(six.string())->supportedPlatforms().size() != 6)
+            std::abort();
+    });
+    std::printf("open a typical six-platform project:     %8.3f ms (median of 51)\n", openSix);
 
     const std::clock_t openClock = std::clock();
     const double openLarge = medianMs(21, [&] { ValidProject::fromDir(large.string()); });

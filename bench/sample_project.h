@@ -83,4 +83,36 @@ inline void makeProject(const fs::path& dir, size_t pbxprojBytes)
     write(dir / "ios/Runner.xcodeproj/project.pbxproj", pbxproj);
 }
 
+// The desktop and web platforms beside the mobile ones, as a current template
+// makes them; the macOS Xcode project about as large as a real one.
+inline void addDesktopPlatforms(const fs::path& dir)
+{
+    write(dir / "macos/Runner/Configs/AppInfo.xcconfig",
+          "// Identity of the app.\nPRODUCT_NAME = Shop\n\nPRODUCT_BUNDLE_IDENTIFIER = com.example.shop\n\n"
+          "PRODUCT_COPYRIGHT = Copyright \xC2\xA9 2024 Example.\n");
+    std::string pbxproj = "// !$*UTF8*$!\n{\n\t\t33CC10ED /* Shop.app */ = {isa = PBXFileReference; explicitFileType = "
+                          "wrapper.application; includeInIndex = 0; path = Shop.app; sourceTree = BUILT_PRODUCTS_DIR; };\n"
+                          "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;\n"
+                          "\t\t\t\tTEST_HOST = \"$(BUILT_PRODUCTS_DIR)/Shop.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Shop\";\n";
+    while (pbxproj.size() < 30 * 1024)
+        pbxproj += "\t\t\t\tCLANG_ENABLE_MODULES = YES;\n\t\t\t\tSWIFT_VERSION = 5.0;\n";
+    write(dir / "macos/Runner.xcodeproj/project.pbxproj", pbxproj + "}\n");
+    write(dir / "web/manifest.json",
+          "{\n    \"name\": \"Shop\",\n    \"short_name\": \"Shop\",\n    \"start_url\": \".\",\n    \"icons\": [\n"
+          "        {\"src\": \"icons/Icon-192.png\", \"sizes\": \"192x192\", \"type\": \"image/png\"}\n    ]\n}\n");
+    write(dir / "web/index.html",
+          "<!DOCTYPE html>\n<html>\n<head>\n  <meta name=\"apple-mobile-web-app-title\" content=\"Shop\">\n"
+          "  <title>Shop</title>\n  <link rel=\"manifest\" href=\"manifest.json\">\n</head>\n</html>\n");
+    write(dir / "windows/runner/Runner.rc",
+          "#pragma code_page(65001)\r\n            VALUE \"FileDescription\", \"Shop\" \"\\0\"\r\n"
+          "            VALUE \"InternalName\", \"shop\" \"\\0\"\r\n"
+          "            VALUE \"ProductName\", \"Shop\" \"\\0\"\r\n"
+          "            VALUE \"ProductVersion\", VERSION_AS_STRING \"\\0\"\r\n");
+    write(dir / "windows/runner/main.cpp",
+          "int APIENTRY wWinMain() {\n  if (!window.Create(L\"Shop\", origin, size)) {\n    return EXIT_FAILURE;\n  }\n}\n");
+    write(dir / "linux/CMakeLists.txt", "set(BINARY_NAME \"shop\")\nset(APPLICATION_ID \"com.example.shop\")\n");
+    write(dir / "linux/runner/my_application.cc",
+          "    gtk_header_bar_set_title(header_bar, \"Shop\");\n  } else {\n    gtk_window_set_title(window, \"Shop\");\n");
+}
+
 }  // namespace lockstep::bench
