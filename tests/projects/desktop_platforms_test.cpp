@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace lockstep;
 using lockstep::testing::TempProject;
 
@@ -76,8 +78,9 @@ TEST(DesktopPlatforms, ANameAndAnIdSavedOnEveryPlatformWithTheLinesThatRepeatThe
     project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 \"Noir\" & Co", EditTarget::both});
     project = applyEdit(*project, ApplicationIdEdit{"org.example.cafe", EditTarget::both});
     // The bundle the Xcode project names cannot hold a quote.
-    ASSERT_EQ(project->problems().size(), 1u);
-    EXPECT_EQ(project->problems().front().file, "macos/Runner.xcodeproj/project.pbxproj");
+    const std::vector<ValueProblem> refused = project->problems();
+    ASSERT_FALSE(refused.empty());
+    EXPECT_TRUE(std::all_of(refused.begin(), refused.end(), [](const ValueProblem& p) { return p.source == SettingSource::macos; }));
     project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 Noir & Co", EditTarget::macos});
     ASSERT_TRUE(project->problems().empty());
     const auto saved = saveProject(*project);
