@@ -9,7 +9,7 @@ const FileDescription& LinuxCmakeLists::description()
     static const FileDescription cmakeLists{
         .path = filePath,
         .source = SettingSource::linuxDesktop,
-        .settings = {{.spec = {Setting::applicationId, "APPLICATION_ID", &reverseDomainIdRule},
+        .settings = {{.definition = {Setting::applicationId, "APPLICATION_ID", &reverseDomainIdRule},
                       .literal = "APPLICATION_ID",
                       .pattern = linePattern(R"((\bset\(\s*APPLICATION_ID\s+")([^"]*)("))")}},
     };
@@ -25,13 +25,13 @@ FileDescription applicationDescription(std::string_view path)
     return FileDescription{
         .path = path,
         .source = SettingSource::linuxDesktop,
-        .settings = {{.spec = {Setting::appName, "gtk_header_bar_set_title", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "gtk_header_bar_set_title", &appNameRule},
                       .literal = "gtk_header_bar_set_title",
                       .pattern = linePattern(R"((\bgtk_header_bar_set_title\([^,"]*,\s*")((?:[^"\\]|\\.)*)("))"),
                       .escaping = Escaping::cString,
                       .rewrite = Rewrite::everyLineOfTheValue,
                       .optional = true},
-                     {.spec = {Setting::appName, "gtk_window_set_title", &appNameRule},
+                     {.definition = {Setting::appName, "gtk_window_set_title", &appNameRule},
                       .literal = "gtk_window_set_title",
                       .pattern = linePattern(R"((\bgtk_window_set_title\([^,"]*,\s*")((?:[^"\\]|\\.)*)("))"),
                       .escaping = Escaping::cString,

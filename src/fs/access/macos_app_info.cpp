@@ -11,11 +11,11 @@ const FileDescription& MacosAppInfo::description()
     static const FileDescription appInfo{
         .path = filePath,
         .source = SettingSource::macos,
-        .settings = {{.spec = {Setting::appName, "PRODUCT_NAME", &bundleNameRule},
+        .settings = {{.definition = {Setting::appName, "PRODUCT_NAME", &bundleNameRule},
                       .literal = "PRODUCT_NAME",
                       .pattern = linePattern(R"(^(\s*PRODUCT_NAME\s*=[ \t]*)(.+?)([ \t]*(?:\/\/.*)?\r?)$)"),
                       .escaping = Escaping::xcconfigValue},
-                     {.spec = {Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &reverseDomainIdRule},
+                     {.definition = {Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &reverseDomainIdRule},
                       .literal = "PRODUCT_BUNDLE_IDENTIFIER",
                       .pattern = linePattern(R"(^(\s*PRODUCT_BUNDLE_IDENTIFIER\s*=[ \t]*)(.+?)([ \t]*(?:\/\/.*)?\r?)$)"),
                       .escaping = Escaping::xcconfigValue}},

@@ -23,8 +23,8 @@ const EcmaRegex& _bundleIdLinePattern()
     return pattern;
 }
 
-const SettingSpec bundleIdSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &reverseDomainIdRule};
-const SettingSpec productNameSpec{Setting::appName, "product name", &bundleNameRule};
+const SettingDefinition bundleIdSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &reverseDomainIdRule};
+const SettingDefinition productNameSpec{Setting::appName, "product name", &bundleNameRule};
 
 std::optional<SettingValue> productNameIn(std::string_view text)
 {
@@ -98,7 +98,7 @@ MacosXcodeProject::MacosXcodeProject(Passkey, std::shared_ptr<const std::string>
 {
 }
 
-const SettingSpec& MacosXcodeProject::spec(size_t index) const
+const SettingDefinition& MacosXcodeProject::definition(size_t index) const
 {
     return index == bundleId ? bundleIdSpec : productNameSpec;
 }

@@ -51,7 +51,7 @@ public:
     MacosXcodeProject(const MacosXcodeProject&) = default;
 
 private:
-    const SettingSpec& spec(size_t index) const override;
+    const SettingDefinition& definition(size_t index) const override;
 
     std::shared_ptr<const IosXcodeProject> _ids;  // as read; null when no line holds an id
     bool _overridesBundleId = false;

@@ -15,11 +15,11 @@ const FileDescription& WebManifest::description()
     static const FileDescription manifest{
         .path = filePath,
         .source = SettingSource::web,
-        .settings = {{.spec = {Setting::appName, "name", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "name", &appNameRule},
                       .literal = "\"name\"",
                       .pattern = linePattern(std::string(R"(("name"\s*:\s*"))") + std::string(jsonStringBody) + "(\")"),
                       .escaping = Escaping::jsonString},
-                     {.spec = {Setting::appName, "short_name", &appNameRule},
+                     {.definition = {Setting::appName, "short_name", &appNameRule},
                       .literal = "\"short_name\"",
                       .pattern =
                           linePattern(std::string(R"(("short_name"\s*:\s*"))") + std::string(jsonStringBody) + "(\")"),
@@ -34,12 +34,12 @@ const FileDescription& WebIndexHtml::description()
     static const FileDescription page{
         .path = filePath,
         .source = SettingSource::web,
-        .settings = {{.spec = {Setting::appName, "<title>", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "<title>", &appNameRule},
                       .literal = "<title>",
                       .pattern = linePattern(R"((<title>)([^<]*)(<\/title>))"),
                       .escaping = Escaping::htmlText,
                       .optional = true},
-                     {.spec = {Setting::appName, "apple-mobile-web-app-title", &appNameRule},
+                     {.definition = {Setting::appName, "apple-mobile-web-app-title", &appNameRule},
                       .literal = "apple-mobile-web-app-title",
                       .pattern = linePattern(R"((<meta\s+name="apple-mobile-web-app-title"\s+content=")([^"]*)("))"),
                       .escaping = Escaping::htmlAttribute,

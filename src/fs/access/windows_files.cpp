@@ -20,11 +20,11 @@ const FileDescription& WindowsRunnerRc::description()
     static const FileDescription runnerRc{
         .path = filePath,
         .source = SettingSource::windows,
-        .settings = {{.spec = {Setting::appName, "ProductName", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "ProductName", &appNameRule},
                       .literal = "\"ProductName\"",
                       .pattern = versionValuePattern("ProductName"),
                       .escaping = Escaping::rcString},
-                     {.spec = {Setting::appName, "FileDescription", &appNameRule},
+                     {.definition = {Setting::appName, "FileDescription", &appNameRule},
                       .literal = "\"FileDescription\"",
                       .pattern = versionValuePattern("FileDescription"),
                       .escaping = Escaping::rcString,
@@ -50,7 +50,7 @@ const FileDescription& WindowsMainCpp::description()
     static const FileDescription mainCpp{
         .path = filePath,
         .source = SettingSource::windows,
-        .settings = {{.spec = {Setting::appName, "window title", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "window title", &appNameRule},
                       .literal = "Create",
                       .pattern = linePattern(R"((\bCreate(?:AndShow)?\(\s*L")((?:[^"\\]|\\.)*)("))"),
                       .escaping = Escaping::cString,

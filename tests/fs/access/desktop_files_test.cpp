@@ -34,13 +34,13 @@ std::vector<Case> cases()
     return {
         {"xcconfigKeepsCommentAndCopyright", &MacosAppInfo::description,
          "// Application-level settings\n"
-         "PRODUCT_NAME = My App  // shown in the menu bar\n"
+         "PRODUCT_NAME = My /$()/ App  // shown in the menu bar\n"
          "PRODUCT_BUNDLE_IDENTIFIER = com.example.myApp\n"
          "PRODUCT_COPYRIGHT = Copyright \xC2\xA9 2024 Example Ltd.\n",
-         {"My App", "com.example.myApp"},
-         {"Caf\xC3\xA9 // Bar", "com.example.cafe"},
+         {"My // App", "com.example.myApp"},
+         {"Caf\xC3\xA9 Noir", "com.example.cafe"},
          "// Application-level settings\n"
-         "PRODUCT_NAME = Caf\xC3\xA9 /$()/ Bar  // shown in the menu bar\n"
+         "PRODUCT_NAME = Caf\xC3\xA9 Noir  // shown in the menu bar\n"
          "PRODUCT_BUNDLE_IDENTIFIER = com.example.cafe\n"
          "PRODUCT_COPYRIGHT = Copyright \xC2\xA9 2024 Example Ltd.\n"},
         {"manifestShortNameFollowsOnlyWhenEdited", &WebManifest::description,
