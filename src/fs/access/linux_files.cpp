@@ -1,6 +1,7 @@
 #include "fs/access/linux_files.h"
 
 #include "fs/access/name_rules.h"
+#include "fs/access/value_rules.h"
 
 namespace lockstep {
 
@@ -25,13 +26,13 @@ FileDescription applicationDescription(std::string_view path)
     return FileDescription{
         .path = path,
         .source = SettingSource::linuxDesktop,
-        .settings = {{.definition = {Setting::appName, "gtk_header_bar_set_title", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "gtk_header_bar_set_title", &requiredTextRule},
                       .literal = "gtk_header_bar_set_title",
                       .pattern = linePattern(R"((\bgtk_header_bar_set_title\([^,"]*,\s*")((?:[^"\\]|\\.)*)("))"),
                       .escaping = Escaping::cString,
                       .rewrite = Rewrite::everyLineOfTheValue,
                       .optional = true},
-                     {.definition = {Setting::appName, "gtk_window_set_title", &appNameRule},
+                     {.definition = {Setting::appName, "gtk_window_set_title", &requiredTextRule},
                       .literal = "gtk_window_set_title",
                       .pattern = linePattern(R"((\bgtk_window_set_title\([^,"]*,\s*")((?:[^"\\]|\\.)*)("))"),
                       .escaping = Escaping::cString,

@@ -15,7 +15,7 @@ const FileDescription& MacosAppInfo::description()
                       .literal = "PRODUCT_NAME",
                       .pattern = linePattern(R"(^(\s*PRODUCT_NAME\s*=[ \t]*)(.+?)([ \t]*(?:\/\/.*)?\r?)$)"),
                       .escaping = Escaping::xcconfigValue},
-                     {.definition = {Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &reverseDomainIdRule},
+                     {.definition = {Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &appleBundleIdRule},
                       .literal = "PRODUCT_BUNDLE_IDENTIFIER",
                       .pattern = linePattern(R"(^(\s*PRODUCT_BUNDLE_IDENTIFIER\s*=[ \t]*)(.+?)([ \t]*(?:\/\/.*)?\r?)$)"),
                       .escaping = Escaping::xcconfigValue}},

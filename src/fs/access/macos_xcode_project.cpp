@@ -23,7 +23,7 @@ const EcmaRegex& _bundleIdLinePattern()
     return pattern;
 }
 
-const SettingDefinition bundleIdSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &reverseDomainIdRule};
+const SettingDefinition bundleIdSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &appleBundleIdRule};
 const SettingDefinition productNameSpec{Setting::appName, "product name", &bundleNameRule};
 
 std::optional<SettingValue> productNameIn(std::string_view text)

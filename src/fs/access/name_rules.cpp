@@ -1,23 +1,21 @@
 #include "fs/access/name_rules.h"
 
-namespace lockstep {
+#include "fs/access/value_rules.h"
 
-std::optional<std::string> appNameRule(std::string_view name, const SettingValue&)
-{
-    if (name.empty())
-        return "cannot be empty";
-    if (name.find_first_of("\r\n") != std::string_view::npos)
-        return "cannot contain a line break";
-    return std::nullopt;
-}
+namespace lockstep {
 
 std::optional<std::string> bundleNameRule(std::string_view name, const SettingValue& read)
 {
-    if (std::optional<std::string> problem = appNameRule(name, read))
+    if (std::optional<std::string> problem = requiredTextRule(name, read))
         return problem;
     if (name.find_first_of("/\\\"") != std::string_view::npos)
         return "names the app's bundle: cannot contain /, \\ or \"";
     return std::nullopt;
+}
+
+std::optional<std::string> appleBundleIdRule(std::string_view id, const SettingValue&)
+{
+    return iosBundleIdRule(id);
 }
 
 std::optional<std::string> reverseDomainIdRule(std::string_view id, const SettingValue&)

@@ -1,6 +1,7 @@
 #include "fs/access/web_files.h"
 
 #include "fs/access/name_rules.h"
+#include "fs/access/value_rules.h"
 
 namespace lockstep {
 
@@ -15,11 +16,11 @@ const FileDescription& WebManifest::description()
     static const FileDescription manifest{
         .path = filePath,
         .source = SettingSource::web,
-        .settings = {{.definition = {Setting::appName, "name", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "name", &requiredTextRule},
                       .literal = "\"name\"",
                       .pattern = linePattern(std::string(R"(("name"\s*:\s*"))") + std::string(jsonStringBody) + "(\")"),
                       .escaping = Escaping::jsonString},
-                     {.definition = {Setting::appName, "short_name", &appNameRule},
+                     {.definition = {Setting::appName, "short_name", &requiredTextRule},
                       .literal = "\"short_name\"",
                       .pattern =
                           linePattern(std::string(R"(("short_name"\s*:\s*"))") + std::string(jsonStringBody) + "(\")"),
@@ -34,12 +35,12 @@ const FileDescription& WebIndexHtml::description()
     static const FileDescription page{
         .path = filePath,
         .source = SettingSource::web,
-        .settings = {{.definition = {Setting::appName, "<title>", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "<title>", &requiredTextRule},
                       .literal = "<title>",
                       .pattern = linePattern(R"((<title>)([^<]*)(<\/title>))"),
                       .escaping = Escaping::htmlText,
                       .optional = true},
-                     {.definition = {Setting::appName, "apple-mobile-web-app-title", &appNameRule},
+                     {.definition = {Setting::appName, "apple-mobile-web-app-title", &requiredTextRule},
                       .literal = "apple-mobile-web-app-title",
                       .pattern = linePattern(R"((<meta\s+name="apple-mobile-web-app-title"\s+content=")([^"]*)("))"),
                       .escaping = Escaping::htmlAttribute,

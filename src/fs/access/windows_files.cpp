@@ -2,6 +2,7 @@
 
 #include "fs/access/line_text.h"
 #include "fs/access/name_rules.h"
+#include "fs/access/value_rules.h"
 
 namespace lockstep {
 
@@ -20,11 +21,11 @@ const FileDescription& WindowsRunnerRc::description()
     static const FileDescription runnerRc{
         .path = filePath,
         .source = SettingSource::windows,
-        .settings = {{.definition = {Setting::appName, "ProductName", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "ProductName", &requiredTextRule},
                       .literal = "\"ProductName\"",
                       .pattern = versionValuePattern("ProductName"),
                       .escaping = Escaping::rcString},
-                     {.definition = {Setting::appName, "FileDescription", &appNameRule},
+                     {.definition = {Setting::appName, "FileDescription", &requiredTextRule},
                       .literal = "\"FileDescription\"",
                       .pattern = versionValuePattern("FileDescription"),
                       .escaping = Escaping::rcString,
@@ -50,7 +51,7 @@ const FileDescription& WindowsMainCpp::description()
     static const FileDescription mainCpp{
         .path = filePath,
         .source = SettingSource::windows,
-        .settings = {{.definition = {Setting::appName, "window title", &appNameRule},
+        .settings = {{.definition = {Setting::appName, "window title", &requiredTextRule},
                       .literal = "Create",
                       .pattern = linePattern(R"((\bCreate(?:AndShow)?\(\s*L")((?:[^"\\]|\\.)*)("))"),
                       .escaping = Escaping::cString,

@@ -84,10 +84,10 @@ std::vector<Case> cases()
          "    gtk_window_set_title(window, \"my_app\");\n"
          "    gtk_window_set_title(window, \"my_app\");\n",
          {"my_app", "my_app"},
-         {"Tab\there", "Tab\there"},
-         "    gtk_header_bar_set_title(header_bar, \"Tab\\there\");\n"
-         "    gtk_window_set_title(window, \"Tab\\there\");\n"
-         "    gtk_window_set_title(window, \"Tab\\there\");\n"},
+         {"Say \"hi\" \\o/", "Say \"hi\" \\o/"},
+         "    gtk_header_bar_set_title(header_bar, \"Say \\\"hi\\\" \\\\o/\");\n"
+         "    gtk_window_set_title(window, \"Say \\\"hi\\\" \\\\o/\");\n"
+         "    gtk_window_set_title(window, \"Say \\\"hi\\\" \\\\o/\");\n"},
         {"cmakeApplicationId", &LinuxCmakeLists::description,
          "set(BINARY_NAME \"my_app\")\nset(APPLICATION_ID \"com.example.my_app\")\n",
          {"com.example.my_app"},
@@ -127,6 +127,13 @@ TEST(DesktopFiles, RefuseValuesTheirLinesCannotHold)
         {{"", std::nullopt}, "cannot write PRODUCT_NAME \"\" to macos/Runner/Configs/AppInfo.xcconfig: cannot be empty"},
         {{"A ", std::nullopt},
          "cannot write PRODUCT_NAME \"A \" to macos/Runner/Configs/AppInfo.xcconfig: would read back as \"A\""},
+        {{"A/B", std::nullopt}, "cannot write PRODUCT_NAME \"A/B\" to macos/Runner/Configs/AppInfo.xcconfig: names the "
+                                "app's bundle: cannot contain /, \\ or \""},
+        {{"Tab\tbed", std::nullopt}, "cannot write PRODUCT_NAME \"Tab\\tbed\" to macos/Runner/Configs/AppInfo.xcconfig: "
+                                     "cannot contain control characters"},
+        {{std::nullopt, "com.example.my_app"}, "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com.example.my_app\" to "
+                                               "macos/Runner/Configs/AppInfo.xcconfig: can hold only letters A to Z, "
+                                               "digits, hyphens and dots"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.message);
