@@ -146,7 +146,8 @@ TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAl
     EXPECT_NE(desktop.read("windows/runner/Runner.rc").find("\"Ledger Pro for Windows\""), std::string::npos);
     EXPECT_NE(desktop.read("windows/runner/main.cpp").find("CreateAndShow(L\"Ledger\""), std::string::npos);
     EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("path = Ledger.app;"), std::string::npos);
-    EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("org.example.books.RunnerTests;"),
+    // The app target sets no id of its own: the tests' target keeps its id.
+    EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("org.example.ledger.RunnerTests;"),
               std::string::npos);
     EXPECT_EQ(desktop.read("linux/CMakeLists.txt"), "set(BINARY_NAME \"ledger\")\nset(APPLICATION_ID \"org.example.ledger\")\n");
 }

@@ -1,5 +1,7 @@
 #include "fs/access/macos_xcode_project.h"
 
+#include "error.h"
+
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_text.h"
 #include "fs/access/name_rules.h"
@@ -17,12 +19,6 @@ const EcmaRegex& _productReferencePattern()
     return pattern;
 }
 
-const EcmaRegex& _bundleIdLinePattern()
-{
-    static const EcmaRegex pattern(R"re(PRODUCT_BUNDLE_IDENTIFIER\s*=\s*"?([^";\s]+)"?;)re");
-    return pattern;
-}
-
 const SettingDefinition bundleIdSpec{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &appleBundleIdRule};
 const SettingDefinition productNameSpec{Setting::appName, "product name", &bundleNameRule};
 
@@ -32,19 +28,6 @@ std::optional<SettingValue> productNameIn(std::string_view text)
     forEachLineContaining(text, "wrapper.application", [&](size_t lineStart, std::string_view line) {
         if (const std::optional<EcmaRegex::Match> match = _productReferencePattern().search(line))
             found = SettingValue::read(match->group(line, 2), lineStart, Escaping::plain);
-        return !found;
-    });
-    return found;
-}
-
-bool anyOverride(std::string_view text)
-{
-    bool found = false;
-    forEachLineContaining(text, "PRODUCT_BUNDLE_IDENTIFIER", [&](size_t, std::string_view line) {
-        if (const std::optional<EcmaRegex::Match> match = _bundleIdLinePattern().search(line)) {
-            const std::string_view id = match->group(line, 1);
-            found = !id.ends_with(".RunnerTests") && id.find("$(") == std::string_view::npos;
-        }
         return !found;
     });
     return found;
@@ -105,14 +88,19 @@ const SettingDefinition& MacosXcodeProject::definition(size_t index) const
 
 std::shared_ptr<const MacosXcodeProject> MacosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
 {
+    // The project's structure read as for iOS: an id of its own is the app
+    // target's Release one. Without it (the usual case: the app takes its id
+    // from the build settings file) no value here is the app's id.
     std::shared_ptr<const IosXcodeProject> ids;
     try {
         ids = IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos);
     } catch (const NotFoundError&) {
-        // A project whose every target takes its id from the build settings file.
     }
+    // A file without targets names no app target to override the id.
+    if (ids && ids->structure().targets.empty())
+        ids = nullptr;
     SettingValue productName = productNameIn(*content).value_or(SettingValue::missing(Escaping::plain));
-    const bool overrides = ids && anyOverride(*content);
+    const bool overrides = ids != nullptr;
     return std::make_shared<const MacosXcodeProject>(Passkey{}, std::move(content), std::move(ids),
                                                      std::move(productName), overrides);
 }
@@ -140,8 +128,10 @@ std::vector<ValueProblem> MacosXcodeProject::readBackProblems(std::string_view u
     std::vector<std::optional<std::string>> read(2);
     if (_ids) {
         try {
-            read[bundleId] = IosXcodeProject::fromPbxproj(std::make_shared<const std::string>(updated))->bundleId();
-        } catch (const NotFoundError&) {
+            read[bundleId] =
+                IosXcodeProject::fromPbxproj(std::make_shared<const std::string>(updated), filePath, SettingSource::macos)
+                    ->bundleId();
+        } catch (const Error&) {
         }
     } else {
         read[bundleId] = value(bundleId).shown();

@@ -13,11 +13,11 @@ namespace lockstep {
 
 // The macOS app's Xcode project file. It holds two settings, each of which it
 // may lack:
-// - the app's id, PRODUCT_BUNDLE_IDENTIFIER, read and written by the same
-//   rules as the iOS project's (the test target's ".RunnerTests" lines, and
-//   configuration suffixes such as ".dev", keep their suffix). It is the
-//   app's id only where the Runner target sets its own (overridesBundleId);
-//   otherwise the build settings file's id is, and these lines follow it.
+// - the app's id, PRODUCT_BUNDLE_IDENTIFIER, when the app target's Release
+//   configuration sets one of its own (overridesBundleId): read and written
+//   by the iOS project's rules (configurations with a suffix such as ".dev",
+//   and the tests' ".RunnerTests", keep their suffix). Otherwise the build
+//   settings file's id is the app's, and no value here is written.
 // - the product's name: the .app bundle the project builds, named in its
 //   file reference, the product group, the target's product reference and
 //   the tests' TEST_HOST. It follows PRODUCT_NAME where it held the same name.
@@ -38,7 +38,7 @@ public:
         return edited(*this, {newBundleId, newProductName});
     }
 
-    // Some target other than the tests sets an id of its own.
+    // The app target sets an id of its own.
     bool overridesBundleId() const { return _overridesBundleId; }
 
     std::string updatedContent() const override;

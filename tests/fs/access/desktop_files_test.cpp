@@ -1,3 +1,4 @@
+#include "error.h"
 #include "fs/access/line_settings_file.h"
 #include "fs/access/linux_files.h"
 #include "fs/access/macos_app_info.h"
@@ -168,19 +169,39 @@ TEST(DesktopFiles, RunnerRcLiteralVersion)
 
 namespace {
 
-// A Runner target that sets its own id per configuration (".dev" in Debug and
-// Profile), the tests' target, and the app product named three times and in
-// TEST_HOST.
-const std::string macosPbxproj =
-    "\t\t33CC10ED2044A3C60003C045 /* my_app.app */ = {isa = PBXFileReference; explicitFileType = "
-    "wrapper.application; includeInIndex = 0; path = my_app.app; sourceTree = BUILT_PRODUCTS_DIR; };\n"
-    "\t\t\t\t33CC10ED2044A3C60003C045 /* my_app.app */,\n"
-    "\t\t\tproductReference = 33CC10ED2044A3C60003C045 /* my_app.app */;\n"
-    "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;\n"
-    "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;\n"
-    "\t\t\t\tTEST_HOST = \"$(BUILT_PRODUCTS_DIR)/my_app.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/my_app\";\n"
-    "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n"
-    "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;\n";
+// A Runner target that sets its own id per configuration (".dev" in Debug),
+// the tests' target, and the app product named three times and in TEST_HOST.
+const std::string macosPbxproj = R"pbx(// !$*UTF8*$!
+{
+	objects = {
+		33CC10ED /* my_app.app */ = {isa = PBXFileReference; explicitFileType = wrapper.application; includeInIndex = 0; path = my_app.app; sourceTree = BUILT_PRODUCTS_DIR; };
+		G1 /* Products */ = { isa = PBXGroup; children = ( 33CC10ED /* my_app.app */, ); };
+		T1 /* Runner */ = { isa = PBXNativeTarget; buildConfigurationList = L1; name = Runner;
+			productReference = 33CC10ED /* my_app.app */; productType = "com.apple.product-type.application"; };
+		T2 = { isa = PBXNativeTarget; buildConfigurationList = L2; name = RunnerTests; };
+		D1 /* Debug */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;
+			}; name = Debug; };
+		R1 /* Release */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;
+			}; name = Release; };
+		D2 /* Debug */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;
+				TEST_HOST = "$(BUILT_PRODUCTS_DIR)/my_app.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/my_app";
+			}; name = Debug; };
+		L1 = { isa = XCConfigurationList; buildConfigurations = ( D1, R1 ); };
+		L2 = { isa = XCConfigurationList; buildConfigurations = ( D2 ); };
+	};
+})pbx";
+
+std::string replacedAll(std::string text, const std::vector<std::pair<std::string, std::string>>& pairs)
+{
+    for (const auto& [from, to] : pairs) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
 
 }  // namespace
 
@@ -192,15 +213,11 @@ TEST(MacosXcodeProject, ProductFollowsTheNameAndIdsKeepTheirSuffixes)
     EXPECT_TRUE(record->overridesBundleId());
     const auto edited = record->edit("org.example.store", "My Store");
     EXPECT_EQ(edited->updatedContent(),
-              "\t\t33CC10ED2044A3C60003C045 /* My Store.app */ = {isa = PBXFileReference; explicitFileType = "
-              "wrapper.application; includeInIndex = 0; path = \"My Store.app\"; sourceTree = BUILT_PRODUCTS_DIR; };\n"
-              "\t\t\t\t33CC10ED2044A3C60003C045 /* My Store.app */,\n"
-              "\t\t\tproductReference = 33CC10ED2044A3C60003C045 /* My Store.app */;\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.store.dev;\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.store.RunnerTests;\n"
-              "\t\t\t\tTEST_HOST = \"$(BUILT_PRODUCTS_DIR)/My Store.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/My Store\";\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.store;\n"
-              "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.store.dev;\n");
+              replacedAll(macosPbxproj, {{"path = my_app.app;", "path = \"My Store.app\";"},
+                                         {"/* my_app.app */", "/* My Store.app */"},
+                                         {"/my_app.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/my_app\"",
+                                          "/My Store.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/My Store\""},
+                                         {"com.example.shop", "org.example.store"}}));
     EXPECT_TRUE(edited->readBackProblems(edited->updatedContent()).empty());
     // Back to a bare word.
     const auto back = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(edited->updatedContent()));
@@ -210,10 +227,16 @@ TEST(MacosXcodeProject, ProductFollowsTheNameAndIdsKeepTheirSuffixes)
 
 TEST(MacosXcodeProject, TestsTargetAloneDoesNotOverrideTheId)
 {
-    const auto record = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(
-        "PRODUCT_BUNDLE_IDENTIFIER = com.example.myApp.RunnerTests;\nPRODUCT_NAME = \"$(TARGET_NAME)\";\n"));
+    // The app target takes its id from the build settings file.
+    std::string text = macosPbxproj;
+    text.replace(text.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;"),
+                 std::string_view("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;").size(), "PRODUCT_NAME = \"$(TARGET_NAME)\";");
+    text.replace(text.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;"),
+                 std::string_view("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;").size(), "");
+    const auto record = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(text));
     EXPECT_FALSE(record->overridesBundleId());
-    EXPECT_EQ(record->value(MacosXcodeProject::bundleId).shown(), "com.example.myApp");
-    EXPECT_FALSE(record->value(MacosXcodeProject::productName).isFound());
-    EXPECT_EQ(record->edit(std::nullopt, "X").get(), record.get());
+    EXPECT_FALSE(record->value(MacosXcodeProject::bundleId).isFound());
+    EXPECT_EQ(record->edit("org.example.other", std::nullopt).get(), record.get());
+    // A file that is no project file is refused with where it breaks.
+    EXPECT_THROW(MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>("{ objects = {")), Error);
 }
