@@ -127,7 +127,8 @@ void loadDescribed(const std::string& text, const FileDescription& description, 
         text, [&](std::shared_ptr<const std::string> content) { return DescribedFile::read(description, content); },
         [&](const DescribedFile& r) {
             return r.edit(std::vector<std::optional<std::string>>(r.values().size(), value));
-        });
+        },
+        description.comments);
 }
 
 }  // namespace
@@ -189,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 16: loadDescribed(text, LinuxApplication::description(), value); break;
     case 17:
         load<MacosXcodeProject>(text, MacosXcodeProject::fromPbxproj,
-                                [&](const MacosXcodeProject& r) { return r.edit(value, value); });
+                                [&](const MacosXcodeProject& r) { return r.edit(value, value); }, CommentSyntax::none);
         break;
     default:
         load<AndroidManifest>(text, AndroidManifest::fromXml, [&](const AndroidManifest& r) { return r.edit(value); },
