@@ -234,7 +234,8 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
         << json.out;
     EXPECT_NE(json.out.find("{\"platform\": \"ios\", \"kind\": \"configuration\", \"name\": \"Release-beta\", "
                             "\"applicationId\": \"com.example.courier.beta\", \"ownApplicationId\": false, "
-                            "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}]}]\n"),
+                            "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
+                            "\"unreadablePlatforms\": []}]\n"),
               std::string::npos)
         << json.out;
 
