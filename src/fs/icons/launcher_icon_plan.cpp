@@ -2,9 +2,11 @@
 
 #include "error.h"
 #include "fs/access/adaptive_icon_xml.h"
+#include "fs/access/ecma_regex.h"
 #include "fs/access/icon_set_contents.h"
 #include "fs/access/launcher_icon_references.h"
 #include "fs/access/text_file.h"
+#include "fs/icons/desktop_icon_plan.h"
 #include "fs/icons/image.h"
 #include "fs/icons/adaptive_icon_preview.h"
 #include "fs/icons/image_ops.h"
@@ -62,6 +64,13 @@ struct ImageJob {
     PngJob job;
 };
 
+// An .ico file of the plan: one PNG frame of the main image per edge, made
+// with the other images.
+struct IcoJob {
+    std::string path;
+    std::vector<int> edges;
+};
+
 class Planner {
 public:
     Planner(std::filesystem::path projectDir, const LauncherIconChoice& choice,
@@ -77,6 +86,12 @@ public:
             planAndroid();
         if (platforms.contains(SupportedPlatform::ios))
             planIos();
+        if (platforms.contains(SupportedPlatform::macos))
+            planMacos();
+        if (platforms.contains(SupportedPlatform::web))
+            planWebIcons(_dir, _main, sink());
+        if (platforms.contains(SupportedPlatform::windows))
+            planWindowsIcon(_dir, sink());
         makeImages(images);
         for (PlannedIconFile& edit : _edits)
             _plan.files.push_back(std::move(edit));
@@ -396,6 +411,62 @@ private:
         planIosSet(folder, *contentsText, contents);
     }
 
+    // ---- macOS ----
+
+    // The macOS icon set, through the same Contents.json as iOS: its "mac"
+    // images keep their transparency, and no App Store icon is added. Icons
+    // of the kinds written elsewhere (an .icns file that Info.plist names, an
+    // icon bundle) are named, since they keep their old image.
+    void planMacos()
+    {
+        const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
+        std::error_code ec;
+        if (std::filesystem::is_directory(_dir / "macos/Runner/AppIcon.icon", ec))
+            _plan.messages.push_back("macos: the icon bundle macos/Runner/AppIcon.icon cannot be written by Lockstep "
+                                     "and keeps its old image");
+        static const EcmaRegex iconFile(R"re(<key>CFBundleIconFile<\/key>\s*<string>([^<]+)<\/string>)re");
+        std::optional<std::string> plist;
+        try {
+            plist = readText("macos/Runner/Info.plist");
+        } catch (const Error&) {
+        }
+        if (plist) {
+            if (const std::optional<EcmaRegex::Match> match = iconFile.search(*plist)) {
+                std::string name(match->group(*plist, 1));
+                if (!name.empty() && name.find('.') == std::string::npos)
+                    name += ".icns";
+                _plan.messages.push_back("macos: the icon file " + name +
+                                         " that Info.plist names (CFBundleIconFile) cannot be written by Lockstep "
+                                         "and keeps its old image");
+            }
+        }
+        std::optional<std::string> contentsText;
+        try {
+            contentsText = readText(folder + "/Contents.json");
+        } catch (const Error&) {
+        }
+        const IconSetContents contents = contentsText ? readIconSetContents(*contentsText) : IconSetContents{};
+        if (!contents.valid) {
+            _plan.messages.push_back("macos: " + folder + "/Contents.json is missing or not understood; the macOS "
+                                     "icon set is not written");
+            return;
+        }
+        planIosSet(folder, *contentsText, contents, "macos", false);
+    }
+
+    // ---- web and Windows ----
+
+    // The planner's own lists, for the planners of the web and Windows icons.
+    IconPlanSink sink()
+    {
+        return {.addImage = [this](std::string path, PngJob job) { addImage(std::move(path), std::move(job)); },
+                .addIco =
+                    [this](std::string path, std::vector<int> edges) {
+                        _icos.push_back({std::move(path), std::move(edges)});
+                    },
+                .message = [this](std::string message) { _plan.messages.push_back(std::move(message)); }};
+    }
+
     PngJob iosImage(int pixels, const std::string& appearance, bool flatten)
     {
         std::shared_ptr<const Image> source = _main;
@@ -474,7 +545,10 @@ private:
         return unique;
     }
 
-    void planIosSet(const std::string& folder, const std::string& text, const IconSetContents& contents)
+    // `label` begins each message; `storeIcon` adds the App Store icon when
+    // the set lacks one.
+    void planIosSet(const std::string& folder, const std::string& text, const IconSetContents& contents,
+                    const std::string& label = "ios", bool storeIcon = true)
     {
         std::set<std::string> taken;
         for (const IconSetEntry& entry : contents.entries) {
@@ -488,13 +562,13 @@ private:
         std::vector<std::pair<const IconSetEntry*, std::string>> named;
         for (const IconSetEntry& entry : contents.entries) {
             if (!entry.pixels()) {
-                _plan.messages.push_back("ios: an entry of " + folder + "/Contents.json without a usable size (\"" +
+                _plan.messages.push_back(label + ": an entry of " + folder + "/Contents.json without a usable size (\"" +
                                          entry.size + "\", \"" + entry.scale + "\") keeps its image");
                 continue;
             }
             if (entry.filename) {
                 if (entry.filename->empty() || entry.filename->find('/') != std::string::npos || *entry.filename == "..") {
-                    _plan.messages.push_back("ios: the file name \"" + *entry.filename + "\" in " + folder +
+                    _plan.messages.push_back(label + ": the file name \"" + *entry.filename + "\" in " + folder +
                                              "/Contents.json leaves the icon set and is not written");
                     continue;
                 }
@@ -513,20 +587,20 @@ private:
             const int pixels = *entry->pixels();
             addImage(folder + "/" + name, iosImage(pixels, entry->appearance, entry->idiom != "mac"));
             if (entry->appearance == "dark" && !_choice.darkImage)
-                noteOnce("ios: the dark icon is made from the main image; choose a dark image to give it its own");
+                noteOnce(label + ": the dark icon is made from the main image; choose a dark image to give it its own");
             if (entry->appearance == "tinted" && !_choice.tintedImage)
-                noteOnce("ios: the tinted icon is a greyscale of the main image; choose a tinted image to give it its own");
+                noteOnce(label + ": the tinted icon is a greyscale of the main image; choose a tinted image to give it its own");
         }
         if (_choice.darkImage && !hasAppearance(contents, "dark"))
-            _plan.messages.push_back("ios: the icon set has no dark variant; the dark image chosen is not used");
+            _plan.messages.push_back(label + ": the icon set has no dark variant; the dark image chosen is not used");
         if (_choice.tintedImage && !hasAppearance(contents, "tinted"))
-            _plan.messages.push_back("ios: the icon set has no tinted variant; the tinted image chosen is not used");
+            _plan.messages.push_back(label + ": the icon set has no tinted variant; the tinted image chosen is not used");
 
         // App Store upload needs a 1024 icon of the plain appearance.
         const bool hasStoreIcon = std::any_of(contents.entries.begin(), contents.entries.end(), [](const IconSetEntry& e) {
             return e.appearance.empty() && e.pixels() == 1024 && (e.idiom == "ios-marketing" || e.idiom == "universal");
         });
-        if (!hasStoreIcon) {
+        if (storeIcon && !hasStoreIcon) {
             IconSetEntry store;
             store.size = "1024x1024";
             store.scale = "1x";
@@ -535,7 +609,7 @@ private:
             edited = appendIconSetEntry(edited, readIconSetContents(edited),
                                         {{"filename", name}, {"idiom", "ios-marketing"}, {"scale", "1x"}, {"size", "1024x1024"}});
             addImage(folder + "/" + name, iosImage(1024, "", true));
-            _plan.messages.push_back("ios: the App Store icon (1024 x 1024) was missing from the icon set; it is added as " + name);
+            _plan.messages.push_back(label + ": the App Store icon (1024 x 1024) was missing from the icon set; it is added as " + name);
         }
         if (edited != text)
             _edits.push_back({folder + "/Contents.json", edited, text});
@@ -559,18 +633,27 @@ private:
     void makeImages(IconImages made)
     {
         dropUnchangedEdits();
-        std::vector<std::string> bytes(_jobs.size());
-        if (made == IconImages::made) {
-            std::vector<PngJob> jobs;
-            jobs.reserve(_jobs.size());
-            for (const ImageJob& planned : _jobs)
-                jobs.push_back(planned.job);
-            bytes = makePngFiles(jobs);
+        std::vector<PngJob> jobs;
+        for (const ImageJob& planned : _jobs)
+            jobs.push_back(planned.job);
+        for (const IcoJob& ico : _icos) {
+            for (const int edge : ico.edges)
+                jobs.push_back({.source = _main, .size = edge});
         }
+        std::vector<std::string> bytes(jobs.size());
+        if (made == IconImages::made)
+            bytes = makePngFiles(jobs);
         std::vector<PlannedIconFile> images;
-        images.reserve(_jobs.size());
+        images.reserve(_jobs.size() + _icos.size());
         for (size_t i = 0; i < _jobs.size(); ++i)
             images.push_back({_jobs[i].path, std::move(bytes[i]), std::nullopt});
+        size_t frame = _jobs.size();
+        for (const IcoJob& ico : _icos) {
+            std::vector<std::pair<int, std::string>> frames;
+            for (const int edge : ico.edges)
+                frames.emplace_back(edge, std::move(bytes[frame++]));
+            images.push_back({ico.path, made == IconImages::made ? encodeIco(frames) : std::string(), std::nullopt});
+        }
         // Images first, in the order they were planned; then new text files.
         images.insert(images.end(), std::make_move_iterator(_plan.files.begin()), std::make_move_iterator(_plan.files.end()));
         _plan.files = std::move(images);
@@ -582,6 +665,7 @@ private:
     const std::map<std::string, std::string>& _pendingTexts;
     LauncherIconPlan _plan;
     std::vector<ImageJob> _jobs;
+    std::vector<IcoJob> _icos;
     std::vector<PlannedIconFile> _edits;
     std::set<std::string> _plannedColors;
     std::shared_ptr<const Image> _main;
