@@ -1,12 +1,15 @@
 // The desktop window in the states that are worth looking at, for screenshots:
-// desktop_gallery [--dark] home|review|banner [SECONDS]
+// desktop_gallery [--dark] home|review|banner|platforms [SECONDS]
 // "home": the home pane with recent projects, one of them gone; "review": the
 // review of pending edits; "banner": a file changed on disk under pending
-// edits. The window stays up for SECONDS (default 20), then the program ends.
+// edits; "platforms": a project of six platforms, its name and id fields
+// separate. The window stays up for SECONDS (default 20), then the program ends.
 // Projects are copies of the hand-written fixture in a temporary folder.
 #include "projects/available_projects.h"
 #include "projects/recent_projects.h"
+#include "ui/linked_text_field.h"
 #include "ui/main_window.h"
+#include "ui/sidebar_delegate.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -86,12 +89,18 @@ int main(int argc, char** argv)
     }
     replaceIn(web / "android/app/src/main/AndroidManifest.xml", "android:label=\"Shop\"", "android:label=\"Shop Web\"");
     replaceIn(web / "ios/Runner/Info.plist", "<string>Shop</string>", "<string>Shop Web</string>");
+    const fs::path six = base / "work" / "six" / "storefront";
+    fs::create_directories(six.parent_path());
+    fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "sixplatforms", six, fs::copy_options::recursive);
 
     RecentProjects recent(std::make_unique<QSettings>(root.filePath(QStringLiteral("settings.ini")),
                                                       QSettings::IniFormat));
     const QString gone = QString::fromStdString((base / "old" / "checkout" / "shop").string());
     recent.noteOpened(gone);
-    recent.setOpenFolders({QString::fromStdString(mobile.string()), QString::fromStdString(web.string())});
+    QStringList open = {QString::fromStdString(mobile.string()), QString::fromStdString(web.string())};
+    if (scene == QStringLiteral("platforms"))
+        open.append(QString::fromStdString(six.string()));
+    recent.setOpenFolders(open);
 
     AvailableProjects projects;
     MainWindow window(projects);
@@ -102,9 +111,23 @@ int main(int argc, char** argv)
     window.show();
     window.reopenRemembered();
     auto* sidebar = window.findChild<QListWidget*>(QStringLiteral("sidebar"));
-    waitFor([&] { return sidebar->count() == 3; });
+    waitFor([&] { return sidebar->count() == open.size() + 1; });
 
-    if (scene != QStringLiteral("home")) {
+    if (scene == QStringLiteral("platforms")) {
+        window.resize(1000, 1000);
+        for (int row = 0; row < sidebar->count(); ++row) {
+            const QListWidgetItem* item = sidebar->item(row);
+            if (item->text().contains(QStringLiteral("storefront")) ||
+                item->data(SidebarDelegate::subtitleRole).toString().contains(QStringLiteral("storefront")))
+                window.select(row);
+        }
+        QTest::qWait(100);
+        auto* pane = window.findChild<QStackedWidget*>()->currentWidget();
+        for (LinkedTextField* field : pane->findChildren<LinkedTextField*>()) {
+            if (!field->isExpanded() && field->isVisibleTo(&window))
+                QTest::mouseClick(field->findChild<QWidget*>(QStringLiteral("toggle")), Qt::LeftButton);
+        }
+    } else if (scene != QStringLiteral("home")) {
         window.select(1);
         QLineEdit* name = input(&window, QStringLiteral("App Name"));
         name->setFocus();
