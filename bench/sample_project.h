@@ -90,13 +90,23 @@ inline void addDesktopPlatforms(const fs::path& dir)
     write(dir / "macos/Runner/Configs/AppInfo.xcconfig",
           "// Identity of the app.\nPRODUCT_NAME = Shop\n\nPRODUCT_BUNDLE_IDENTIFIER = com.example.shop\n\n"
           "PRODUCT_COPYRIGHT = Copyright \xC2\xA9 2024 Example.\n");
-    std::string pbxproj = "// !$*UTF8*$!\n{\n\t\t33CC10ED /* Shop.app */ = {isa = PBXFileReference; explicitFileType = "
-                          "wrapper.application; includeInIndex = 0; path = Shop.app; sourceTree = BUILT_PRODUCTS_DIR; };\n"
-                          "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;\n"
-                          "\t\t\t\tTEST_HOST = \"$(BUILT_PRODUCTS_DIR)/Shop.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Shop\";\n";
+    std::string pbxproj =
+        "// !$*UTF8*$!\n{\n\tobjects = {\n"
+        "\t\t33CC10ED /* Shop.app */ = {isa = PBXFileReference; explicitFileType = wrapper.application; "
+        "includeInIndex = 0; path = Shop.app; sourceTree = BUILT_PRODUCTS_DIR; };\n"
+        "\t\t33CC10EC /* Runner */ = {isa = PBXNativeTarget; buildConfigurationList = 33CC10FB; name = Runner; "
+        "productReference = 33CC10ED /* Shop.app */; productType = \"com.apple.product-type.application\"; };\n"
+        "\t\t331C80D4 /* RunnerTests */ = {isa = PBXNativeTarget; buildConfigurationList = 331C80DE; name = RunnerTests; };\n"
+        "\t\t331C80DB /* Release */ = {isa = XCBuildConfiguration; buildSettings = {\n"
+        "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;\n"
+        "\t\t\t\tTEST_HOST = \"$(BUILT_PRODUCTS_DIR)/Shop.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Shop\";\n"
+        "\t\t\t}; name = Release; };\n"
+        "\t\t331C80DE = {isa = XCConfigurationList; buildConfigurations = ( 331C80DB ); };\n"
+        "\t\t33CC10FB = {isa = XCConfigurationList; buildConfigurations = ( 33CC10FA ); };\n"
+        "\t\t33CC10FA /* Release */ = {isa = XCBuildConfiguration; buildSettings = {\n";
     while (pbxproj.size() < 30 * 1024)
         pbxproj += "\t\t\t\tCLANG_ENABLE_MODULES = YES;\n\t\t\t\tSWIFT_VERSION = 5.0;\n";
-    write(dir / "macos/Runner.xcodeproj/project.pbxproj", pbxproj + "}\n");
+    write(dir / "macos/Runner.xcodeproj/project.pbxproj", pbxproj + "\t\t\t}; name = Release; };\n\t};\n}\n");
     write(dir / "web/manifest.json",
           "{\n    \"name\": \"Shop\",\n    \"short_name\": \"Shop\",\n    \"start_url\": \".\",\n    \"icons\": [\n"
           "        {\"src\": \"icons/Icon-192.png\", \"sizes\": \"192x192\", \"type\": \"image/png\"}\n    ]\n}\n");
