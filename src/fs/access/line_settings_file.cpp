@@ -106,7 +106,8 @@ CommentRanges passedOver(const FileDescription& description, std::string_view te
 
 // Every repeat of the value read, wherever it stands, written anew; other
 // repeats and every other byte as they are.
-std::string rewriteRepeats(const std::string& text, const LineSetting& setting, const SettingValue& value)
+std::string rewriteRepeats(const std::string& text, const LineSetting& setting, const SettingValue& value,
+                           const CommentRanges& passed)
 {
     std::vector<std::pair<size_t, std::string>> rewritten;
     forEachLineContaining(text, setting.repeatLiteral, [&](size_t lineStart, std::string_view line) {
@@ -119,9 +120,10 @@ std::string rewriteRepeats(const std::string& text, const LineSetting& setting, 
             if (!match)
                 break;
             from = std::max(match->end(), match->start() + 1);
-            if (decodeValue(setting.escaping, match->group(line, 2)) != value.loaded)
-                continue;
             const auto [valueStart, valueEnd] = match->groups[2];
+            if (passed.overlaps(lineStart + match->start(), lineStart + valueEnd) ||
+                decodeValue(setting.escaping, match->group(line, 2)) != value.loaded)
+                continue;
             out.append(line.substr(copied, valueStart - copied));
             out.append(value.written());
             copied = valueEnd;
@@ -210,7 +212,7 @@ std::string LineSettingsFile::updatedContent() const
     }
     std::string updated = replaceLines(content(), rewritten);
     for (const size_t i : repeats)
-        updated = rewriteRepeats(updated, _description->settings[i], value(i));
+        updated = rewriteRepeats(updated, _description->settings[i], value(i), passedOver(*_description, updated));
     return updated;
 }
 

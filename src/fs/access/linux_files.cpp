@@ -38,6 +38,7 @@ FileDescription applicationDescription(std::string_view path)
                       .escaping = Escaping::cString,
                       .rewrite = Rewrite::everyLineOfTheValue,
                       .optional = true}},
+        .comments = CommentSyntax::groovy,
     };
 }
 

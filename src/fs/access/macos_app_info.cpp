@@ -19,6 +19,7 @@ const FileDescription& MacosAppInfo::description()
                       .literal = "PRODUCT_BUNDLE_IDENTIFIER",
                       .pattern = linePattern(R"(^(\s*PRODUCT_BUNDLE_IDENTIFIER\s*=[ \t]*)(.+?)([ \t]*(?:\/\/.*)?\r?)$)"),
                       .escaping = Escaping::xcconfigValue}},
+        .comments = CommentSyntax::pbxproj,
     };
     return appInfo;
 }

@@ -45,6 +45,7 @@ const FileDescription& WebIndexHtml::description()
                       .pattern = linePattern(R"((<meta\s+name="apple-mobile-web-app-title"\s+content=")([^"]*)("))"),
                       .escaping = Escaping::htmlAttribute,
                       .optional = true}},
+        .comments = CommentSyntax::xml,
     };
     return page;
 }

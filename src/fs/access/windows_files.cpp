@@ -30,6 +30,7 @@ const FileDescription& WindowsRunnerRc::description()
                       .pattern = versionValuePattern("FileDescription"),
                       .escaping = Escaping::rcString,
                       .optional = true}},
+        .comments = CommentSyntax::groovy,
     };
     return runnerRc;
 }
@@ -59,6 +60,7 @@ const FileDescription& WindowsMainCpp::description()
                       .optional = true,
                       .repeatPattern = linePattern(R"(((?<![\w])L")((?:[^"\\]|\\.)*)("))"),
                       .repeatLiteral = "L\""}},
+        .comments = CommentSyntax::groovy,
     };
     return mainCpp;
 }

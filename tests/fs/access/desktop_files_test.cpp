@@ -72,11 +72,13 @@ std::vector<Case> cases()
          "            VALUE \"InternalName\", \"my_app\" \"\\0\"\r\n"
          "            VALUE \"ProductName\", \"Say \"\"hi\"\"\" \"\\0\"\r\n"},
         {"mainCppEveryLiteralOfTheTitle", &WindowsMainCpp::description,
+         "  // window.Create(L\"my_app\", origin, size) was the first call; a comment keeps its words\n"
          "  HWND other = ::FindWindow(L\"FLUTTER_RUNNER_WIN32_WINDOW\", L\"my_app\");\n"
          "  if (!window.Create(L\"my_app\", origin, size)) {\n"
          "  const wchar_t* kOther = L\"my_app (debug)\"; const wchar_t* kSame = L\"my_app\";\n",
          {"my_app"},
          {"Caf\xC3\xA9 \"Noir\""},
+         "  // window.Create(L\"my_app\", origin, size) was the first call; a comment keeps its words\n"
          "  HWND other = ::FindWindow(L\"FLUTTER_RUNNER_WIN32_WINDOW\", L\"Caf\xC3\xA9 \\\"Noir\\\"\");\n"
          "  if (!window.Create(L\"Caf\xC3\xA9 \\\"Noir\\\"\", origin, size)) {\n"
          "  const wchar_t* kOther = L\"my_app (debug)\"; const wchar_t* kSame = L\"Caf\xC3\xA9 \\\"Noir\\\"\";\n"},
