@@ -170,8 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                            [&](const IosInfoPlist& r) { return r.edit({.versionNumber = value}); }, CommentSyntax::xml);
         break;
     case 6:
-        load<IosXcodeProject>(text, IosXcodeProject::fromPbxproj, [&](const IosXcodeProject& r) { return r.edit(value); },
-                              CommentSyntax::pbxproj);
+        load<IosXcodeProject>(
+            text, [](std::shared_ptr<const std::string> content) { return IosXcodeProject::fromPbxproj(std::move(content)); },
+            [&](const IosXcodeProject& r) { return r.edit(value); }, CommentSyntax::pbxproj);
         break;
     case 8:
         load<AppBuildGradle>(text, AppBuildGradle::fromGroovy,
