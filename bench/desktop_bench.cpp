@@ -5,8 +5,8 @@
 // open. Runs on the offscreen platform.
 #include "projects/available_projects.h"
 #include "projects/recent_projects.h"
-#include "ui/main_window.h"
 #include "sample_project.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -146,9 +146,9 @@ int startup(const fs::path& root, const char* self, int count)
     for (int run = 0; run < 9; ++run) {
         QProcess child;
         const long long start = monotonicNs();
-        child.start(QString::fromLocal8Bit(self), QStringList{QStringLiteral("--startup-child"),
-                                                              QString::fromStdString(settings.string()),
-                                                              QString::number(count)});
+        child.start(QString::fromLocal8Bit(self),
+                    QStringList{QStringLiteral("--startup-child"), QString::fromStdString(settings.string()),
+                                QString::number(count)});
         child.waitForFinished(60000);
         for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
             if (line.startsWith("shown "))

@@ -45,13 +45,16 @@ using lockstep::Image;
 namespace fs = std::filesystem;
 
 constexpr int androidSizes[] = {48, 72, 96, 144, 192};
-constexpr int iosSizes[] = {20, 40, 60, 29, 58, 87, 40, 80, 120, 50, 100, 57, 114, 120, 180, 72, 144, 76, 152, 167, 1024};
+constexpr int iosSizes[] = {20, 40,  60,  29,  58, 87,  40, 80,  120, 50,  100,
+                            57, 114, 120, 180, 72, 144, 76, 152, 167, 1024};
 
 double cpuSeconds()
 {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+    };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -141,13 +144,12 @@ void writeRichProject(const fs::path& dir)
               "        android:roundIcon=\"@mipmap/ic_launcher_round\">\n"
               "    </application>\n"
               "</manifest>\n");
-    const std::string definition =
-        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-        "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
-        "    <background android:drawable=\"@color/ic_launcher_background\"/>\n"
-        "    <foreground android:drawable=\"@mipmap/ic_launcher_foreground\"/>\n"
-        "    <monochrome android:drawable=\"@mipmap/ic_launcher_monochrome\"/>\n"
-        "</adaptive-icon>\n";
+    const std::string definition = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                   "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
+                                   "    <background android:drawable=\"@color/ic_launcher_background\"/>\n"
+                                   "    <foreground android:drawable=\"@mipmap/ic_launcher_foreground\"/>\n"
+                                   "    <monochrome android:drawable=\"@mipmap/ic_launcher_monochrome\"/>\n"
+                                   "</adaptive-icon>\n";
     writeFile(dir / "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml", definition);
     writeFile(dir / "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher_round.xml", definition);
     writeFile(dir / "android/app/src/main/res/values/ic_launcher_background.xml",
@@ -158,12 +160,13 @@ void writeRichProject(const fs::path& dir)
               "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon;\n"
               "/* End XCBuildConfiguration section */\n");
     // Sixteen sizes, each plain, dark and tinted.
-    const char* sizes[][3] = {{"20x20", "iphone", "2x"},  {"20x20", "iphone", "3x"},   {"29x29", "iphone", "2x"},
-                              {"29x29", "iphone", "3x"},  {"38x38", "iphone", "2x"},   {"38x38", "iphone", "3x"},
-                              {"40x40", "iphone", "2x"},  {"40x40", "iphone", "3x"},   {"60x60", "iphone", "2x"},
-                              {"60x60", "iphone", "3x"},  {"64x64", "iphone", "2x"},   {"68x68", "iphone", "2x"},
-                              {"76x76", "ipad", "2x"},    {"83.5x83.5", "ipad", "2x"}, {"1024x1024", "ios-marketing", "1x"},
-                              {"1024x1024", "universal", "1x"}};
+    const char* sizes[][3] = {
+        {"20x20", "iphone", "2x"},       {"20x20", "iphone", "3x"},   {"29x29", "iphone", "2x"},
+        {"29x29", "iphone", "3x"},       {"38x38", "iphone", "2x"},   {"38x38", "iphone", "3x"},
+        {"40x40", "iphone", "2x"},       {"40x40", "iphone", "3x"},   {"60x60", "iphone", "2x"},
+        {"60x60", "iphone", "3x"},       {"64x64", "iphone", "2x"},   {"68x68", "iphone", "2x"},
+        {"76x76", "ipad", "2x"},         {"83.5x83.5", "ipad", "2x"}, {"1024x1024", "ios-marketing", "1x"},
+        {"1024x1024", "universal", "1x"}};
     std::string json = "{\n  \"images\" : [\n";
     bool first = true;
     for (const char* appearance : {"", "dark", "tinted"}) {
@@ -189,7 +192,8 @@ void appendToString(png_structp png, png_bytep data, png_size_t size)
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
 }
 
-void flushNothing(png_structp) {}
+void flushNothing(png_structp)
+{}
 
 std::string libpngEncode(const Image& image)
 {
@@ -345,8 +349,8 @@ Run runChild(const std::string& self, const std::string& mode, const fs::path& p
     int status = 0;
     ::waitpid(pid, &status, 0);
     Run run;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0
-        || std::sscanf(text.c_str(), "%lf %lf %lf", &run.wall, &run.cpu, &run.peakMiB) != 3) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%lf %lf %lf", &run.wall, &run.cpu, &run.peakMiB) != 3) {
         std::fprintf(stderr, "a %s run failed\n", mode.c_str());
         std::exit(1);
     }
@@ -457,8 +461,8 @@ int main(int argc, char** argv)
     for (const Source& source : sources)
         measure(self, runs, source.name, "floor", "set", "plan", plain, source.path, list, idle.peakMiB);
     const std::string listed = readFile(list);
-    const std::string richName = "richest shape (" + std::to_string(std::count(listed.begin(), listed.end(), '\n'))
-                                 + " images), 1024 x 1024 RGBA PNG";
+    const std::string richName = "richest shape (" + std::to_string(std::count(listed.begin(), listed.end(), '\n')) +
+                                 " images), 1024 x 1024 RGBA PNG";
     measure(self, runs, richName.c_str(), "rich-floor", "rich", "plan", rich, sources[0].path, list, idle.peakMiB);
 
     std::error_code ec;

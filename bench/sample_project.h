@@ -20,7 +20,8 @@ inline void write(const fs::path& file, const std::string& text)
 
 inline void makeProject(const fs::path& dir, size_t pbxprojBytes)
 {
-    write(dir / "pubspec.yaml", "name: shop\ndescription: A shop.\nversion: 1.2.3+4\n\nenvironment:\n  sdk: \">=3.0.0\"\n");
+    write(dir / "pubspec.yaml",
+          "name: shop\ndescription: A shop.\nversion: 1.2.3+4\n\nenvironment:\n  sdk: \">=3.0.0\"\n");
     write(dir / "android/app/build.gradle.kts",
           "android {\n    namespace = \"com.example.shop\"\n    defaultConfig {\n        applicationId = "
           "\"com.example.shop\"\n        minSdk = 21\n        versionCode = flutter.versionCode\n        versionName = "
@@ -30,17 +31,19 @@ inline void makeProject(const fs::path& dir, size_t pbxprojBytes)
           "android:label=\"Shop\"\n        android:icon=\"@mipmap/ic_launcher\">\n    </application>\n</manifest>\n");
     write(dir / "ios/Runner/Info.plist",
           "<plist version=\"1.0\">\n<dict>\n\t<key>CFBundleDisplayName</key>\n\t<string>Shop</string>\n\t"
-          "<key>CFBundleShortVersionString</key>\n\t<string>$(FLUTTER_BUILD_NAME)</string>\n\t<key>CFBundleVersion</key>\n\t"
+          "<key>CFBundleShortVersionString</key>\n\t<string>$(FLUTTER_BUILD_NAME)</string>\n\t<key>CFBundleVersion</"
+          "key>\n\t"
           "<string>$(FLUTTER_BUILD_NUMBER)</string>\n</dict>\n</plist>\n");
     // The app target and a test target, as a template makes them, and file
     // references as a large app has them until the file has the size asked.
     std::string pbxproj = "// !$*UTF8*$!\n{\n\tarchiveVersion = 1;\n\tclasses = {\n\t};\n\tobjectVersion = 54;\n"
                           "\tobjects = {\n\n/* Begin PBXFileReference section */\n";
     const auto configuration = [](const std::string& id, const std::string& name, const std::string& bundleId) {
-        return "\t\t" + id + " /* " + name + " */ = {\n\t\t\tisa = XCBuildConfiguration;\n\t\t\tbuildSettings = {\n"
+        return "\t\t" + id + " /* " + name +
+               " */ = {\n\t\t\tisa = XCBuildConfiguration;\n\t\t\tbuildSettings = {\n"
                "\t\t\t\tASSETCATALOG_COMPILER_APPICON_NAME = AppIcon;\n\t\t\t\tCLANG_ENABLE_MODULES = YES;\n"
-               "\t\t\t\tINFOPLIST_FILE = Runner/Info.plist;\n\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = " + bundleId +
-               ";\n\t\t\t\tSWIFT_VERSION = 5.0;\n\t\t\t};\n\t\t\tname = " + name + ";\n\t\t};\n";
+               "\t\t\t\tINFOPLIST_FILE = Runner/Info.plist;\n\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = " +
+               bundleId + ";\n\t\t\t\tSWIFT_VERSION = 5.0;\n\t\t\t};\n\t\t\tname = " + name + ";\n\t\t};\n";
     };
     std::string tail = "/* End PBXFileReference section */\n\n/* Begin PBXNativeTarget section */\n"
                        "\t\t97C146ED1CF9000F007C117D /* Runner */ = {\n\t\t\tisa = PBXNativeTarget;\n"
@@ -96,7 +99,8 @@ inline void addDesktopPlatforms(const fs::path& dir)
         "includeInIndex = 0; path = Shop.app; sourceTree = BUILT_PRODUCTS_DIR; };\n"
         "\t\t33CC10EC /* Runner */ = {isa = PBXNativeTarget; buildConfigurationList = 33CC10FB; name = Runner; "
         "productReference = 33CC10ED /* Shop.app */; productType = \"com.apple.product-type.application\"; };\n"
-        "\t\t331C80D4 /* RunnerTests */ = {isa = PBXNativeTarget; buildConfigurationList = 331C80DE; name = RunnerTests; };\n"
+        "\t\t331C80D4 /* RunnerTests */ = {isa = PBXNativeTarget; buildConfigurationList = 331C80DE; name = "
+        "RunnerTests; };\n"
         "\t\t331C80DB /* Release */ = {isa = XCBuildConfiguration; buildSettings = {\n"
         "\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = com.example.shop.RunnerTests;\n"
         "\t\t\t\tTEST_HOST = \"$(BUILT_PRODUCTS_DIR)/Shop.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Shop\";\n"
@@ -118,11 +122,11 @@ inline void addDesktopPlatforms(const fs::path& dir)
           "            VALUE \"InternalName\", \"shop\" \"\\0\"\r\n"
           "            VALUE \"ProductName\", \"Shop\" \"\\0\"\r\n"
           "            VALUE \"ProductVersion\", VERSION_AS_STRING \"\\0\"\r\n");
-    write(dir / "windows/runner/main.cpp",
-          "int APIENTRY wWinMain() {\n  if (!window.Create(L\"Shop\", origin, size)) {\n    return EXIT_FAILURE;\n  }\n}\n");
+    write(dir / "windows/runner/main.cpp", "int APIENTRY wWinMain() {\n  if (!window.Create(L\"Shop\", origin, size)) "
+                                           "{\n    return EXIT_FAILURE;\n  }\n}\n");
     write(dir / "linux/CMakeLists.txt", "set(BINARY_NAME \"shop\")\nset(APPLICATION_ID \"com.example.shop\")\n");
-    write(dir / "linux/runner/my_application.cc",
-          "    gtk_header_bar_set_title(header_bar, \"Shop\");\n  } else {\n    gtk_window_set_title(window, \"Shop\");\n");
+    write(dir / "linux/runner/my_application.cc", "    gtk_header_bar_set_title(header_bar, \"Shop\");\n  } else {\n   "
+                                                  " gtk_window_set_title(window, \"Shop\");\n");
 }
 
 }  // namespace lockstep::bench

@@ -8,18 +8,18 @@
 // value, separated by the first NUL byte.
 #include "error.h"
 #include "fs/access/android_manifest.h"
-#include "fs/access/comment_ranges.h"
 #include "fs/access/app_build_gradle.h"
+#include "fs/access/comment_ranges.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/line_settings_file.h"
 #include "fs/access/linux_files.h"
 #include "fs/access/macos_app_info.h"
 #include "fs/access/macos_xcode_project.h"
-#include "fs/access/web_files.h"
-#include "fs/access/windows_files.h"
 #include "fs/access/pubspec_yaml.h"
 #include "fs/access/text_file.h"
+#include "fs/access/web_files.h"
+#include "fs/access/windows_files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -146,41 +146,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     switch (data[0] % 18) {
     case 0:
-        load<PubspecYaml>(text, PubspecYaml::fromYaml,
-                          [&](const PubspecYaml& r) { return r.edit(r.versionNumber(), value); }, CommentSyntax::yaml, true);
+        load<PubspecYaml>(
+            text, PubspecYaml::fromYaml, [&](const PubspecYaml& r) { return r.edit(r.versionNumber(), value); },
+            CommentSyntax::yaml, true);
         break;
     case 1:
-        load<PubspecYaml>(text, PubspecYaml::fromYaml,
-                          [&](const PubspecYaml& r) { return r.edit(value, r.versionName()); }, CommentSyntax::yaml, true);
+        load<PubspecYaml>(
+            text, PubspecYaml::fromYaml, [&](const PubspecYaml& r) { return r.edit(value, r.versionName()); },
+            CommentSyntax::yaml, true);
         break;
     case 2:
-        load<AppBuildGradle>(text, AppBuildGradle::fromKts, [&](const AppBuildGradle& r) { return r.edit({.appId = value}); },
-                             CommentSyntax::kotlin);
+        load<AppBuildGradle>(
+            text, AppBuildGradle::fromKts, [&](const AppBuildGradle& r) { return r.edit({.appId = value}); },
+            CommentSyntax::kotlin);
         break;
     case 3:
-        load<AppBuildGradle>(text, AppBuildGradle::fromKts,
-                             [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); }, CommentSyntax::kotlin);
+        load<AppBuildGradle>(
+            text, AppBuildGradle::fromKts, [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); },
+            CommentSyntax::kotlin);
         break;
     case 4:
-        load<IosInfoPlist>(text, plistFromXml,
-                           [&](const IosInfoPlist& r) { return r.edit({.displayName = value}); }, CommentSyntax::xml, true);
+        load<IosInfoPlist>(
+            text, plistFromXml, [&](const IosInfoPlist& r) { return r.edit({.displayName = value}); },
+            CommentSyntax::xml, true);
         break;
     case 5:
-        load<IosInfoPlist>(text, plistFromXml,
-                           [&](const IosInfoPlist& r) { return r.edit({.versionNumber = value}); }, CommentSyntax::xml);
+        load<IosInfoPlist>(
+            text, plistFromXml, [&](const IosInfoPlist& r) { return r.edit({.versionNumber = value}); },
+            CommentSyntax::xml);
         break;
     case 6:
         load<IosXcodeProject>(
-            text, [](std::shared_ptr<const std::string> content) { return IosXcodeProject::fromPbxproj(std::move(content)); },
+            text,
+            [](std::shared_ptr<const std::string> content) { return IosXcodeProject::fromPbxproj(std::move(content)); },
             [&](const IosXcodeProject& r) { return r.edit(value); }, CommentSyntax::pbxproj);
         break;
     case 8:
-        load<AppBuildGradle>(text, AppBuildGradle::fromGroovy,
-                             [&](const AppBuildGradle& r) { return r.edit({.appId = value}); }, CommentSyntax::groovy);
+        load<AppBuildGradle>(
+            text, AppBuildGradle::fromGroovy, [&](const AppBuildGradle& r) { return r.edit({.appId = value}); },
+            CommentSyntax::groovy);
         break;
     case 9:
-        load<AppBuildGradle>(text, AppBuildGradle::fromGroovy,
-                             [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); }, CommentSyntax::groovy);
+        load<AppBuildGradle>(
+            text, AppBuildGradle::fromGroovy, [&](const AppBuildGradle& r) { return r.edit({.versionName = value}); },
+            CommentSyntax::groovy);
         break;
     case 10: loadDescribed(text, MacosAppInfo::description(), value); break;
     case 11: loadDescribed(text, WebManifest::description(), value); break;
@@ -190,12 +199,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 15: loadDescribed(text, LinuxCmakeLists::description(), value); break;
     case 16: loadDescribed(text, LinuxApplication::description(), value); break;
     case 17:
-        load<MacosXcodeProject>(text, MacosXcodeProject::fromPbxproj,
-                                [&](const MacosXcodeProject& r) { return r.edit(value, value); }, CommentSyntax::none);
+        load<MacosXcodeProject>(
+            text, MacosXcodeProject::fromPbxproj, [&](const MacosXcodeProject& r) { return r.edit(value, value); },
+            CommentSyntax::none);
         break;
     default:
-        load<AndroidManifest>(text, AndroidManifest::fromXml, [&](const AndroidManifest& r) { return r.edit(value); },
-                              CommentSyntax::xml);
+        load<AndroidManifest>(
+            text, AndroidManifest::fromXml, [&](const AndroidManifest& r) { return r.edit(value); },
+            CommentSyntax::xml);
         break;
     }
     return 0;

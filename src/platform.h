@@ -11,8 +11,8 @@ namespace lockstep {
 enum class SupportedPlatform { ios, android, macos, web, windows, linuxDesktop };
 
 inline constexpr std::array<SupportedPlatform, 6> allPlatforms = {
-    SupportedPlatform::ios,     SupportedPlatform::android, SupportedPlatform::macos,
-    SupportedPlatform::web,     SupportedPlatform::windows, SupportedPlatform::linuxDesktop};
+    SupportedPlatform::ios, SupportedPlatform::android, SupportedPlatform::macos,
+    SupportedPlatform::web, SupportedPlatform::windows, SupportedPlatform::linuxDesktop};
 
 // The platform's folder in a project, and its name in the command line's output.
 inline constexpr std::string_view platformName(SupportedPlatform platform)

@@ -9,22 +9,21 @@ namespace lockstep::cli {
 
 namespace {
 
-constexpr const char* help =
-    "Usage: lockstep bump FOLDER (major|minor|patch|build) [options]\n"
-    "Raises the version in pubspec.yaml, and every platform version written out\n"
-    "as the same literal, and saves them as 'lockstep set' does. Prints the old\n"
-    "and the new version.\n"
-    "\n"
-    "  major, minor       raise that part and reset the parts below it to 0\n"
-    "  patch              raise the last part of the version name\n"
-    "  build              raise the build number only (the part after '+')\n"
-    "  --set-build N      write build number N instead (any part)\n"
-    "  --release          drop the pre-release part (1.2.3-beta.2 -> 1.2.3)\n"
-    "  --dry-run          print what would change and write nothing\n"
-    "  --json             print the old and new version and the files written as JSON\n"
-    "\n"
-    "A pre-release part is kept otherwise. Exit status: 0 saved, 1 refused or\n"
-    "failed, 2 wrong usage.\n";
+constexpr const char* help = "Usage: lockstep bump FOLDER (major|minor|patch|build) [options]\n"
+                             "Raises the version in pubspec.yaml, and every platform version written out\n"
+                             "as the same literal, and saves them as 'lockstep set' does. Prints the old\n"
+                             "and the new version.\n"
+                             "\n"
+                             "  major, minor       raise that part and reset the parts below it to 0\n"
+                             "  patch              raise the last part of the version name\n"
+                             "  build              raise the build number only (the part after '+')\n"
+                             "  --set-build N      write build number N instead (any part)\n"
+                             "  --release          drop the pre-release part (1.2.3-beta.2 -> 1.2.3)\n"
+                             "  --dry-run          print what would change and write nothing\n"
+                             "  --json             print the old and new version and the files written as JSON\n"
+                             "\n"
+                             "A pre-release part is kept otherwise. Exit status: 0 saved, 1 refused or\n"
+                             "failed, 2 wrong usage.\n";
 
 const std::map<std::string, VersionPart> parts{
     {"major", VersionPart::major},

@@ -13,17 +13,16 @@ namespace lockstep::cli {
 
 namespace {
 
-constexpr const char* help =
-    "Usage: lockstep check [--json] FOLDER...\n"
-    "Prints one line per disagreement: the platforms name the app or its\n"
-    "application id differently (each platform the project has: Android, iOS,\n"
-    "macOS, web, Windows, Linux), or a platform's own version differs from the\n"
-    "pubspec's. Versions a platform takes from the pubspec always agree; a\n"
-    "Windows resource script that states its version literally is one of its own.\n"
-    "\n"
-    "  --json   print one JSON array with an object per folder, each disagreement an object\n"
-    "\n"
-    "Exit status: 0 all agree, 1 a disagreement or a folder that failed to open.\n";
+constexpr const char* help = "Usage: lockstep check [--json] FOLDER...\n"
+                             "Prints one line per disagreement: the platforms name the app or its\n"
+                             "application id differently (each platform the project has: Android, iOS,\n"
+                             "macOS, web, Windows, Linux), or a platform's own version differs from the\n"
+                             "pubspec's. Versions a platform takes from the pubspec always agree; a\n"
+                             "Windows resource script that states its version literally is one of its own.\n"
+                             "\n"
+                             "  --json   print one JSON array with an object per folder, each disagreement an object\n"
+                             "\n"
+                             "Exit status: 0 all agree, 1 a disagreement or a folder that failed to open.\n";
 
 std::string quoted(const std::string& text)
 {
@@ -52,7 +51,8 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
             if (values.of(platform))
                 held.emplace_back(platform, *values.of(platform));
         }
-        const bool differ = std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.second != held.front().second; });
+        const bool differ =
+            std::any_of(held.begin(), held.end(), [&](const auto& h) { return h.second != held.front().second; });
         if (!differ)
             return;
         std::string message = std::string(what) + " differs: ";
@@ -133,8 +133,9 @@ int checkCommand(const std::vector<std::string>& args, Streams io)
         const ProjectPtr project = openFolder(folder);
         if (const auto* invalid = dynamic_cast<const InvalidProject*>(project.get())) {
             if (io.json)
-                io.out << "{\"path\": " << jsonString(folder) << ", \"error\": {\"message\": "
-                       << jsonString(invalid->reason()) << ", \"path\": " << jsonString(folder) << "}}";
+                io.out << "{\"path\": " << jsonString(folder)
+                       << ", \"error\": {\"message\": " << jsonString(invalid->reason())
+                       << ", \"path\": " << jsonString(folder) << "}}";
             else
                 printLoadError(io.err, *invalid);
             status = exitFailed;

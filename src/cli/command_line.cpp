@@ -9,22 +9,21 @@ namespace lockstep::cli {
 
 namespace {
 
-constexpr const char* overview =
-    "Usage: lockstep COMMAND ...\n"
-    "Keeps a mobile app project's name, application id, versions and launcher icon\n"
-    "in step across pubspec.yaml, Android and iOS.\n"
-    "\n"
-    "Commands:\n"
-    "  show [--json] FOLDER...     show each project's settings side by side\n"
-    "  set FOLDER [options]        change settings and save them in one go\n"
-    "  bump FOLDER PART [options]  raise the version: major, minor, patch or build\n"
-    "  check FOLDER...             fail when the platforms disagree\n"
-    "\n"
-    "Every command takes --json: its result, or its error, as JSON on standard output.\n"
-    "Exit status: 0 done, 1 refused, failed or disagreeing, 2 wrong usage.\n"
-    "\n"
-    "Run 'lockstep COMMAND --help' for the options of a command, 'lockstep --version'\n"
-    "for the version of Lockstep.\n";
+constexpr const char* overview = "Usage: lockstep COMMAND ...\n"
+                                 "Keeps a mobile app project's name, application id, versions and launcher icon\n"
+                                 "in step across pubspec.yaml, Android and iOS.\n"
+                                 "\n"
+                                 "Commands:\n"
+                                 "  show [--json] FOLDER...     show each project's settings side by side\n"
+                                 "  set FOLDER [options]        change settings and save them in one go\n"
+                                 "  bump FOLDER PART [options]  raise the version: major, minor, patch or build\n"
+                                 "  check FOLDER...             fail when the platforms disagree\n"
+                                 "\n"
+                                 "Every command takes --json: its result, or its error, as JSON on standard output.\n"
+                                 "Exit status: 0 done, 1 refused, failed or disagreeing, 2 wrong usage.\n"
+                                 "\n"
+                                 "Run 'lockstep COMMAND --help' for the options of a command, 'lockstep --version'\n"
+                                 "for the version of Lockstep.\n";
 
 // --json counts wherever it stands among the options, so that even an error
 // found before it is reached is reported as JSON.

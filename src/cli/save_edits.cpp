@@ -73,12 +73,11 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
         }
         files += "]";
         const LauncherIconOutcome& icons = review.icons;
-        const std::string iconsJson = review.iconSource
-                                          ? "{\"source\": " + jsonString(*review.iconSource) +
-                                                ", \"files\": " + jsonStrings(icons.files) + ", \"removed\": " +
-                                                jsonStrings(icons.removals) + ", \"messages\": " +
-                                                jsonStrings(icons.messages) + "}"
-                                          : "null";
+        const std::string iconsJson = review.iconSource ? "{\"source\": " + jsonString(*review.iconSource) +
+                                                              ", \"files\": " + jsonStrings(icons.files) +
+                                                              ", \"removed\": " + jsonStrings(icons.removals) +
+                                                              ", \"messages\": " + jsonStrings(icons.messages) + "}"
+                                                        : "null";
         io.out << "{\"path\": " << jsonString(run.folder) << ", " << run.jsonFields
                << "\"dryRun\": " << (run.dryRun ? "true" : "false")
                << ", \"changed\": " << (project->hasEdits() ? "true" : "false") << ", \"files\": " << files

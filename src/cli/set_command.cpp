@@ -49,6 +49,8 @@ using MakeEdit = std::function<ProjectEdit(const std::string&)>;
 
 const std::map<std::string, MakeEdit>& editOptions()
 {
+    // One option a line: the table reads as one.
+    // clang-format off
     static const std::map<std::string, MakeEdit> options{
         {"--name", [](const std::string& v) { return AppNameEdit{v, EditTarget::both}; }},
         {"--android-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::android}; }},
@@ -74,6 +76,7 @@ const std::map<std::string, MakeEdit>& editOptions()
         {"--icon-dark", [](const std::string& v) { return AppIconVariantEdit{IconVariant::dark, v}; }},
         {"--icon-tinted", [](const std::string& v) { return AppIconVariantEdit{IconVariant::tinted, v}; }},
     };
+    // clang-format on
     return options;
 }
 
@@ -129,7 +132,8 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     if (edits.empty())
         return usageError(io, "set", "nothing to set: give at least one option");
     const auto has = [&]<typename Edit>() {
-        return std::any_of(edits.begin(), edits.end(), [](const ProjectEdit& e) { return std::holds_alternative<Edit>(e); });
+        return std::any_of(edits.begin(), edits.end(),
+                           [](const ProjectEdit& e) { return std::holds_alternative<Edit>(e); });
     };
     if (has.operator()<AppIconVariantEdit>() && !has.operator()<AppIconEdit>())
         return usageError(io, "set", "the --icon-* options go with --icon IMAGE");

@@ -13,18 +13,17 @@ namespace lockstep::cli {
 
 namespace {
 
-constexpr const char* help =
-    "Usage: lockstep show [--json] FOLDER...\n"
-    "Shows each project's app name, application id, visible version and internal\n"
-    "version for pubspec.yaml and each platform the project has (Android, iOS,\n"
-    "macOS, web, Windows, Linux), and the launcher icon files found; then the\n"
-    "values that cannot be edited here and why, the translations of an Android\n"
-    "app name that is a string resource, and the app's flavours, build types and\n"
-    "iOS build configurations with the ids they build with.\n"
-    "\n"
-    "  --json   print one JSON array with an object per folder, in the order given\n"
-    "\n"
-    "Exit status: 0, or 1 when any folder failed to open.\n";
+constexpr const char* help = "Usage: lockstep show [--json] FOLDER...\n"
+                             "Shows each project's app name, application id, visible version and internal\n"
+                             "version for pubspec.yaml and each platform the project has (Android, iOS,\n"
+                             "macOS, web, Windows, Linux), and the launcher icon files found; then the\n"
+                             "values that cannot be edited here and why, the translations of an Android\n"
+                             "app name that is a string resource, and the app's flavours, build types and\n"
+                             "iOS build configurations with the ids they build with.\n"
+                             "\n"
+                             "  --json   print one JSON array with an object per folder, in the order given\n"
+                             "\n"
+                             "Exit status: 0, or 1 when any folder failed to open.\n";
 
 std::string orDash(const std::optional<std::string>& value)
 {
@@ -66,7 +65,8 @@ std::string perPlatformJson(const ShownValues::PerPlatform& values,
 {
     std::string out = "{";
     for (const SupportedPlatform platform : jsonOrder)
-        out += (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " + jsonValue(values.of(platform));
+        out +=
+            (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " + jsonValue(values.of(platform));
     if (values.androidReadOnly || values.iosReadOnly)
         out += ", \"readOnly\": {\"android\": " + jsonValue(values.androidReadOnly) +
                ", \"ios\": " + jsonValue(values.iosReadOnly) + "}";
@@ -99,12 +99,9 @@ std::string pubspecCell(const ShownValues::Version& version)
 const char* kindName(ShownValues::Flavour::Kind kind)
 {
     switch (kind) {
-    case ShownValues::Flavour::Kind::flavour:
-        return "flavor";
-    case ShownValues::Flavour::Kind::buildType:
-        return "buildType";
-    case ShownValues::Flavour::Kind::configuration:
-        break;
+    case ShownValues::Flavour::Kind::flavour: return "flavor";
+    case ShownValues::Flavour::Kind::buildType: return "buildType";
+    case ShownValues::Flavour::Kind::configuration: break;
     }
     return "configuration";
 }
@@ -114,13 +111,13 @@ std::string flavoursJson(const std::vector<ShownValues::Flavour>& flavours)
     std::string out = "[";
     for (const ShownValues::Flavour& f : flavours) {
         out += (out.size() > 1 ? ", " : "");
-        out += "{\"platform\": " + jsonString(platformName(f.platform)) + ", \"kind\": " +
-               jsonString(kindName(f.kind)) + ", \"name\": " + jsonString(f.name) +
+        out += "{\"platform\": " + jsonString(platformName(f.platform)) +
+               ", \"kind\": " + jsonString(kindName(f.kind)) + ", \"name\": " + jsonString(f.name) +
                ", \"applicationId\": " + jsonValue(f.applicationId) +
                ", \"ownApplicationId\": " + (f.ownId ? "true" : "false") +
                ", \"applicationIdSuffix\": " + jsonValue(f.applicationIdSuffix) +
-               ", \"versionNameSuffix\": " + jsonValue(f.versionNameSuffix) +
-               ", \"appName\": " + jsonValue(f.appName) + "}";
+               ", \"versionNameSuffix\": " + jsonValue(f.versionNameSuffix) + ", \"appName\": " + jsonValue(f.appName) +
+               "}";
     }
     return out + "]";
 }
@@ -129,23 +126,19 @@ std::string unreadableJson(const ValidProject& project)
 {
     std::string out = "[";
     for (const PlatformFailure& failure : project.unreadablePlatforms())
-        out += (out.size() > 1 ? ", " : "") + std::string("{\"platform\": ") + jsonString(platformName(failure.platform)) +
-               ", \"error\": " + jsonString(failure.reason) + "}";
+        out += (out.size() > 1 ? ", " : "") + std::string("{\"platform\": ") +
+               jsonString(platformName(failure.platform)) + ", \"error\": " + jsonString(failure.reason) + "}";
     return out + "]";
 }
 
 std::string layerJson(const AndroidIconLayer& layer)
 {
     switch (layer.kind) {
-    case AndroidIconLayer::Kind::none:
-        return "null";
-    case AndroidIconLayer::Kind::color:
-        return jsonString(colorText(*layer.color));
+    case AndroidIconLayer::Kind::none: return "null";
+    case AndroidIconLayer::Kind::color: return jsonString(colorText(*layer.color));
     case AndroidIconLayer::Kind::bitmap:
-    case AndroidIconLayer::Kind::vector:
-        return jsonString(*layer.file);
-    case AndroidIconLayer::Kind::unknown:
-        break;
+    case AndroidIconLayer::Kind::vector: return jsonString(*layer.file);
+    case AndroidIconLayer::Kind::unknown: break;
     }
     return jsonString(layer.reference);
 }
@@ -189,18 +182,20 @@ std::string iosIconSetJson(const ValidProject& project)
 std::string projectJson(const Project& project)
 {
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(&project)) {
-        return "{\"path\": " + jsonString(invalid->path()) + ", \"valid\": false, \"name\": " +
-               jsonString(invalid->name()) + ", \"error\": {\"message\": " + jsonString(invalid->reason()) +
+        return "{\"path\": " + jsonString(invalid->path()) +
+               ", \"valid\": false, \"name\": " + jsonString(invalid->name()) +
+               ", \"error\": {\"message\": " + jsonString(invalid->reason()) +
                ", \"path\": " + jsonString(invalid->path()) + "}}";
     }
     const auto& valid = static_cast<const ValidProject&>(project);
     const ShownValues values = shownValues(valid);
     return "{\"path\": " + jsonString(valid.directory()) + ", \"valid\": true, \"name\": " + jsonString(valid.name()) +
-           ", \"platforms\": " + platformsJson(valid) + ", \"appName\": " + perPlatformJson(values.appName, values.appNameTranslations) +
+           ", \"platforms\": " + platformsJson(valid) +
+           ", \"appName\": " + perPlatformJson(values.appName, values.appNameTranslations) +
            ", \"applicationId\": " + perPlatformJson(values.applicationId) +
            ", \"visibleVersion\": " + versionJson(values.visibleVersion, values.windowsLiteralVersion) +
-           ", \"internalVersion\": " + versionJson(values.internalVersion) + ", \"icons\": " +
-           perPlatformJson(values.icons) + ", \"androidIcon\": " + androidIconJson(valid) +
+           ", \"internalVersion\": " + versionJson(values.internalVersion) +
+           ", \"icons\": " + perPlatformJson(values.icons) + ", \"androidIcon\": " + androidIconJson(valid) +
            ", \"iosIconSet\": " + iosIconSetJson(valid) + ", \"flavors\": " + flavoursJson(values.flavours) +
            ", \"unreadablePlatforms\": " + unreadableJson(valid) + "}";
 }
@@ -242,7 +237,8 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
         {"", "pubspec", "android", "ios"},
         {"App Name", "", orDash(v.appName.android), orDash(v.appName.ios)},
         {"App ID", "", orDash(v.applicationId.android), orDash(v.applicationId.ios)},
-        {"Visible version", pubspecCell(v.visibleVersion), orDash(v.visibleVersion.android), orDash(v.visibleVersion.ios)},
+        {"Visible version", pubspecCell(v.visibleVersion), orDash(v.visibleVersion.android),
+         orDash(v.visibleVersion.ios)},
         {"Internal version", pubspecCell(v.internalVersion), orDash(v.internalVersion.android),
          orDash(v.internalVersion.ios)},
         {"Icon", "", orDash(v.androidIcon), orDash(v.iosIcon)},

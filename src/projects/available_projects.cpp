@@ -1,8 +1,8 @@
 #include "projects/available_projects.h"
 
 #include "error.h"
-#include "projects/disk_changes.h"
 #include "fs/access/text_file.h"
+#include "projects/disk_changes.h"
 #include "projects/save.h"
 
 #include <QFutureWatcher>
@@ -34,7 +34,7 @@ struct Opened {
 struct DiskCheck {
     std::vector<std::string> changed;
     size_t digest = 0;  // of the changed files' texts, to tell one change from the next
-    ProjectPtr fresh;  // loaded again when something changed
+    ProjectPtr fresh;   // loaded again when something changed
 };
 
 // Runs `work` on the worker pool and hands its result to `then` on the
@@ -76,8 +76,7 @@ std::string absolute(const std::string& directory, const std::string& file)
 
 }  // namespace
 
-AvailableProjects::AvailableProjects(QObject* parent)
-    : QObject(parent)
+AvailableProjects::AvailableProjects(QObject* parent) : QObject(parent)
 {
     _settle.setSingleShot(true);
     _settle.setInterval(settleMilliseconds);
@@ -102,9 +101,8 @@ std::vector<EntryKey> AvailableProjects::keys() const
 
 void AvailableProjects::listen(QObject* context, Listener listener)
 {
-    listen(context, [listener = std::move(listener)](const ProjectList& list, const std::vector<EntryKey>&) {
-        listener(list);
-    });
+    listen(context,
+           [listener = std::move(listener)](const ProjectList& list, const std::vector<EntryKey>&) { listener(list); });
 }
 
 void AvailableProjects::listen(QObject* context, EntriesListener listener)

@@ -38,7 +38,7 @@ std::optional<std::string> shownValue(const SettingsRecord* record, size_t index
 size_t linuxTitleIndex(const DescribedFile& application)
 {
     return application.value(LinuxApplication::headerBarTitle).isFound() ? LinuxApplication::headerBarTitle
-                                                                          : LinuxApplication::windowTitle;
+                                                                         : LinuxApplication::windowTitle;
 }
 
 // A change for each value of a record: `value` where `follows` says so.
@@ -64,10 +64,9 @@ auto repeats(const std::string& loaded)
 std::vector<const SettingsRecord*> DesktopFiles::records() const
 {
     std::vector<const SettingsRecord*> out;
-    for (const SettingsRecord* record :
-         std::initializer_list<const SettingsRecord*>{macosAppInfo.get(), macosXcodeProject.get(), webManifest.get(),
-                                                      webIndexHtml.get(), windowsRunnerRc.get(), windowsMainCpp.get(),
-                                                      linuxCmakeLists.get(), linuxApplication.get()}) {
+    for (const SettingsRecord* record : std::initializer_list<const SettingsRecord*>{
+             macosAppInfo.get(), macosXcodeProject.get(), webManifest.get(), webIndexHtml.get(), windowsRunnerRc.get(),
+             windowsMainCpp.get(), linuxCmakeLists.get(), linuxApplication.get()}) {
         if (record)
             out.push_back(record);
     }
@@ -109,16 +108,17 @@ void loadDesktopPlatform(const std::string& projectDir, SupportedPlatform platfo
         read.linuxCmakeLists = load(projectDir, LinuxCmakeLists::description());
         // Older projects keep the window's source beside the build script.
         std::error_code ec;
-        const bool older = !std::filesystem::exists(std::filesystem::path(projectDir) / LinuxApplication::filePath, ec) &&
-                           !ec &&
-                           std::filesystem::exists(std::filesystem::path(projectDir) / LinuxApplication::olderFilePath, ec);
+        const bool older =
+            !std::filesystem::exists(std::filesystem::path(projectDir) / LinuxApplication::filePath, ec) && !ec &&
+            std::filesystem::exists(std::filesystem::path(projectDir) / LinuxApplication::olderFilePath, ec);
         const FileDescription& description =
             LinuxApplication::description(older ? LinuxApplication::olderFilePath : LinuxApplication::filePath);
         read.linuxApplication = load(projectDir, description);
         if (!read.linuxApplication->value(LinuxApplication::headerBarTitle).isFound() &&
             !read.linuxApplication->value(LinuxApplication::windowTitle).isFound())
             throw NotFoundError(std::string(description.path) + ": window title not found",
-                                std::string(description.path) + ": gtk_header_bar_set_title or gtk_window_set_title not found");
+                                std::string(description.path) +
+                                    ": gtk_header_bar_set_title or gtk_window_set_title not found");
         break;
     }
     case SupportedPlatform::ios:
@@ -135,7 +135,9 @@ std::optional<std::filesystem::path> desktopIconFile(const std::string& projectD
         candidates = {"macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_1024.png",
                       "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_512.png"};
         break;
-    case SupportedPlatform::web: candidates = {"web/icons/Icon-512.png", "web/icons/Icon-192.png", "web/favicon.png"}; break;
+    case SupportedPlatform::web:
+        candidates = {"web/icons/Icon-512.png", "web/icons/Icon-192.png", "web/favicon.png"};
+        break;
     case SupportedPlatform::windows: candidates = {"windows/runner/resources/app_icon.ico"}; break;
     default: break;
     }
@@ -192,7 +194,8 @@ std::optional<std::string> desktopApplicationId(const DesktopFiles& files, Suppo
         if (files.macosXcodeProject && files.macosXcodeProject->overridesBundleId())
             return shownValue(files.macosXcodeProject.get(), MacosXcodeProject::bundleId);
         return shownValue(files.macosAppInfo.get(), MacosAppInfo::bundleId);
-    case SupportedPlatform::linuxDesktop: return shownValue(files.linuxCmakeLists.get(), LinuxCmakeLists::applicationId);
+    case SupportedPlatform::linuxDesktop:
+        return shownValue(files.linuxCmakeLists.get(), LinuxCmakeLists::applicationId);
     default: return std::nullopt;
     }
 }
@@ -222,9 +225,10 @@ DesktopFiles withDesktopAppName(DesktopFiles files, SupportedPlatform platform, 
             break;
         {
             const std::string old = files.webManifest->value(WebManifest::name).loaded;
-            files.webManifest = files.webManifest->edit(changes(*files.webManifest, name, [&](size_t i, const SettingValue& v) {
-                return i == WebManifest::name || v.loaded == old;
-            }));
+            files.webManifest =
+                files.webManifest->edit(changes(*files.webManifest, name, [&](size_t i, const SettingValue& v) {
+                    return i == WebManifest::name || v.loaded == old;
+                }));
             files.webIndexHtml = files.webIndexHtml->edit(changes(*files.webIndexHtml, name, repeats(old)));
         }
         break;

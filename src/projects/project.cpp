@@ -135,8 +135,9 @@ std::string bundleIdNotFound(const std::string& directory, const NotFoundError& 
     std::string list;
     for (size_t i = 0; i < references.size(); ++i)
         list += (i ? ", " : "") + references[i];
-    return std::string(IosXcodeProject::filePath) + ": PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings (" +
-           list + "), which Lockstep does not follow: write the id itself in the Runner target's build settings to "
+    return std::string(IosXcodeProject::filePath) +
+           ": PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings (" + list +
+           "), which Lockstep does not follow: write the id itself in the Runner target's build settings to "
            "edit it here";
 }
 
@@ -174,14 +175,10 @@ InvalidProject::InvalidProject(std::string path, std::string reason)
     : _path(std::move(path))
     , _name(invalidName(_path))
     , _reason(std::move(reason))
-{
-}
+{}
 
-ValidProject::ValidProject(Fields fields)
-    : _fields(std::move(fields))
-    , _name(validName(_fields.directory))
-{
-}
+ValidProject::ValidProject(Fields fields) : _fields(std::move(fields)), _name(validName(_fields.directory))
+{}
 
 std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& directory)
 {
@@ -189,7 +186,9 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     if (platforms.empty())
         throw Error("No supported platforms");
     removeLeftoversOfKilledSaves(directory);
-    const auto has = [&](SupportedPlatform p) { return std::find(platforms.begin(), platforms.end(), p) != platforms.end(); };
+    const auto has = [&](SupportedPlatform p) {
+        return std::find(platforms.begin(), platforms.end(), p) != platforms.end();
+    };
 
     const ConfigStore store{std::filesystem::path(directory)};
     Fields fields;
@@ -237,16 +236,14 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
         fields.iosConfigurations = std::make_shared<const std::vector<IosConfiguration>>(
             flavourConfigurations(fields.iosXcodeProject->structure()));
     if (fields.appBuildGradle) {
-        fields.androidFlavours =
-            std::make_shared<const std::vector<AndroidFlavour>>(readAndroidFlavours(
-                fields.appBuildGradle->content(), fields.appBuildGradle->language() == AppBuildGradle::Language::kotlin
-                                                      ? CommentSyntax::kotlin
-                                                      : CommentSyntax::groovy));
+        fields.androidFlavours = std::make_shared<const std::vector<AndroidFlavour>>(readAndroidFlavours(
+            fields.appBuildGradle->content(), fields.appBuildGradle->language() == AppBuildGradle::Language::kotlin
+                                                  ? CommentSyntax::kotlin
+                                                  : CommentSyntax::groovy));
     }
     if (has(SupportedPlatform::ios) && !fields.iosInfoPlist) {
         // One property list per build configuration, named by the app target.
-        const std::vector<std::string> files =
-            xcode::appInfoPlistFiles(fields.iosXcodeProject->structure());
+        const std::vector<std::string> files = xcode::appInfoPlistFiles(fields.iosXcodeProject->structure());
         if (files.empty())
             throw Error("cannot read ios/Runner/Info.plist: No such file or directory, and the Runner target's "
                         "configurations name no other INFOPLIST_FILE");
@@ -257,9 +254,10 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     fields.pubspecYaml = store.loadPubspecYaml();
     if (fields.androidManifest && fields.appBuildGradle) {
         // A label that names a string resource is the string's text.
-        if (const std::optional<std::string> name = stringResourceName(decodeXmlText(fields.androidManifest->value(0).raw))) {
-            AndroidLabelString label = findLabelString(directory, *name, fields.appBuildGradle->content(),
-                                                       fields.appBuildGradle->path());
+        if (const std::optional<std::string> name =
+                stringResourceName(decodeXmlText(fields.androidManifest->value(0).raw))) {
+            AndroidLabelString label =
+                findLabelString(directory, *name, fields.appBuildGradle->content(), fields.appBuildGradle->path());
             fields.androidLabelString = std::move(label.resource);
             fields.androidLabelTranslations = std::move(label.translations);
             if (label.readOnlyReason)
@@ -337,8 +335,8 @@ std::vector<const SettingsRecord*> ValidProject::settingsFiles() const
     }
     for (const auto& plist : iosConfigurationPlists())
         files.push_back(plist.get());
-    for (const SettingsRecord* file : std::initializer_list<const SettingsRecord*>{
-             appBuildGradle().get(), iosXcodeProject().get()}) {
+    for (const SettingsRecord* file :
+         std::initializer_list<const SettingsRecord*>{appBuildGradle().get(), iosXcodeProject().get()}) {
         if (file)
             files.push_back(file);
     }

@@ -132,10 +132,7 @@ public:
     {
         return _fields.iosConfigurationPlists;
     }
-    const std::vector<StringTranslation>& androidLabelTranslations() const
-    {
-        return _fields.androidLabelTranslations;
-    }
+    const std::vector<StringTranslation>& androidLabelTranslations() const { return _fields.androidLabelTranslations; }
     // Never null.
     const std::vector<AndroidFlavour>& androidFlavours() const;
     const std::vector<IosConfiguration>& iosConfigurations() const;

@@ -10,15 +10,22 @@ namespace lockstep {
 
 namespace {
 
-bool onAndroid(EditTarget target) { return isTargeted(target, SupportedPlatform::android); }
-bool onIos(EditTarget target) { return isTargeted(target, SupportedPlatform::ios); }
+bool onAndroid(EditTarget target)
+{
+    return isTargeted(target, SupportedPlatform::android);
+}
+bool onIos(EditTarget target)
+{
+    return isTargeted(target, SupportedPlatform::ios);
+}
 
 // The desktop and web platforms the edit is for, of those the project has.
 template <typename Apply>
 void forDesktopPlatforms(ValidProject::Fields& fields, EditTarget target, Apply apply)
 {
     for (const SupportedPlatform platform : fields.supportedPlatforms) {
-        if (platform != SupportedPlatform::ios && platform != SupportedPlatform::android && isTargeted(target, platform))
+        if (platform != SupportedPlatform::ios && platform != SupportedPlatform::android &&
+            isTargeted(target, platform))
             fields.desktop = apply(std::move(fields.desktop), platform);
     }
 }
@@ -33,10 +40,10 @@ void editPlists(ValidProject::Fields& fields, const IosInfoPlist::Changes& chang
     for (auto& other : fields.iosConfigurationPlists) {
         const auto alike = [&](const std::optional<std::string>& change, const std::string& mine,
                                const std::string& theirs) { return change && mine == theirs ? change : std::nullopt; };
-        other = other->edit({.displayName = alike(changes.displayName, main.loadedDisplayName(), other->loadedDisplayName()),
-                             .versionName = alike(changes.versionName, main.loadedVersionName(), other->loadedVersionName()),
-                             .versionNumber = alike(changes.versionNumber, main.loadedVersionNumber(),
-                                                    other->loadedVersionNumber())});
+        other = other->edit(
+            {.displayName = alike(changes.displayName, main.loadedDisplayName(), other->loadedDisplayName()),
+             .versionName = alike(changes.versionName, main.loadedVersionName(), other->loadedVersionName()),
+             .versionNumber = alike(changes.versionNumber, main.loadedVersionNumber(), other->loadedVersionNumber())});
     }
     fields.iosInfoPlist = main.edit(changes);
 }
@@ -103,18 +110,10 @@ ValidProject::Fields withIconVariant(ValidProject::Fields fields, const AppIconV
 {
     IconVariantChoices& choices = fields.iconVariants;
     switch (edit.variant) {
-    case IconVariant::background:
-        choices.background = edit.value;
-        break;
-    case IconVariant::monochrome:
-        choices.monochrome = edit.value;
-        break;
-    case IconVariant::dark:
-        choices.dark = edit.value;
-        break;
-    case IconVariant::tinted:
-        choices.tinted = edit.value;
-        break;
+    case IconVariant::background: choices.background = edit.value; break;
+    case IconVariant::monochrome: choices.monochrome = edit.value; break;
+    case IconVariant::dark: choices.dark = edit.value; break;
+    case IconVariant::tinted: choices.tinted = edit.value; break;
     }
     return fields;
 }

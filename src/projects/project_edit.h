@@ -52,9 +52,8 @@ struct IosInfoPlistEdit {
     std::optional<std::string> versionNumber;
 };
 
-using ProjectEdit =
-    std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit, AppBuildGradleEdit,
-                 IosInfoPlistEdit>;
+using ProjectEdit = std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit,
+                                 AppBuildGradleEdit, IosInfoPlistEdit>;
 
 // The successor of `project` with `edit` applied as a pending value. Always a
 // new project (even when every record stays the same), sharing every record

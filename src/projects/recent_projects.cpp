@@ -11,10 +11,8 @@ const QString recentKey = QStringLiteral("projects/recent");
 
 }  // namespace
 
-RecentProjects::RecentProjects(std::unique_ptr<QSettings> settings)
-    : _settings(std::move(settings))
-{
-}
+RecentProjects::RecentProjects(std::unique_ptr<QSettings> settings) : _settings(std::move(settings))
+{}
 
 RecentProjects::~RecentProjects() = default;
 

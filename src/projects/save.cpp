@@ -57,8 +57,10 @@ void plan(const ValidProject& project, const SettingsRecord& record, SavePlan& o
 {
     if (!record.isModified())
         return;
-    PlannedWrite write{std::string(record.path()), record.sharedContent(),
-                       std::make_shared<const std::string>(record.updatedContent()), {}};
+    PlannedWrite write{std::string(record.path()),
+                       record.sharedContent(),
+                       std::make_shared<const std::string>(record.updatedContent()),
+                       {}};
     std::vector<ValueProblem> problems = record.readBackProblems(*write.after);
     if (problems.empty() && &record == project.appBuildGradle().get()) {
         write.after = std::make_shared<const std::string>(withFlavoursFollowing(project, *write.after, out));
@@ -70,8 +72,7 @@ void plan(const ValidProject& project, const SettingsRecord& record, SavePlan& o
     // text rebuilt from the old one. One that already holds the new text was
     // written by an earlier save that failed further on: applying again
     // leaves it as it is.
-    const StampedBytes onDisk =
-        readFileStamped(project.directory(), write.file, {.maxSize = settingsFileSizeLimit});
+    const StampedBytes onDisk = readFileStamped(project.directory(), write.file, {.maxSize = settingsFileSizeLimit});
     if (onDisk.bytes == *write.after)
         return;
     if (onDisk.bytes != *write.before)
@@ -110,8 +111,8 @@ LauncherIconPlan planIcons(const ValidProject& project, const SavePlan& plan, Ic
         pendingTexts.emplace(write.file, *write.after);
     const std::set<SupportedPlatform> platforms(project.supportedPlatforms().begin(),
                                                 project.supportedPlatforms().end());
-    return planLauncherIconSet(project.directory(), iconChoice(*plan.replacementIconPath, plan.iconVariants),
-                               platforms, pendingTexts, images);
+    return planLauncherIconSet(project.directory(), iconChoice(*plan.replacementIconPath, plan.iconVariants), platforms,
+                               pendingTexts, images);
 }
 
 SavePlan planSave(const ValidProject& project)
@@ -153,7 +154,7 @@ TargetState stateNow(const std::filesystem::path& directory, const std::string& 
     const std::filesystem::path file = directory / path;
     if (::stat(file.c_str(), &info) != 0)
         return TargetState::absent();
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return {.checked = true,
             .exists = true,
@@ -167,8 +168,7 @@ TargetState stateNow(const std::filesystem::path& directory, const std::string& 
 // The settings files and the launcher icon files of one save, as one list of
 // changes. A settings file the icon step edits too (the manifest, the Xcode
 // project) is written once, with both.
-std::vector<FileChange> changesOf(const std::filesystem::path& directory, const SavePlan& plan,
-                                  LauncherIconPlan icons)
+std::vector<FileChange> changesOf(const std::filesystem::path& directory, const SavePlan& plan, LauncherIconPlan icons)
 {
     std::vector<FileChange> changes;
     for (const PlannedWrite& write : plan.writes)

@@ -65,8 +65,7 @@ std::shared_ptr<const ValidProject> saveProject(const ValidProject& project, con
 // generation wrote and has to tell the user (variants made from the main
 // image, elements taken out) goes to `icons` when it is given.
 std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan,
-                                                LauncherIconOutcome* icons = nullptr,
-                                                const SaveOptions& options = {});
+                                                LauncherIconOutcome* icons = nullptr, const SaveOptions& options = {});
 
 // The folders a save writes into, relative to the project folder: where a
 // killed save can have left temporaries.

@@ -111,14 +111,12 @@ ShownValues shownValues(const ValidProject& project)
                             valueOf(project.iosXcodeProject(), &IosXcodeProject::bundleId)};
     if (project.appBuildGradle())
         values.applicationId.androidReadOnly = project.appBuildGradle()->appIdReadOnly();
-    values.visibleVersion = {project.pubspecYaml()->versionName(),
-                             valueOf(project.appBuildGradle(), &AppBuildGradle::versionName),
-                             valueOf(project.iosInfoPlist(), &IosInfoPlist::versionName),
-                             project.isVisibleVersionFromPubspec()};
-    values.internalVersion = {project.pubspecYaml()->versionNumber(),
-                              valueOf(project.appBuildGradle(), &AppBuildGradle::versionCode),
-                              valueOf(project.iosInfoPlist(), &IosInfoPlist::versionNumber),
-                              project.isInternalVersionFromPubspec()};
+    values.visibleVersion = {
+        project.pubspecYaml()->versionName(), valueOf(project.appBuildGradle(), &AppBuildGradle::versionName),
+        valueOf(project.iosInfoPlist(), &IosInfoPlist::versionName), project.isVisibleVersionFromPubspec()};
+    values.internalVersion = {
+        project.pubspecYaml()->versionNumber(), valueOf(project.appBuildGradle(), &AppBuildGradle::versionCode),
+        valueOf(project.iosInfoPlist(), &IosInfoPlist::versionNumber), project.isInternalVersionFromPubspec()};
     values.visibleVersion.pubspecHint = project.pubspecYaml()->hint();
     values.internalVersion.pubspecHint = project.pubspecYaml()->hint();
     values.flavours = flavoursOf(project);

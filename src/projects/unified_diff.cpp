@@ -65,8 +65,7 @@ std::string unifiedDiff(std::string_view path, std::string_view before, std::str
     while (i < all.size()) {
         // Changes whose context touches are one hunk.
         size_t j = i;
-        while (j + 1 < all.size() &&
-               all[j + 1].firstBefore <= all[j].firstBefore + all[j].countBefore + 2 * context)
+        while (j + 1 < all.size() && all[j + 1].firstBefore <= all[j].firstBefore + all[j].countBefore + 2 * context)
             ++j;
         const long shift = static_cast<long>(all[i].firstAfter) - static_cast<long>(all[i].firstBefore);
         const size_t startBefore = all[i].firstBefore - std::min(all[i].firstBefore, context);

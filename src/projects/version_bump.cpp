@@ -62,17 +62,10 @@ AppVersion bumpedVersion(const AppVersion& current, VersionPart part, const Bump
     if (part != VersionPart::build || options.release) {
         VersionName name = parseName(current.name);
         switch (part) {
-        case VersionPart::major:
-            name = {plusOne(name.major), "0", "0", name.preRelease};
-            break;
-        case VersionPart::minor:
-            name = {name.major, plusOne(name.minor), "0", name.preRelease};
-            break;
-        case VersionPart::patch:
-            name.patch = plusOne(name.patch);
-            break;
-        case VersionPart::build:
-            break;
+        case VersionPart::major: name = {plusOne(name.major), "0", "0", name.preRelease}; break;
+        case VersionPart::minor: name = {name.major, plusOne(name.minor), "0", name.preRelease}; break;
+        case VersionPart::patch: name.patch = plusOne(name.patch); break;
+        case VersionPart::build: break;
         }
         if (options.release)
             name.preRelease.clear();
@@ -121,8 +114,7 @@ std::vector<ProjectEdit> versionEdits(const ValidProject& project, const AppVers
     }
     if (const auto& plist = project.iosInfoPlist()) {
         IosInfoPlistEdit edit{
-            .versionName =
-                followed(plist->isVersionNameFromPubspec(), plist->loadedVersionName(), old.name, next.name),
+            .versionName = followed(plist->isVersionNameFromPubspec(), plist->loadedVersionName(), old.name, next.name),
             .versionNumber =
                 followed(plist->isVersionNumberFromPubspec(), plist->loadedVersionNumber(), old.number, next.number),
         };

@@ -23,8 +23,8 @@ struct AppVersion {
 enum class VersionPart { major, minor, patch, build };
 
 struct BumpOptions {
-    bool release = false;                     // drop the pre-release part
-    std::optional<std::string> buildNumber;   // the build number to write instead of raising it
+    bool release = false;                    // drop the pre-release part
+    std::optional<std::string> buildNumber;  // the build number to write instead of raising it
 };
 
 // The version after `current`: major and minor reset the parts below them;

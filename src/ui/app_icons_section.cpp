@@ -1,10 +1,10 @@
 #include "ui/app_icons_section.h"
 
 #include <QHBoxLayout>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "fs/access/adaptive_icon_xml.h"
 #include "fs/icons/adaptive_icon_preview.h"
@@ -77,26 +77,26 @@ QString pathKey(const std::optional<std::string>& path)
 }  // namespace
 
 AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
-    : QWidget(parent),
-      _cache(cache),
-      _renderer(new IconPreviewRenderer(this)),
-      _picker(&pickFileWithDialog),
-      _ios(frame(this, "iosIcon", QStringLiteral("iOS icon"))),
-      _iosDark(frame(this, "iosDarkIcon", QStringLiteral("iOS dark icon"), variantSide)),
-      _iosTinted(frame(this, "iosTintedIcon", QStringLiteral("iOS tinted icon"), variantSide)),
-      _android(frame(this, "androidIcon", QStringLiteral("Android icon"))),
-      _androidRounded(frame(this, "androidRoundedIcon", QStringLiteral("Android icon, rounded square"), variantSide)),
-      _androidLegacy(frame(this, "androidLegacyIcon", QStringLiteral("Android legacy icon"), variantSide)),
-      _androidThemed(frame(this, "androidThemedIcon", QStringLiteral("Android themed icon"), variantSide)),
-      _preview(frame(this, "previewIcon", QStringLiteral("Preview"))),
-      _previewDark(frame(this, "previewDarkIcon", QStringLiteral("Preview, iOS dark icon"), variantSide)),
-      _previewTinted(frame(this, "previewTintedIcon", QStringLiteral("Preview, iOS tinted icon"), variantSide)),
-      _previewAdaptive(frame(this, "previewAdaptiveIcon", QStringLiteral("Preview, Android icon"))),
-      _previewRounded(
-          frame(this, "previewRoundedIcon", QStringLiteral("Preview, Android icon, rounded square"), variantSide)),
-      _previewThemed(frame(this, "previewThemedIcon", QStringLiteral("Preview, Android themed icon"), variantSide)),
-      _choose(new QPushButton(QStringLiteral("Choose"), this)),
-      _choosers(new IconVariantChoosers(this))
+    : QWidget(parent)
+    , _cache(cache)
+    , _renderer(new IconPreviewRenderer(this))
+    , _picker(&pickFileWithDialog)
+    , _ios(frame(this, "iosIcon", QStringLiteral("iOS icon")))
+    , _iosDark(frame(this, "iosDarkIcon", QStringLiteral("iOS dark icon"), variantSide))
+    , _iosTinted(frame(this, "iosTintedIcon", QStringLiteral("iOS tinted icon"), variantSide))
+    , _android(frame(this, "androidIcon", QStringLiteral("Android icon")))
+    , _androidRounded(frame(this, "androidRoundedIcon", QStringLiteral("Android icon, rounded square"), variantSide))
+    , _androidLegacy(frame(this, "androidLegacyIcon", QStringLiteral("Android legacy icon"), variantSide))
+    , _androidThemed(frame(this, "androidThemedIcon", QStringLiteral("Android themed icon"), variantSide))
+    , _preview(frame(this, "previewIcon", QStringLiteral("Preview")))
+    , _previewDark(frame(this, "previewDarkIcon", QStringLiteral("Preview, iOS dark icon"), variantSide))
+    , _previewTinted(frame(this, "previewTintedIcon", QStringLiteral("Preview, iOS tinted icon"), variantSide))
+    , _previewAdaptive(frame(this, "previewAdaptiveIcon", QStringLiteral("Preview, Android icon")))
+    , _previewRounded(
+          frame(this, "previewRoundedIcon", QStringLiteral("Preview, Android icon, rounded square"), variantSide))
+    , _previewThemed(frame(this, "previewThemedIcon", QStringLiteral("Preview, Android themed icon"), variantSide))
+    , _choose(new QPushButton(QStringLiteral("Choose"), this))
+    , _choosers(new IconVariantChoosers(this))
 {
     _choose->setObjectName(QStringLiteral("choose"));
     _choose->setAccessibleName(QStringLiteral("Choose"));
@@ -203,8 +203,9 @@ void AppIconsSection::showImages()
     const QString current = pointerKey(_props.android.get());
     const auto drawCurrent = [&](LauncherMask mask, bool themed) {
         const AndroidAdaptiveIcon copy = *adaptive;
-        return _renderer->image(current + QStringLiteral(":%1:%2").arg(int(mask)).arg(themed),
-                                [dir, copy, mask, themed] { return composeAdaptiveIcon(dir, copy, drawnSide, mask, themed); });
+        return _renderer->image(
+            current + QStringLiteral(":%1:%2").arg(int(mask)).arg(themed),
+            [dir, copy, mask, themed] { return composeAdaptiveIcon(dir, copy, drawnSide, mask, themed); });
     };
     if (adaptive) {
         _android->setImage(drawCurrent(LauncherMask::circle, false));

@@ -26,8 +26,7 @@ QLabel* group(QVBoxLayout* layout, const QString& objectName)
 
 }  // namespace
 
-FlavourList::FlavourList(QWidget* parent)
-    : QWidget(parent)
+FlavourList::FlavourList(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 6, 16, 0);

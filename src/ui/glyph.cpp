@@ -91,8 +91,8 @@ QPainterPath appleFruitPath()
 
 QPainterPath chevronPath(bool up)
 {
-    const QPainterPath line = up ? polyline({{3.5, 10.5}, {8.0, 6.0}, {12.5, 10.5}})
-                                 : polyline({{3.5, 6.0}, {8.0, 10.5}, {12.5, 6.0}});
+    const QPainterPath line =
+        up ? polyline({{3.5, 10.5}, {8.0, 6.0}, {12.5, 10.5}}) : polyline({{3.5, 6.0}, {8.0, 10.5}, {12.5, 6.0}});
     return stroked(line, 1.7);
 }
 
@@ -220,12 +220,11 @@ QPainterPath glyphPath(Glyph glyph)
 const QPainterPath& cachedPath(Glyph glyph)
 {
     static const QPainterPath paths[] = {
-        glyphPath(Glyph::androidRobot), glyphPath(Glyph::appleFruit), glyphPath(Glyph::chevronUp),
-        glyphPath(Glyph::chevronDown),  glyphPath(Glyph::warning),    glyphPath(Glyph::help),
-        glyphPath(Glyph::house),        glyphPath(Glyph::folder),     glyphPath(Glyph::error),
-        glyphPath(Glyph::pendingDot),
-        glyphPath(Glyph::desktopComputer), glyphPath(Glyph::globe),   glyphPath(Glyph::appWindow),
-        glyphPath(Glyph::terminal),
+        glyphPath(Glyph::androidRobot), glyphPath(Glyph::appleFruit),      glyphPath(Glyph::chevronUp),
+        glyphPath(Glyph::chevronDown),  glyphPath(Glyph::warning),         glyphPath(Glyph::help),
+        glyphPath(Glyph::house),        glyphPath(Glyph::folder),          glyphPath(Glyph::error),
+        glyphPath(Glyph::pendingDot),   glyphPath(Glyph::desktopComputer), glyphPath(Glyph::globe),
+        glyphPath(Glyph::appWindow),    glyphPath(Glyph::terminal),
     };
     return paths[static_cast<int>(glyph)];
 }

@@ -18,8 +18,8 @@ enum class Glyph {
     help,     // question mark
     house,
     folder,
-    error,    // cross in an octagon
-    pendingDot,  // a small filled circle: something not yet saved
+    error,            // cross in an octagon
+    pendingDot,       // a small filled circle: something not yet saved
     desktopComputer,  // a laptop: the macOS mark
     globe,            // a globe with meridians: the web mark
     appWindow,        // a window with a title bar and panes: the Windows mark

@@ -15,11 +15,11 @@
 namespace lockstep {
 
 IconVariantChoosers::IconVariantChoosers(QWidget* parent)
-    : QWidget(parent),
-      _picker(&pickFileWithDialog),
-      _disclosure(new QToolButton(this)),
-      _body(new QWidget(this)),
-      _backgroundColor(new QLineEdit(_body))
+    : QWidget(parent)
+    , _picker(&pickFileWithDialog)
+    , _disclosure(new QToolButton(this))
+    , _body(new QWidget(this))
+    , _backgroundColor(new QLineEdit(_body))
 {
     _disclosure->setObjectName(QStringLiteral("variantsDisclosure"));
     _disclosure->setText(QStringLiteral("Variants"));
@@ -44,10 +44,12 @@ IconVariantChoosers::IconVariantChoosers(QWidget* parent)
     _backgroundColor->setMaxLength(9);
     _backgroundColor->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("#?[0-9A-Fa-f]{0,8}")), _backgroundColor));
-    _backgroundColor->setFixedWidth(_backgroundColor->fontMetrics().horizontalAdvance(QStringLiteral("#AARRGGBB")) + 16);
+    _backgroundColor->setFixedWidth(_backgroundColor->fontMetrics().horizontalAdvance(QStringLiteral("#AARRGGBB")) +
+                                    16);
     grid->addWidget(_backgroundColor, 0, 1);
     _backgroundImage = addRow(grid, 1, QString(), IconVariant::background, QStringLiteral("Adaptive background image"));
-    _monochrome = addRow(grid, 2, QStringLiteral("Themed"), IconVariant::monochrome, QStringLiteral("Monochrome image"));
+    _monochrome =
+        addRow(grid, 2, QStringLiteral("Themed"), IconVariant::monochrome, QStringLiteral("Monochrome image"));
     _dark = addRow(grid, 3, QStringLiteral("Dark"), IconVariant::dark, QStringLiteral("Dark image"));
     _tinted = addRow(grid, 4, QStringLiteral("Tinted"), IconVariant::tinted, QStringLiteral("Tinted image"));
     _body->setVisible(false);

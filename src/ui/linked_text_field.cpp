@@ -29,22 +29,20 @@ QString platformSuffix(SupportedPlatform platform)
 }  // namespace
 
 LinkedTextField::Props::Props(QString title, std::vector<Side> sides) : title(std::move(title)), sides(std::move(sides))
-{
-}
+{}
 
 LinkedTextField::Props::Props(QString title, PlatformDataDescriptor first, PlatformDataDescriptor second,
                               QString firstProblem, QString secondProblem)
-    : title(std::move(title)),
-      sides{{std::move(first), std::move(firstProblem)}, {std::move(second), std::move(secondProblem)}}
-{
-}
+    : title(std::move(title))
+    , sides{{std::move(first), std::move(firstProblem)}, {std::move(second), std::move(secondProblem)}}
+{}
 
 LinkedTextField::LinkedTextField(QWidget* parent)
-    : QWidget(parent),
-      _title(new QLabel(this)),
-      _inputs(new QVBoxLayout),
-      _toggle(new MutedIconButton(Glyph::chevronDown, this)),
-      _help(new HelpButton(this))
+    : QWidget(parent)
+    , _title(new QLabel(this))
+    , _inputs(new QVBoxLayout)
+    , _toggle(new MutedIconButton(Glyph::chevronDown, this))
+    , _help(new HelpButton(this))
 {
     _toggle->setObjectName(QStringLiteral("toggle"));
     _help->setObjectName(QStringLiteral("help"));

@@ -18,9 +18,9 @@ class SingleTextField;
 // One setting that exists on several platforms, edited for all at once (linked:
 // one input without label) or for each separately (expanded: one labelled input
 // per side). The mode is derived once, from the first values given: separate when
-// any two differ, or when a side cannot be edited (so that the others can). After that only the toggle changes it. The inputs live as long
-// as the field (one more is made when a side is added); in linked mode all but
-// the first are hidden but still take their values.
+// any two differ, or when a side cannot be edited (so that the others can). After that only the toggle changes it. The
+// inputs live as long as the field (one more is made when a side is added); in linked mode all but the first are hidden
+// but still take their values.
 //
 // Row: title (1 share, right-aligned, centred against the inputs), 2-point gap,
 // inputs (4 shares), toggle and help button (1 share).

@@ -47,8 +47,8 @@ QWidget* invalidPane(const InvalidProject& project, bool folderMissing, QPushBut
     auto* layout = new QVBoxLayout(pane);
     auto* line = new QLabel(QStringLiteral("Error loading ") + QString::fromStdString(project.path()));
     line->setObjectName(QStringLiteral("errorLine"));
-    auto* reason = new QLabel(folderMissing ? QStringLiteral("folder not found")
-                                            : QString::fromStdString(project.reason()));
+    auto* reason =
+        new QLabel(folderMissing ? QStringLiteral("folder not found") : QString::fromStdString(project.reason()));
     reason->setObjectName(QStringLiteral("errorReason"));
     reason->setWordWrap(true);
     reason->setAlignment(Qt::AlignHCenter);
@@ -245,8 +245,8 @@ void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys
                     if (at != _paneKeys.end())
                         removeEntry(int(at - _paneKeys.begin()) + 1);
                 });
-                replacement = invalidPane(static_cast<const InvalidProject&>(*list[i]), statuses[i].folderMissing,
-                                          remove);
+                replacement =
+                    invalidPane(static_cast<const InvalidProject&>(*list[i]), statuses[i].folderMissing, remove);
             }
             const bool current = _panes->currentIndex() == row;
             _panes->insertWidget(row, replacement);
@@ -386,18 +386,19 @@ void MainWindow::openChain(std::vector<std::string> paths, bool selectEach, std:
     paths.erase(paths.begin());
     if (selectEach && _recent)
         _recent->noteOpened(QString::fromStdString(first));
-    _projects.add(first, [this, selectEach, rest = std::move(paths), finished = std::move(finished)](int count) mutable {
-        // Selects the entry once it is drawn; the notification is queued
-        // before this callback, so it has arrived by the next turn.
-        QMetaObject::invokeMethod(
-            this,
-            [this, count, selectEach, rest = std::move(rest), finished = std::move(finished)]() mutable {
-                if (selectEach)
-                    select(count);
-                openChain(std::move(rest), selectEach, std::move(finished));
-            },
-            Qt::QueuedConnection);
-    });
+    _projects.add(first,
+                  [this, selectEach, rest = std::move(paths), finished = std::move(finished)](int count) mutable {
+                      // Selects the entry once it is drawn; the notification is queued
+                      // before this callback, so it has arrived by the next turn.
+                      QMetaObject::invokeMethod(
+                          this,
+                          [this, count, selectEach, rest = std::move(rest), finished = std::move(finished)]() mutable {
+                              if (selectEach)
+                                  select(count);
+                              openChain(std::move(rest), selectEach, std::move(finished));
+                          },
+                          Qt::QueuedConnection);
+                  });
 }
 
 void MainWindow::applySelected()

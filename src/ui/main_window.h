@@ -82,7 +82,7 @@ private:
     QLabel* _recentTitle;
     ProjectList _drawn;
     std::vector<AvailableProjects::EntryStatus> _drawnStatuses;  // of _drawn, entry by entry
-    std::vector<EntryKey> _paneKeys;  // the entry of sidebar row i + 1
+    std::vector<EntryKey> _paneKeys;                             // the entry of sidebar row i + 1
 };
 
 }  // namespace lockstep

@@ -3,9 +3,10 @@
 namespace lockstep {
 
 PlatformDataDescriptor::PlatformDataDescriptor(PlatformLabel label, QString value, SupportedPlatform platform)
-    : _label(std::move(label)), _value(std::move(value)), _platform(platform)
-{
-}
+    : _label(std::move(label))
+    , _value(std::move(value))
+    , _platform(platform)
+{}
 
 PlatformDataDescriptor PlatformDataDescriptor::android(QString value, QString key)
 {

@@ -21,7 +21,8 @@ Glyph platformMark(SupportedPlatform platform)
     return Glyph::appleFruit;
 }
 
-PlatformLabel::PlatformLabel(Glyph mark, QString caption) : _mark(mark), _caption(std::move(caption)) {}
+PlatformLabel::PlatformLabel(Glyph mark, QString caption) : _mark(mark), _caption(std::move(caption))
+{}
 
 PlatformLabel PlatformLabel::forPlatform(SupportedPlatform platform, QString caption)
 {
@@ -48,8 +49,7 @@ void PlatformLabel::paint(QPainter& painter, const QRect& area, const QPalette& 
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
-    painter.drawText(QRect(textLeft, area.top(), textWidth, area.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     _caption);
+    painter.drawText(QRect(textLeft, area.top(), textWidth, area.height()), Qt::AlignVCenter | Qt::AlignLeft, _caption);
     painter.restore();
 }
 

@@ -78,12 +78,11 @@ bool isMobile(SupportedPlatform platform)
 // project has that holds the setting.
 std::vector<LinkedTextField::Side> sidesOf(const ValidProject& project, Setting setting,
                                            const ShownValues::PerPlatform& values,
-                                           const std::vector<ValueProblem>& problems, QString androidKey, QString iosKey)
+                                           const std::vector<ValueProblem>& problems, QString androidKey,
+                                           QString iosKey)
 {
     std::vector<LinkedTextField::Side> sides;
-    const auto problem = [&](SupportedPlatform platform) {
-        return problemOf(problems, setting, sourceOf(platform));
-    };
+    const auto problem = [&](SupportedPlatform platform) { return problemOf(problems, setting, sourceOf(platform)); };
     if (std::any_of(project.supportedPlatforms().begin(), project.supportedPlatforms().end(), isMobile)) {
         sides.push_back({PlatformDataDescriptor::android(text(values.android), std::move(androidKey)),
                          problem(SupportedPlatform::android), text(values.androidReadOnly)});
@@ -95,9 +94,9 @@ std::vector<LinkedTextField::Side> sidesOf(const ValidProject& project, Setting 
             continue;
         const std::string key = setting == Setting::appName ? desktopAppNameKey(project.desktop(), platform)
                                                             : desktopApplicationIdKey(platform);
-        sides.push_back({PlatformDataDescriptor::forPlatform(platform, text(values.of(platform)),
-                                                             QString::fromStdString(key)),
-                         problem(platform)});
+        sides.push_back(
+            {PlatformDataDescriptor::forPlatform(platform, text(values.of(platform)), QString::fromStdString(key)),
+             problem(platform)});
     }
     return sides;
 }
@@ -284,9 +283,8 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     connect(_revert, &QPushButton::clicked, this, &ProjectSettingsForm::revert);
     connect(reload, &QPushButton::clicked, this, &ProjectSettingsForm::reloadFromDisk);
     connect(keep, &QPushButton::clicked, this, [this] { _projects.keepEdits(_project); });
-    connect(_showFolder, &QPushButton::clicked, this, [this] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(_project->directory())));
-    });
+    connect(_showFolder, &QPushButton::clicked, this,
+            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(_project->directory()))); });
 }
 
 ProjectSettingsForm::~ProjectSettingsForm() = default;
@@ -420,8 +418,9 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const ShownValues values = shownValues(p);
     const std::vector<ValueProblem> problems = p.problems();
 
-    _appName->setProps({QStringLiteral("App Name"), sidesOf(p, Setting::appName, values.appName, problems,
-                                                            QStringLiteral("android:label"), QStringLiteral("Display Name"))});
+    _appName->setProps(
+        {QStringLiteral("App Name"), sidesOf(p, Setting::appName, values.appName, problems,
+                                             QStringLiteral("android:label"), QStringLiteral("Display Name"))});
     std::vector<LinkedTextField::Side> idSides = sidesOf(p, Setting::applicationId, values.applicationId, problems,
                                                          QStringLiteral("applicationId"), QStringLiteral("Bundle ID"));
     // Only the web and Windows: no platform has an id to show.

@@ -128,8 +128,8 @@ void ReviewDialog::showReview(const ChangeReview& review)
 {
     QStringList parts;
     if (!review.files.empty())
-        parts << QString::number(review.files.size()) + (review.files.size() == 1 ? QStringLiteral(" settings file")
-                                                                                  : QStringLiteral(" settings files"));
+        parts << QString::number(review.files.size()) +
+                     (review.files.size() == 1 ? QStringLiteral(" settings file") : QStringLiteral(" settings files"));
     if (!review.icons.files.empty())
         parts << QString::number(review.icons.files.size()) + QStringLiteral(" icon files");
     _summary->setText(parts.isEmpty() ? QStringLiteral("Apply has nothing to write.")
@@ -166,7 +166,8 @@ void ReviewDialog::showReview(const ChangeReview& review)
     }
 
     if (review.iconSource) {
-        auto* name = new QLabel(QStringLiteral("Launcher icons, made from ") + QString::fromStdString(*review.iconSource));
+        auto* name =
+            new QLabel(QStringLiteral("Launcher icons, made from ") + QString::fromStdString(*review.iconSource));
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);

@@ -16,10 +16,8 @@ constexpr int markSide = 10;
 
 }  // namespace
 
-SidebarDelegate::SidebarDelegate(QObject* parent)
-    : QStyledItemDelegate(parent)
-{
-}
+SidebarDelegate::SidebarDelegate(QObject* parent) : QStyledItemDelegate(parent)
+{}
 
 SidebarDelegate::~SidebarDelegate() = default;
 
@@ -27,8 +25,8 @@ QSize SidebarDelegate::sizeHint(const QStyleOptionViewItem& option, const QModel
 {
     const QFontMetrics metrics(option.font);
     const bool twoLines = !index.data(subtitleRole).toString().isEmpty();
-    const int height = twoLines ? metrics.height() + QFontMetrics(captionFont(option.font)).height() + 2
-                                : metrics.height();
+    const int height =
+        twoLines ? metrics.height() + QFontMetrics(captionFont(option.font)).height() + 2 : metrics.height();
     return {200, height + 2 * padding};
 }
 

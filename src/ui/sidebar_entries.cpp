@@ -49,7 +49,8 @@ std::vector<SidebarEntry> sidebarEntries(const ProjectList& projects,
         entry.subtitle = QString::fromStdString(project.name());
         if (const auto* valid = dynamic_cast<const ValidProject*>(&project)) {
             const ShownValues values = shownValues(*valid);
-            const std::optional<std::string>& name = values.appName.android ? values.appName.android : values.appName.ios;
+            const std::optional<std::string>& name =
+                values.appName.android ? values.appName.android : values.appName.ios;
             entry.title = name && !name->empty() ? QString::fromStdString(*name) : entry.subtitle;
             entry.valid = true;
             entry.pending = valid->hasEdits();
@@ -64,9 +65,8 @@ std::vector<SidebarEntry> sidebarEntries(const ProjectList& projects,
     // Entries of the same folder name show the fewest trailing path elements
     // that tell them all apart (the same folder opened twice stays alike).
     for (const std::vector<size_t>& group : std::as_const(byFolderName)) {
-        const bool oneFolder = std::all_of(group.begin(), group.end(), [&](size_t i) {
-            return entries[i].toolTip == entries[group.front()].toolTip;
-        });
+        const bool oneFolder = std::all_of(
+            group.begin(), group.end(), [&](size_t i) { return entries[i].toolTip == entries[group.front()].toolTip; });
         if (oneFolder)
             continue;
         int longest = 0;

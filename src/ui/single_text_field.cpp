@@ -10,7 +10,9 @@
 namespace lockstep {
 
 SingleTextField::SingleTextField(QWidget* parent)
-    : QWidget(parent), _input(new FieldInput(this)), _problem(new QLabel(this))
+    : QWidget(parent)
+    , _input(new FieldInput(this))
+    , _problem(new QLabel(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -13,12 +13,12 @@
 namespace lockstep {
 
 TriSourceTextField::TriSourceTextField(QWidget* parent)
-    : QWidget(parent),
-      _title(new QLabel(this)),
-      _inputs(nullptr),
-      _pubspec(new SingleTextField(this)),
-      _toggle(new MutedIconButton(Glyph::chevronDown, this)),
-      _warning(new WarningMark(this))
+    : QWidget(parent)
+    , _title(new QLabel(this))
+    , _inputs(nullptr)
+    , _pubspec(new SingleTextField(this))
+    , _toggle(new MutedIconButton(Glyph::chevronDown, this))
+    , _warning(new WarningMark(this))
 {
     _pubspec->setObjectName(QStringLiteral("pubspecField"));
     _pubspec->input()->setObjectName(QStringLiteral("pubspecInput"));

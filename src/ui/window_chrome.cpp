@@ -3,6 +3,7 @@
 namespace lockstep {
 
 // Desktops other than macOS keep their own window frames.
-void applyWindowChrome(QWidget*) {}
+void applyWindowChrome(QWidget*)
+{}
 
 }  // namespace lockstep

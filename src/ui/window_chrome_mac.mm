@@ -30,16 +30,15 @@ void applyWindowChrome(QWidget* window)
                         object:nsWindow
                          queue:nil
                     usingBlock:^(NSNotification*) {
-                        NSApp.presentationOptions = NSApplicationPresentationFullScreen |
-                                                    NSApplicationPresentationAutoHideToolbar |
-                                                    NSApplicationPresentationAutoHideMenuBar |
-                                                    NSApplicationPresentationAutoHideDock;
+                      NSApp.presentationOptions =
+                          NSApplicationPresentationFullScreen | NSApplicationPresentationAutoHideToolbar |
+                          NSApplicationPresentationAutoHideMenuBar | NSApplicationPresentationAutoHideDock;
                     }];
     [center addObserverForName:NSWindowDidExitFullScreenNotification
                         object:nsWindow
                          queue:nil
                     usingBlock:^(NSNotification*) {
-                        NSApp.presentationOptions = NSApplicationPresentationDefault;
+                      NSApp.presentationOptions = NSApplicationPresentationDefault;
                     }];
 }
 

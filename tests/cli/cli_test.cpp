@@ -32,19 +32,23 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
     shop.remove("android");
     const Outcome run = lockstepCommand({"show", "--json", shop.path(), "/nowhere/shop"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
-              "[{\"path\": \"" + shop.path() +
-                  "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"ios\"], "
-                  "\"appName\": {\"android\": null, \"ios\": \"Shop\", \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
-                  "\"applicationId\": {\"android\": null, \"ios\": \"com.example.shop\", \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
-                  "\"visibleVersion\": {\"pubspec\": \"1.2.3\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NAME)\", "
-                  "\"windows\": null, \"fromPubspec\": false}, "
-                  "\"internalVersion\": {\"pubspec\": \"4\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NUMBER)\", "
-                  "\"windows\": null, \"fromPubspec\": false}, "
-                  "\"icons\": {\"android\": null, \"ios\": null, \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, \"androidIcon\": null, \"iosIconSet\": null, "
-                  "\"flavors\": [], \"unreadablePlatforms\": []},\n"
-                  " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
-                  "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
+    EXPECT_EQ(
+        run.out,
+        "[{\"path\": \"" + shop.path() +
+            "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"ios\"], "
+            "\"appName\": {\"android\": null, \"ios\": \"Shop\", \"macos\": null, \"web\": null, \"windows\": null, "
+            "\"linux\": null}, "
+            "\"applicationId\": {\"android\": null, \"ios\": \"com.example.shop\", \"macos\": null, \"web\": null, "
+            "\"windows\": null, \"linux\": null}, "
+            "\"visibleVersion\": {\"pubspec\": \"1.2.3\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NAME)\", "
+            "\"windows\": null, \"fromPubspec\": false}, "
+            "\"internalVersion\": {\"pubspec\": \"4\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NUMBER)\", "
+            "\"windows\": null, \"fromPubspec\": false}, "
+            "\"icons\": {\"android\": null, \"ios\": null, \"macos\": null, \"web\": null, \"windows\": null, "
+            "\"linux\": null}, \"androidIcon\": null, \"iosIconSet\": null, "
+            "\"flavors\": [], \"unreadablePlatforms\": []},\n"
+            " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
+            "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
 }
 
 TEST(ShowCommand, TextSaysWhatFailedToOpenOnTheErrorStream)
@@ -74,7 +78,7 @@ TEST(SetCommand, SavesEveryOptionInOneGo)
 {
     TempProject shop("shop");
     const Outcome run = lockstepCommand({"set", shop.path(), "--name=Store", "--ios-name", "Store for iOS", "--id",
-                                     "com.example.store", "--version-name", "2.0.0"});
+                                         "com.example.store", "--version-name", "2.0.0"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Wrote android/app/src/main/AndroidManifest.xml\nWrote ios/Runner/Info.plist\n"
                        "Wrote android/app/build.gradle.kts\nWrote ios/Runner.xcodeproj/project.pbxproj\n"
@@ -138,7 +142,8 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
     EXPECT_EQ(run.out,
               "[{\"path\": \"" + legacy.path() +
                   "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"ios\", \"android\"], "
-                  "\"appName\": {\"android\": \"Legacy\", \"ios\": \"legacy_app\", \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
+                  "\"appName\": {\"android\": \"Legacy\", \"ios\": \"legacy_app\", \"macos\": null, \"web\": null, "
+                  "\"windows\": null, \"linux\": null}, "
                   "\"applicationId\": {\"android\": \"com.example.legacy_app\", \"ios\": \"com.example.legacy-app\", "
                   "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
                   "\"visibleVersion\": {\"pubspec\": \"0.33.0\", \"android\": \"flutterVersionName\", "
@@ -146,16 +151,18 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
                   "\"internalVersion\": {\"pubspec\": \"\", \"android\": \"flutterVersionCode.toInteger()\", "
                   "\"ios\": \"$(FLUTTER_BUILD_NUMBER)\", \"windows\": null, \"fromPubspec\": true}, "
                   "\"icons\": {\"android\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
-                  "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\", \"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
-              "\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
-              "\"round\": null, \"adaptive\": null}, "
-              "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": []}, "
-              "\"flavors\": [{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"staging\", "
-              "\"applicationId\": \"com.example.legacy_app.staging\", \"ownApplicationId\": false, "
-              "\"applicationIdSuffix\": \".staging\", \"versionNameSuffix\": \"-staging\", \"appName\": null}, "
-              "{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"production\", "
-              "\"applicationId\": \"com.example.legacy_app\", \"ownApplicationId\": false, "
-              "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], \"unreadablePlatforms\": []}]\n");
+                  "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\", \"macos\": null, \"web\": "
+                  "null, \"windows\": null, \"linux\": null}, "
+                  "\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
+                  "\"round\": null, \"adaptive\": null}, "
+                  "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": []}, "
+                  "\"flavors\": [{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"staging\", "
+                  "\"applicationId\": \"com.example.legacy_app.staging\", \"ownApplicationId\": false, "
+                  "\"applicationIdSuffix\": \".staging\", \"versionNameSuffix\": \"-staging\", \"appName\": null}, "
+                  "{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"production\", "
+                  "\"applicationId\": \"com.example.legacy_app\", \"ownApplicationId\": false, "
+                  "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
+                  "\"unreadablePlatforms\": []}]\n");
 }
 
 TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
@@ -174,8 +181,9 @@ TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
 
     const Outcome set = lockstepCommand({"set", legacy.path(), "--name", "Legacy", "--id", "com.example.legacyapp"});
     EXPECT_EQ(set.status, 0) << set.err;
-    EXPECT_EQ(set.out,
-              "Wrote ios/Runner/Info.plist\nWrote android/app/build.gradle\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
+    EXPECT_EQ(
+        set.out,
+        "Wrote ios/Runner/Info.plist\nWrote android/app/build.gradle\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
     EXPECT_EQ(lockstepCommand({"check", legacy.path()}).out, legacy.path() + ": in step\n");
 }
 
@@ -194,20 +202,23 @@ TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
         << run.out;
 
     const Outcome json = lockstepCommand({"show", "--json", translated.path()});
-    EXPECT_NE(json.out.find("\"appName\": {\"android\": \"Tom's Notes\", \"ios\": null, \"macos\": null, \"web\": null, "
-                            "\"windows\": null, \"linux\": null, \"translations\": "
-                            "[{\"file\": \"android/app/src/main/res/values-de/strings.xml\", \"text\": \"Toms Notizen\"}, "
-                            "{\"file\": \"android/app/src/main/res/values-fr-rCA/strings.xml\", \"text\": "
-                            "\"Notes de Tom & Cie\"}]}, \"applicationId\": {\"android\": \"flavorIds.main\", \"ios\": null, "
-                            "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null, \"readOnly\": {\"android\": \"set by code in android/app/build.gradle\", \"ios\": null}}"),
-              std::string::npos)
+    EXPECT_NE(
+        json.out.find("\"appName\": {\"android\": \"Tom's Notes\", \"ios\": null, \"macos\": null, \"web\": null, "
+                      "\"windows\": null, \"linux\": null, \"translations\": "
+                      "[{\"file\": \"android/app/src/main/res/values-de/strings.xml\", \"text\": \"Toms Notizen\"}, "
+                      "{\"file\": \"android/app/src/main/res/values-fr-rCA/strings.xml\", \"text\": "
+                      "\"Notes de Tom & Cie\"}]}, \"applicationId\": {\"android\": \"flavorIds.main\", \"ios\": null, "
+                      "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null, \"readOnly\": {\"android\": "
+                      "\"set by code in android/app/build.gradle\", \"ios\": null}}"),
+        std::string::npos)
         << json.out;
 
     const std::string before = translated.read("android/app/build.gradle");
     const Outcome refused = lockstepCommand({"set", translated.path(), "--id", "com.example.notes"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.err, "lockstep set: cannot write applicationId \"com.example.notes\" to android/app/build.gradle: "
-                           "set by code in android/app/build.gradle\nNothing was written.\n");
+    EXPECT_EQ(refused.err,
+              "lockstep set: cannot write applicationId \"com.example.notes\" to android/app/build.gradle: "
+              "set by code in android/app/build.gradle\nNothing was written.\n");
     EXPECT_EQ(translated.read("android/app/build.gradle"), before);
 }
 
@@ -227,10 +238,12 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
               std::string::npos)
         << run.out;
     const Outcome json = lockstepCommand({"show", "--json", flavoured.path()});
-    EXPECT_NE(json.out.find("\"flavors\": [{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"dev\", "
-                            "\"applicationId\": \"com.example.courier.dev\", \"ownApplicationId\": false, "
-                            "\"applicationIdSuffix\": \".dev\", \"versionNameSuffix\": \"-dev\", \"appName\": \"Courier Dev\"}, "),
-              std::string::npos)
+    EXPECT_NE(
+        json.out.find(
+            "\"flavors\": [{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"dev\", "
+            "\"applicationId\": \"com.example.courier.dev\", \"ownApplicationId\": false, "
+            "\"applicationIdSuffix\": \".dev\", \"versionNameSuffix\": \"-dev\", \"appName\": \"Courier Dev\"}, "),
+        std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("{\"platform\": \"ios\", \"kind\": \"configuration\", \"name\": \"Release-beta\", "
                             "\"applicationId\": \"com.example.courier.beta\", \"ownApplicationId\": false, "
@@ -294,9 +307,10 @@ void makeAdaptive(const TempProject& shop)
                "</adaptive-icon>\n");
     shop.write("android/app/src/main/res/values/colors.xml",
                "<resources>\n    <color name=\"ic_launcher_background\">#FFFFFF</color>\n</resources>\n");
-    shop.write("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json",
-               R"({"images":[{"filename":"a.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
-               R"({"appearances":[{"appearance":"luminosity","value":"dark"}],"filename":"d.png","idiom":"universal","platform":"ios","size":"1024x1024"}]})");
+    shop.write(
+        "ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json",
+        R"({"images":[{"filename":"a.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
+        R"({"appearances":[{"appearance":"luminosity","value":"dark"}],"filename":"d.png","idiom":"universal","platform":"ios","size":"1024x1024"}]})");
     shop.write("icon.bmp", bmp(200, 30, 30));
     shop.write("glyph.bmp", bmp(0, 0, 0));
 }
@@ -317,12 +331,12 @@ TEST(SetCommand, IconOptionsListEveryFileAndSayWhatKeepsAnOldImageOrIsTakenOut)
     const Outcome dry = lockstepCommand({"set", shop.path(), "--icon", icon, "--icon-background", "#102030",
                                          "--icon-monochrome", (shop.dir() / "glyph.bmp").string(), "--dry-run"});
     EXPECT_EQ(dry.status, 0) << dry.err;
-    for (const char* line : {"  android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png\n",
-                             "  android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_monochrome.png\n",
-                             "  android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml\n",
-                             "  android/app/src/main/res/values/colors.xml\n",
-                             "  ios/Runner/Assets.xcassets/AppIcon.appiconset/d.png\n",
-                             "ios: the dark icon is made from the main image; choose a dark image to give it its own\n"})
+    for (const char* line :
+         {"  android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png\n",
+          "  android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_monochrome.png\n",
+          "  android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml\n",
+          "  android/app/src/main/res/values/colors.xml\n", "  ios/Runner/Assets.xcassets/AppIcon.appiconset/d.png\n",
+          "ios: the dark icon is made from the main image; choose a dark image to give it its own\n"})
         EXPECT_NE(dry.out.find(line), std::string::npos) << line << dry.out;
     EXPECT_EQ(shop.read("android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml"), definition);
 
@@ -333,11 +347,12 @@ TEST(SetCommand, IconOptionsListEveryFileAndSayWhatKeepsAnOldImageOrIsTakenOut)
               std::string::npos)
         << saved.out;
     const Outcome show = lockstepCommand({"show", "--json", shop.path()});
-    EXPECT_NE(show.out.find("\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png\", "
-                            "\"round\": null, \"adaptive\": {\"background\": \"#C81E1E\", "
-                            "\"foreground\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png\", "
-                            "\"monochrome\": null}}, "
-                            "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": [\"dark\"]}"),
-              std::string::npos)
+    EXPECT_NE(
+        show.out.find("\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png\", "
+                      "\"round\": null, \"adaptive\": {\"background\": \"#C81E1E\", "
+                      "\"foreground\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png\", "
+                      "\"monochrome\": null}}, "
+                      "\"iosIconSet\": {\"name\": \"AppIcon\", \"entries\": 2, \"appearances\": [\"dark\"]}"),
+        std::string::npos)
         << show.out;
 }

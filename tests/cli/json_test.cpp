@@ -49,10 +49,11 @@ TEST(JsonOutput, RefusedValuesAreOneErrorNamingEach)
     TempProject shop("shop");
     const Outcome run = runLockstep({"set", shop.path(), "--json", "--version-name", "1.2", "--android-name", ""});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, R"({"error": {"message": "cannot write android:label \"\" to android/app/src/main/AndroidManifest.xml: )"
-                       R"(cannot be empty\ncannot write version \"1.2\" to pubspec.yaml: must be three numbers, like 1.2.3\n)"
-                       R"(Nothing was written.", "path": ")" +
-                           shop.path() + "\"}}\n");
+    EXPECT_EQ(run.out,
+              R"({"error": {"message": "cannot write android:label \"\" to android/app/src/main/AndroidManifest.xml: )"
+              R"(cannot be empty\ncannot write version \"1.2\" to pubspec.yaml: must be three numbers, like 1.2.3\n)"
+              R"(Nothing was written.", "path": ")" +
+                  shop.path() + "\"}}\n");
 }
 
 TEST(JsonOutput, SetAndBumpListTheFilesTheyWrote)
@@ -67,13 +68,14 @@ TEST(JsonOutput, SetAndBumpListTheFilesTheyWrote)
 
     run = runLockstep({"bump", shop.path(), "build", "--dry-run", "--json"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "{\"path\": \"" + shop.path() +
-                           R"(", "old": "1.2.3+4", "new": "1.2.3+5", "dryRun": true, "changed": true, )"
-                           R"("files": [{"file": "pubspec.yaml", "diff": "--- a/pubspec.yaml\n+++ b/pubspec.yaml\n)"
-                           R"(@@ -2,7 +2,7 @@\n description: A small shop for testing.\n publish_to: none\n \n)"
-                           R"(-version: 1.2.3+4 # bumped by the release job\n+version: 1.2.3+5 # bumped by the release job\n)"
-                           R"( \n environment:\n   sdk: \">=3.0.0 <4.0.0\"\n"}], "icons": null})"
-                           "\n");
+    EXPECT_EQ(run.out,
+              "{\"path\": \"" + shop.path() +
+                  R"(", "old": "1.2.3+4", "new": "1.2.3+5", "dryRun": true, "changed": true, )"
+                  R"("files": [{"file": "pubspec.yaml", "diff": "--- a/pubspec.yaml\n+++ b/pubspec.yaml\n)"
+                  R"(@@ -2,7 +2,7 @@\n description: A small shop for testing.\n publish_to: none\n \n)"
+                  R"(-version: 1.2.3+4 # bumped by the release job\n+version: 1.2.3+5 # bumped by the release job\n)"
+                  R"( \n environment:\n   sdk: \">=3.0.0 <4.0.0\"\n"}], "icons": null})"
+                  "\n");
 }
 
 TEST(JsonOutput, CheckListsEachDisagreementAsAnObject)
@@ -84,15 +86,19 @@ TEST(JsonOutput, CheckListsEachDisagreementAsAnObject)
     TempProject same("shop");
     const Outcome run = runLockstep({"check", "--json", shop.path(), same.path(), "/nowhere/shop"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out,
-              "[{\"path\": \"" + shop.path() + R"(", "inStep": false, "disagreements": [)"
-              R"({"setting": "appName", "android": "Store", "ios": "Shop", )"
-              R"("message": "app name differs: android \"Store\", ios \"Shop\""}, )"
-              R"({"setting": "internalVersion", "platform": "android", "key": "versionCode", "value": "7", )"
-              R"("pubspec": "4", "message": "android versionCode \"7\" differs from the pubspec's build number \"4\""}]},)"
-              "\n {\"path\": \"" + same.path() + R"(", "inStep": true, "disagreements": []},)"
-              "\n {\"path\": \"/nowhere/shop\", \"error\": {\"message\": "
-              "\"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
+    EXPECT_EQ(
+        run.out,
+        "[{\"path\": \"" + shop.path() +
+            R"(", "inStep": false, "disagreements": [)"
+            R"({"setting": "appName", "android": "Store", "ios": "Shop", )"
+            R"("message": "app name differs: android \"Store\", ios \"Shop\""}, )"
+            R"({"setting": "internalVersion", "platform": "android", "key": "versionCode", "value": "7", )"
+            R"("pubspec": "4", "message": "android versionCode \"7\" differs from the pubspec's build number \"4\""}]},)"
+            "\n {\"path\": \"" +
+            same.path() +
+            R"(", "inStep": true, "disagreements": []},)"
+            "\n {\"path\": \"/nowhere/shop\", \"error\": {\"message\": "
+            "\"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
     EXPECT_EQ(run.err, "");
 }
 

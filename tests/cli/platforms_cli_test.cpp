@@ -34,14 +34,15 @@ TEST(PlatformsCli, ShowHasAColumnPerPlatformAndSaysWhatItCouldNotRead)
     desktop.remove("windows/runner/Runner.rc");
     const Outcome run = lockstepCommand({"show", desktop.path()});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "shop  (" + desktop.path() + ")\n"
-                       "                    pubspec  android  ios  macos               linux\n"
-                       "  App Name                   -        -    Ledger Pro          Ledger Pro\n"
-                       "  App ID                     -        -    org.example.ledger  org.example.ledger\n"
-                       "  Visible version   0.9.0    -        -    -                   -\n"
-                       "  Internal version  12       -        -    -                   -\n"
-                       "  Icon                       -        -    -                   -\n"
-                       "  windows not read: cannot read windows/runner/Runner.rc: No such file or directory\n");
+    EXPECT_EQ(run.out, "shop  (" + desktop.path() +
+                           ")\n"
+                           "                    pubspec  android  ios  macos               linux\n"
+                           "  App Name                   -        -    Ledger Pro          Ledger Pro\n"
+                           "  App ID                     -        -    org.example.ledger  org.example.ledger\n"
+                           "  Visible version   0.9.0    -        -    -                   -\n"
+                           "  Internal version  12       -        -    -                   -\n"
+                           "  Icon                       -        -    -                   -\n"
+                           "  windows not read: cannot read windows/runner/Runner.rc: No such file or directory\n");
 
     const Outcome json = lockstepCommand({"show", "--json", desktop.path()});
     EXPECT_NE(json.out.find("\"platforms\": [\"macos\", \"linux\"], \"appName\": {\"android\": null, \"ios\": null, "
@@ -60,8 +61,9 @@ TEST(PlatformsCli, SetNamesEveryPlatformAndEachPlatformsOwnOptionWins)
                                          "--linux-id", "org.example.corner", "--id", "com.example.corner"});
     EXPECT_EQ(set.status, 0) << set.err;
     const Outcome json = lockstepCommand({"show", "--json", six.path()});
-    EXPECT_NE(json.out.find("\"appName\": {\"android\": \"Corner Shop\", \"ios\": \"Corner Shop\", \"macos\": "
-                            "\"Corner Shop\", \"web\": \"Corner\", \"windows\": \"Corner Shop\", \"linux\": \"Corner Shop\"}"),
+    EXPECT_NE(json.out.find(
+                  "\"appName\": {\"android\": \"Corner Shop\", \"ios\": \"Corner Shop\", \"macos\": "
+                  "\"Corner Shop\", \"web\": \"Corner\", \"windows\": \"Corner Shop\", \"linux\": \"Corner Shop\"}"),
               std::string::npos)
         << json.out;
     EXPECT_NE(json.out.find("\"applicationId\": {\"android\": \"com.example.corner\", \"ios\": \"com.example.corner\", "
@@ -77,7 +79,9 @@ TEST(PlatformsCli, CheckReportsEveryPlatformThatDisagreesAndALiteralWindowsVersi
     six.replace("linux/runner/my_application.cc", "header_bar, \"Shop\"", "header_bar, \"shop\"");
     const Outcome run = lockstepCommand({"check", six.path()});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, six.path() + ": app name differs: android \"Shop\", ios \"Shop\", macos \"Shop\", web \"Shop\", "
-                                    "windows \"Shop\", linux \"shop\"\n" +
-                           six.path() + ": windows ProductVersion \"1.0.0\" differs from the pubspec's version name \"1.2.3\"\n");
+    EXPECT_EQ(run.out, six.path() +
+                           ": app name differs: android \"Shop\", ios \"Shop\", macos \"Shop\", web \"Shop\", "
+                           "windows \"Shop\", linux \"shop\"\n" +
+                           six.path() +
+                           ": windows ProductVersion \"1.0.0\" differs from the pubspec's version name \"1.2.3\"\n");
 }

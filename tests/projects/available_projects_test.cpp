@@ -110,8 +110,8 @@ private slots:
         const ValidProject& current = valid(projects.projects()[0]);
         QCOMPARE(current.androidManifest()->label(), std::string("Shop & Co"));
         QCOMPARE(current.pubspecYaml()->versionNumber(), std::string("5"));
-        QVERIFY_THROWS_EXCEPTION(Error, projects.edit(ValidProject::fromDir(shop.path()),
-                                                      AppNameEdit{"x", EditTarget::both}));
+        QVERIFY_THROWS_EXCEPTION(Error,
+                                 projects.edit(ValidProject::fromDir(shop.path()), AppNameEdit{"x", EditTarget::both}));
     }
 
     void editsDuringASaveSurviveIt()
@@ -154,7 +154,8 @@ private slots:
         QCOMPARE(saveAndWait(projects, edited),
                  std::optional<std::string>("pubspec.yaml changed on disk since the project was opened"));
         QCOMPARE(projects.projects()[0], edited);
-        QCOMPARE(projects.saveError(0), std::optional<std::string>("pubspec.yaml changed on disk since the project was opened"));
+        QCOMPARE(projects.saveError(0),
+                 std::optional<std::string>("pubspec.yaml changed on disk since the project was opened"));
 
         shop.replace("pubspec.yaml", "name: store", "name: shop");
         QCOMPARE(saveAndWait(projects, edited), std::nullopt);

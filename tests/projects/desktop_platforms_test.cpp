@@ -38,10 +38,14 @@ std::string replaced(std::string text, const std::vector<std::pair<std::string, 
 }
 
 const std::vector<std::string> desktopFiles = {
-    "macos/Runner/Configs/AppInfo.xcconfig", "macos/Runner.xcodeproj/project.pbxproj",
-    "web/manifest.json",                     "web/index.html",
-    "windows/runner/Runner.rc",              "windows/runner/main.cpp",
-    "linux/CMakeLists.txt",                  "linux/runner/my_application.cc",
+    "macos/Runner/Configs/AppInfo.xcconfig",
+    "macos/Runner.xcodeproj/project.pbxproj",
+    "web/manifest.json",
+    "web/index.html",
+    "windows/runner/Runner.rc",
+    "windows/runner/main.cpp",
+    "linux/CMakeLists.txt",
+    "linux/runner/my_application.cc",
 };
 
 }  // namespace
@@ -80,7 +84,8 @@ TEST(DesktopPlatforms, ANameAndAnIdSavedOnEveryPlatformWithTheLinesThatRepeatThe
     // The bundle the Xcode project names cannot hold a quote.
     const std::vector<ValueProblem> refused = project->problems();
     ASSERT_FALSE(refused.empty());
-    EXPECT_TRUE(std::all_of(refused.begin(), refused.end(), [](const ValueProblem& p) { return p.source == SettingSource::macos; }));
+    EXPECT_TRUE(std::all_of(refused.begin(), refused.end(),
+                            [](const ValueProblem& p) { return p.source == SettingSource::macos; }));
     project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 Noir & Co", EditTarget::macos});
     ASSERT_TRUE(project->problems().empty());
     const auto saved = saveProject(*project);
@@ -95,13 +100,14 @@ TEST(DesktopPlatforms, ANameAndAnIdSavedOnEveryPlatformWithTheLinesThatRepeatThe
               replaced(before["macos/Runner.xcodeproj/project.pbxproj"],
                        {{"path = Shop.app;", "path = \"Caf\xC3\xA9 Noir & Co.app\";"},
                         {"/* Shop.app */", "/* Caf\xC3\xA9 Noir & Co.app */"},
-                        {"/Shop.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Shop\"", 
+                        {"/Shop.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Shop\"",
                          "/Caf\xC3\xA9 Noir & Co.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Caf\xC3\xA9 Noir & Co\""},
                         {"com.example.shop", "org.example.cafe"}}));
     EXPECT_EQ(six.read("web/manifest.json"),
               replaced(before["web/manifest.json"], {{"\"Shop\"", "\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
     EXPECT_EQ(six.read("web/index.html"),
-              replaced(before["web/index.html"], {{"content=\"Shop\"", "content=\"Caf\xC3\xA9 &quot;Noir&quot; &amp; Co\""}}));
+              replaced(before["web/index.html"],
+                       {{"content=\"Shop\"", "content=\"Caf\xC3\xA9 &quot;Noir&quot; &amp; Co\""}}));
     EXPECT_EQ(six.read("windows/runner/Runner.rc"),
               replaced(before["windows/runner/Runner.rc"], {{"\"Shop\"", "\"Caf\xC3\xA9 \"\"Noir\"\" & Co\""}}));
     EXPECT_EQ(six.read("windows/runner/main.cpp"),
@@ -127,8 +133,8 @@ TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAl
 {
     TempProject desktop("desktoponly");
     const auto project = open(desktop);
-    EXPECT_EQ(project->supportedPlatforms(), (std::vector{SupportedPlatform::macos, SupportedPlatform::windows,
-                                                          SupportedPlatform::linuxDesktop}));
+    EXPECT_EQ(project->supportedPlatforms(),
+              (std::vector{SupportedPlatform::macos, SupportedPlatform::windows, SupportedPlatform::linuxDesktop}));
     const ShownValues v = shownValues(*project);
     EXPECT_EQ(v.appName.macos, "Ledger Pro");
     EXPECT_EQ(v.appName.web, std::nullopt);
@@ -149,7 +155,8 @@ TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAl
     // The app target sets no id of its own: the tests' target keeps its id.
     EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("org.example.ledger.RunnerTests;"),
               std::string::npos);
-    EXPECT_EQ(desktop.read("linux/CMakeLists.txt"), "set(BINARY_NAME \"ledger\")\nset(APPLICATION_ID \"org.example.ledger\")\n");
+    EXPECT_EQ(desktop.read("linux/CMakeLists.txt"),
+              "set(BINARY_NAME \"ledger\")\nset(APPLICATION_ID \"org.example.ledger\")\n");
 }
 
 TEST(DesktopPlatforms, APlatformThatCannotBeReadIsSetAsideWithItsReason)

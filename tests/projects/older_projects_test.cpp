@@ -84,18 +84,19 @@ TEST(OlderProjects, SaveWritesExactlyTheChangedValuesInEachFilesOwnForm)
 
     const auto reloaded = saveProject(*project);
     ASSERT_TRUE(reloaded);
-    EXPECT_EQ(legacy.read("android/app/build.gradle"),
-              replaced(gradle, {{"applicationId \"com.example.legacy_app\"", "applicationId \"com.example.legacy_shop\""},
-                                {"versionName flutterVersionName", "versionName \"0.34.0\""}}));
+    EXPECT_EQ(
+        legacy.read("android/app/build.gradle"),
+        replaced(gradle, {{"applicationId \"com.example.legacy_app\"", "applicationId \"com.example.legacy_shop\""},
+                          {"versionName flutterVersionName", "versionName \"0.34.0\""}}));
     EXPECT_EQ(legacy.read("ios/Runner/Info.plist"),
               replaced(plist, {{"\t<key>CFBundleName</key>\n",
                                 "\t<key>CFBundleDisplayName</key>\n\t<string>Legacy &amp; Co</string>\n"
                                 "\t<key>CFBundleName</key>\n"}}));
     EXPECT_EQ(legacy.read("ios/Runner.xcodeproj/project.pbxproj"),
-              replaced(pbxproj, {{"\"com.example.legacy-app\"", "\"com.example.legacy-shop\""},
-                                 {"\"com.example.legacy-app.RunnerTests\"", "\"com.example.legacy-shop.RunnerTests\""},
-                                 {"\"com.example.legacy-app.ShareExtension\"",
-                                  "\"com.example.legacy-shop.ShareExtension\""}}));
+              replaced(pbxproj,
+                       {{"\"com.example.legacy-app\"", "\"com.example.legacy-shop\""},
+                        {"\"com.example.legacy-app.RunnerTests\"", "\"com.example.legacy-shop.RunnerTests\""},
+                        {"\"com.example.legacy-app.ShareExtension\"", "\"com.example.legacy-shop.ShareExtension\""}}));
     EXPECT_EQ(legacy.read("pubspec.yaml"), replaced(pubspec, {{"version: 0.33.0\n", "version: 0.33.0+34\n"}}));
 
     const ShownValues shown = shownValues(*reloaded);
@@ -115,9 +116,10 @@ TEST(OlderProjects, SaveWritesExactlyTheChangedValuesInEachFilesOwnForm)
     edited = applyEdit(*edited, ApplicationIdEdit{"com.example.quoted-shop", EditTarget::ios});
     ASSERT_TRUE(saveProject(*edited));
     EXPECT_EQ(quoted.read("pubspec.yaml"), replaced(quotedPubspec, {{"\"0.6.1+72\"", "\"0.7.0+72\""}}));
-    EXPECT_EQ(quoted.read("ios/Runner.xcodeproj/project.pbxproj"),
-              replaced(quotedPbxproj, {{"= com.example.quoted-app;", "= com.example.quoted-shop;"},
-                                       {"= com.example.quoted-app.RunnerTests;", "= com.example.quoted-shop.RunnerTests;"}}));
+    EXPECT_EQ(
+        quoted.read("ios/Runner.xcodeproj/project.pbxproj"),
+        replaced(quotedPbxproj, {{"= com.example.quoted-app;", "= com.example.quoted-shop;"},
+                                 {"= com.example.quoted-app.RunnerTests;", "= com.example.quoted-shop.RunnerTests;"}}));
 }
 
 TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)

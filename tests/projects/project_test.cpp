@@ -93,8 +93,8 @@ TEST(ProjectLoading, FoldersThatDoNotOpenKeepTheirReason)
         {"Info.plist missing", [](const TempProject& p) { p.remove("ios/Runner/Info.plist"); },
          "cannot read ios/Runner/Info.plist: No such file or directory, and the Runner target's configurations name "
          "no other INFOPLIST_FILE"},
-        {"pubspec with a version of no known form", [](const TempProject& p) { p.write("pubspec.yaml", "version: 1.2\n"); },
-         "version not found in pubspec.yaml"},
+        {"pubspec with a version of no known form",
+         [](const TempProject& p) { p.write("pubspec.yaml", "version: 1.2\n"); }, "version not found in pubspec.yaml"},
         {"manifest not UTF-8",
          [](const TempProject& p) { p.replace("android/app/src/main/AndroidManifest.xml", "Shop", "Sh\xF6p"); },
          "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text"},

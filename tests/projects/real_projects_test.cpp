@@ -66,7 +66,8 @@ TEST(NameFromAStringResource, ARenameWritesTheStringAndKeepsTheReferenceAndTrans
     ASSERT_EQ(firstProblem(*project), "(none)");
     const auto reloaded = saveProject(*project);
     ASSERT_TRUE(reloaded);
-    EXPECT_EQ(p.read(strings), replaced(before, {{">Tom\\'s Notes<", ">Tom\\'s \\\"Best\\\" &lt;Notes&gt; &amp; @more<"}}));
+    EXPECT_EQ(p.read(strings),
+              replaced(before, {{">Tom\\'s Notes<", ">Tom\\'s \\\"Best\\\" &lt;Notes&gt; &amp; @more<"}}));
     EXPECT_EQ(p.read(manifest), manifestBefore);
     EXPECT_EQ(p.read("android/app/src/main/res/values-de/strings.xml"), german);
     EXPECT_EQ(shownValues(*reloaded).appName.android, "Tom's \"Best\" <Notes> & @more");
@@ -87,8 +88,7 @@ TEST(NameFromAStringResource, ThatNoResourceFileDefinesIsReadOnlyWithTheReason)
                        "versionCode 12\n        resValue \"string\", \"app_name\", \"Notes\"");
          },
          "set by resValue in android/app/build.gradle"},
-        {"set at build time",
-         [](const TempProject& p) { p.remove("android/app/src/main/res/values/strings.xml"); },
+        {"set at build time", [](const TempProject& p) { p.remove("android/app/src/main/res/values/strings.xml"); },
          "no file in android/app/src/main/res/values defines app_name"},
         {"written over two lines",
          [](const TempProject& p) { p.replace(strings, "translatable=\"true\">", "translatable=\"true\">\r\n"); },
@@ -102,8 +102,8 @@ TEST(NameFromAStringResource, ThatNoResourceFileDefinesIsReadOnlyWithTheReason)
         EXPECT_EQ(shown.appName.android, "@string/app_name") << c.name;
         EXPECT_EQ(shown.appName.androidReadOnly, c.reason) << c.name;
         const auto edited = applyEdit(*project, AppNameEdit{"Notes", EditTarget::android});
-        EXPECT_EQ(firstProblem(*edited), "cannot write android:label \"Notes\" to " + std::string(manifest) + ": " +
-                                             c.reason)
+        EXPECT_EQ(firstProblem(*edited),
+                  "cannot write android:label \"Notes\" to " + std::string(manifest) + ": " + c.reason)
             << c.name;
     }
 }
@@ -122,7 +122,8 @@ TEST(ApplicationIdSetByCode, ANameDefinedByAStringIsShownAndWrittenAtItsDefiniti
          "def appId = \"com.example.notes\""},
         {"Kotlin val", "android/app/build.gradle.kts",
          "private val appId: String = \"com.example.translated\"\r\n\r\nandroid {\r\n    defaultConfig {\r\n"
-         "        applicationId = appId\r\n        versionCode = 12\r\n        versionName = \"2.0.1\"\r\n    }\r\n}\r\n",
+         "        applicationId = appId\r\n        versionCode = 12\r\n        versionName = \"2.0.1\"\r\n    "
+         "}\r\n}\r\n",
          "private val appId: String = \"com.example.translated\"", "private val appId: String = \"com.example.notes\""},
     };
     for (const Case& c : cases) {
@@ -173,8 +174,8 @@ TEST(ApplicationIdSetByCode, AnyOtherValueIsReadOnlyAndTheRestStaysEditable)
         EXPECT_EQ(shown.applicationId.android, c.shown) << c.name;
         EXPECT_EQ(shown.applicationId.androidReadOnly, c.reason) << c.name;
         const auto refused = applyEdit(*project, ApplicationIdEdit{"com.example.notes", EditTarget::android});
-        EXPECT_EQ(firstProblem(*refused), std::string("cannot write applicationId \"com.example.notes\" to ") + c.file +
-                                              ": " + c.reason)
+        EXPECT_EQ(firstProblem(*refused),
+                  std::string("cannot write applicationId \"com.example.notes\" to ") + c.file + ": " + c.reason)
             << c.name;
         const auto edited = applyEdit(*project, AppBuildGradleEdit{.versionCode = "13"});
         ASSERT_EQ(firstProblem(*edited), "(none)") << c.name;
@@ -248,16 +249,17 @@ TEST(Flavours, AreShownWithTheIdsTheyBuildWithAndFollowAPendingDefaultId)
 {
     TempProject p("flavoured");
     auto project = open(p);
-    EXPECT_EQ(flavourLines(*project), (std::vector<std::string>{
-                                          "android dev: com.example.courier.dev, version suffix -dev, named Courier Dev",
-                                          "android beta: com.example.courier.beta, named Courier {Beta}",
-                                          "android partner: org.partner.courier",
-                                          "android prod: com.example.courier",
-                                          "android debug (build type): com.example.courier.debug",
-                                          "ios Debug-dev: com.example.courier.dev",
-                                          "ios Release-prod: com.example.courier",
-                                          "ios Release-beta: com.example.courier.beta",
-                                      }));
+    EXPECT_EQ(flavourLines(*project),
+              (std::vector<std::string>{
+                  "android dev: com.example.courier.dev, version suffix -dev, named Courier Dev",
+                  "android beta: com.example.courier.beta, named Courier {Beta}",
+                  "android partner: org.partner.courier",
+                  "android prod: com.example.courier",
+                  "android debug (build type): com.example.courier.debug",
+                  "ios Debug-dev: com.example.courier.dev",
+                  "ios Release-prod: com.example.courier",
+                  "ios Release-beta: com.example.courier.beta",
+              }));
     project = applyEdit(*project, ApplicationIdEdit{"org.courier.app"});
     EXPECT_EQ(flavourLines(*project), (std::vector<std::string>{
                                           "android dev: org.courier.app.dev, version suffix -dev, named Courier Dev",

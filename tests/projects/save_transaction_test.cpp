@@ -26,9 +26,7 @@ Tree treeOf(const TempProject& p)
     Tree files;
     for (const auto& entry : fs::recursive_directory_iterator(p.dir())) {
         const std::string relative = entry.path().lexically_relative(p.dir()).generic_string();
-        files[relative] = entry.is_directory()      ? "(folder)"
-                          : entry.is_regular_file() ? p.read(relative)
-                                                    : "(special)";
+        files[relative] = entry.is_directory() ? "(folder)" : entry.is_regular_file() ? p.read(relative) : "(special)";
     }
     return files;
 }
@@ -91,8 +89,9 @@ TEST(SaveTransaction, AFailureAtAnyStepLeavesTheProjectAsItWasOrSaysWhatItHolds)
         const std::string message = saveError([&] { saveProject(*project, options); });
         Tree after = treeOf(shop);
         if (failingStep == TransactionStep::restore) {
-            EXPECT_NE(message.find("could not put back: " + failingPath + " (Input/output error); written: " + failingPath),
-                      std::string::npos)
+            EXPECT_NE(
+                message.find("could not put back: " + failingPath + " (Input/output error); written: " + failingPath),
+                std::string::npos)
                 << message;
             EXPECT_NE(after[failingPath], before.at(failingPath));
             after[failingPath] = before.at(failingPath);
@@ -150,17 +149,17 @@ TEST(SaveTransaction, ASecondSaveWaitsItsTurnAndThenFindsTheFilesChanged)
 
     SaveOptions patient;
     patient.lockPatience = std::chrono::seconds(30);
-    auto secondSave = std::async(std::launch::async, [&] {
-        return saveError([&] { savePlanned(*second, secondPlan, nullptr, patient); });
-    });
+    auto secondSave = std::async(
+        std::launch::async, [&] { return saveError([&] { savePlanned(*second, secondPlan, nullptr, patient); }); });
     {
         std::lock_guard lock(mutex);
         goOn = true;
     }
     changed.notify_all();
     ASSERT_TRUE(firstSave.get());
-    EXPECT_EQ(secondSave.get(),
-              "android/app/src/main/AndroidManifest.xml changed on disk since the project was opened; no file was changed");
+    EXPECT_EQ(
+        secondSave.get(),
+        "android/app/src/main/AndroidManifest.xml changed on disk since the project was opened; no file was changed");
     // The first save's values, and only those, in every file.
     for (const std::string file : {"android/app/src/main/AndroidManifest.xml", "ios/Runner/Info.plist"}) {
         EXPECT_NE(shop.read(file).find("First"), std::string::npos) << file;
@@ -260,7 +259,8 @@ TEST(SaveTransaction, TheIconsAndTheSettingsAreOneSave)
         return step == TransactionStep::rename && path == contents ? ENOSPC : 0;
     };
     const std::string message = saveError([&] { saveProject(*project, recording); });
-    EXPECT_TRUE(message.starts_with("cannot replace " + contents + ": No space left on device; put back as they were: "))
+    EXPECT_TRUE(
+        message.starts_with("cannot replace " + contents + ": No space left on device; put back as they were: "))
         << message;
     EXPECT_TRUE(message.ends_with("; so no file was changed")) << message;
     EXPECT_EQ(treeOf(shop), before);

@@ -98,8 +98,8 @@ void AppIconsSectionTest::filesThatCannotBeShownLeaveTheirFrameEmpty()
 
     IconImageCache cache;
     AppIconsSection section(cache);
-    section.setProps({fs::path(filePath(folder, "missing.png").toStdString()),
-                      fs::path(broken.toStdString()), fs::path(good.toStdString())});
+    section.setProps({fs::path(filePath(folder, "missing.png").toStdString()), fs::path(broken.toStdString()),
+                      fs::path(good.toStdString())});
     QTRY_VERIFY(!child<IconFrame>(section, "previewIcon")->image().isNull());
     QCoreApplication::processEvents();
 
@@ -236,7 +236,9 @@ void AppIconsSectionTest::variantChoosersAreReachedByKeyboardAndHandOnTheirChoic
     section.setFilePicker([](QWidget*, const QString&) { return std::optional(fs::path("/tmp/glyph.png")); });
     QList<QPair<IconVariant, std::optional<std::string>>> chosen;
     connect(&section, &AppIconsSection::variantChosen, &section,
-            [&chosen](IconVariant variant, const std::optional<std::string>& value) { chosen.append({variant, value}); });
+            [&chosen](IconVariant variant, const std::optional<std::string>& value) {
+                chosen.append({variant, value});
+            });
     section.setProps({std::nullopt, std::nullopt, fs::path("/tmp/icon.png")});
     section.show();
     QVERIFY(QTest::qWaitForWindowExposed(&section));
@@ -266,7 +268,12 @@ void AppIconsSectionTest::variantChoosersAreReachedByKeyboardAndHandOnTheirChoic
     QCOMPARE(chosen.last().first, IconVariant::monochrome);
     QCOMPARE(chosen.last().second, std::optional<std::string>("/tmp/glyph.png"));
 
-    section.setProps({std::nullopt, std::nullopt, fs::path("/tmp/icon.png"), {}, nullptr, nullptr,
+    section.setProps({std::nullopt,
+                      std::nullopt,
+                      fs::path("/tmp/icon.png"),
+                      {},
+                      nullptr,
+                      nullptr,
                       {.monochrome = std::string("/tmp/glyph.png")}});
     QCOMPARE(monochrome->text(), QStringLiteral("glyph.png"));
     auto* clear = child<QPushButton>(section, "clearMonochrome");

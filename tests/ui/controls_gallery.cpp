@@ -2,8 +2,8 @@
 // controls_gallery [--dark] [--grab FILE.png]: with --grab the window is drawn
 // into FILE.png once its images have arrived, and the program ends.
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -127,15 +127,16 @@ AppIconsSection::Props adaptiveProject(const QDir& dir, const QString& icon, con
     writeText(project, QStringLiteral("android/app/src/main/res/values/ic_launcher_background.xml"),
               "<resources>\n    <color name=\"ic_launcher_background\">#FFFFFF</color>\n</resources>\n");
     writeText(project, QStringLiteral("ios/Runner.xcodeproj/project.pbxproj"), "// no configurations\n");
-    writeText(project, QStringLiteral("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json"),
-              R"({"images":[{"filename":"a.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
-              R"({"appearances":[{"appearance":"luminosity","value":"dark"}],"filename":"d.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
-              R"({"appearances":[{"appearance":"luminosity","value":"tinted"}],"filename":"t.png","idiom":"universal","platform":"ios","size":"1024x1024"}]})");
+    writeText(
+        project, QStringLiteral("ios/Runner/Assets.xcassets/AppIcon.appiconset/Contents.json"),
+        R"({"images":[{"filename":"a.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
+        R"({"appearances":[{"appearance":"luminosity","value":"dark"}],"filename":"d.png","idiom":"universal","platform":"ios","size":"1024x1024"},)"
+        R"({"appearances":[{"appearance":"luminosity","value":"tinted"}],"filename":"t.png","idiom":"universal","platform":"ios","size":"1024x1024"}]})");
     const std::filesystem::path root = toPath(project.path());
-    generateLauncherIconSet(root,
-                            LauncherIconChoice{.image = toPath(icon), .backgroundColor = 0xff1c2541,
-                                               .monochromeImage = toPath(glyph)},
-                            {SupportedPlatform::android, SupportedPlatform::ios});
+    generateLauncherIconSet(
+        root,
+        LauncherIconChoice{.image = toPath(icon), .backgroundColor = 0xff1c2541, .monochromeImage = toPath(glyph)},
+        {SupportedPlatform::android, SupportedPlatform::ios});
     AppIconsSection::Props props;
     const IosIconSet set = resolveIosIconSet(root);
     if (set.primary)
@@ -160,9 +161,12 @@ int main(int argc, char** argv)
 
     QTemporaryDir folder;
     const QDir dir(folder.path());
-    const QString iosIcon = writeSampleIcon(dir, QStringLiteral("ios.png"), {180, 180}, QColor(0, 122, 255), QColor(88, 86, 214));
-    const QString wide = writeSampleIcon(dir, QStringLiteral("wide.png"), {1024, 512}, QColor(255, 149, 0), QColor(255, 45, 85));
-    const QString small = writeSampleIcon(dir, QStringLiteral("small.png"), {24, 24}, QColor(52, 199, 89), QColor(0, 122, 255));
+    const QString iosIcon =
+        writeSampleIcon(dir, QStringLiteral("ios.png"), {180, 180}, QColor(0, 122, 255), QColor(88, 86, 214));
+    const QString wide =
+        writeSampleIcon(dir, QStringLiteral("wide.png"), {1024, 512}, QColor(255, 149, 0), QColor(255, 45, 85));
+    const QString small =
+        writeSampleIcon(dir, QStringLiteral("small.png"), {24, 24}, QColor(52, 199, 89), QColor(0, 122, 255));
 
     IconImageCache cache;
     QWidget window;
@@ -199,11 +203,13 @@ int main(int argc, char** argv)
     auto* plain = new SingleTextField;
     plain->setProps({QStringLiteral("1.2.3"), std::nullopt, {}});
     auto* labelledAndroid = new SingleTextField;
-    labelledAndroid->setProps(
-        {QStringLiteral("42"), PlatformLabel::forPlatform(SupportedPlatform::android, QStringLiteral("versionCode")), {}});
+    labelledAndroid->setProps({QStringLiteral("42"),
+                               PlatformLabel::forPlatform(SupportedPlatform::android, QStringLiteral("versionCode")),
+                               {}});
     auto* labelledIos = new SingleTextField;
     labelledIos->setProps({QStringLiteral("$(FLUTTER_BUILD_NUMBER)"),
-                           PlatformLabel::forPlatform(SupportedPlatform::ios, QStringLiteral("CFBundleVersion")), {}});
+                           PlatformLabel::forPlatform(SupportedPlatform::ios, QStringLiteral("CFBundleVersion")),
+                           {}});
     auto* problem = new SingleTextField;
     problem->setProps({QStringLiteral("1.2"), std::nullopt, QStringLiteral("a version needs three numbers: 1.2.3")});
     for (QWidget* widget : {static_cast<QWidget*>(plain), static_cast<QWidget*>(labelledAndroid),
@@ -213,14 +219,18 @@ int main(int argc, char** argv)
 
     column->addWidget(new Separator);
     auto* linked = new LinkedTextField;
-    linked->setProps({QStringLiteral("App Name"), PlatformDataDescriptor::android(QStringLiteral("Lockstep"), QStringLiteral("android:label")),
+    linked->setProps({QStringLiteral("App Name"),
+                      PlatformDataDescriptor::android(QStringLiteral("Lockstep"), QStringLiteral("android:label")),
                       PlatformDataDescriptor::ios(QStringLiteral("Lockstep"), QStringLiteral("CFBundleDisplayName"))});
     column->addWidget(linked);
     column->addSpacing(16);
     auto* separate = new LinkedTextField;
-    separate->setProps({QStringLiteral("App ID"), PlatformDataDescriptor::android(QStringLiteral("com.example.lockstep"), QStringLiteral("applicationId")),
-                        PlatformDataDescriptor::ios(QString(), QStringLiteral("Bundle ID")), {},
-                        QStringLiteral("an application id cannot be empty")});
+    separate->setProps(
+        {QStringLiteral("App ID"),
+         PlatformDataDescriptor::android(QStringLiteral("com.example.lockstep"), QStringLiteral("applicationId")),
+         PlatformDataDescriptor::ios(QString(), QStringLiteral("Bundle ID")),
+         {},
+         QStringLiteral("an application id cannot be empty")});
     column->addWidget(separate);
     column->addSpacing(8);
     column->addWidget(new Separator);
@@ -233,8 +243,10 @@ int main(int argc, char** argv)
     AppIconsSection::Props adaptive = adaptiveProject(
         dir, writeSampleIcon(dir, QStringLiteral("first.png"), {512, 512}, QColor(52, 199, 89), QColor(0, 122, 255)),
         writeGlyph(dir, QStringLiteral("glyph.png")));
-    adaptive.previewIcon = toPath(writeSampleIcon(dir, QStringLiteral("next.png"), {512, 512}, QColor(255, 149, 0), QColor(255, 45, 85)));
-    adaptive.variants = {.background = std::string("#FFF4E0"), .monochrome = toPath(writeGlyph(dir, QStringLiteral("glyph2.png"))).string()};
+    adaptive.previewIcon =
+        toPath(writeSampleIcon(dir, QStringLiteral("next.png"), {512, 512}, QColor(255, 149, 0), QColor(255, 45, 85)));
+    adaptive.variants = {.background = std::string("#FFF4E0"),
+                         .monochrome = toPath(writeGlyph(dir, QStringLiteral("glyph2.png"))).string()};
     auto* adaptiveIcons = new AppIconsSection(cache);
     adaptiveIcons->setProps(adaptive);
     adaptiveIcons->setObjectName(QStringLiteral("adaptiveIcons"));
@@ -248,20 +260,28 @@ int main(int argc, char** argv)
     column->addWidget(new Separator);
 
     auto* collapsed = new TriSourceTextField;
-    collapsed->setProps({false, QStringLiteral("Visible version"), QStringLiteral("1.0.0"), QStringLiteral("versionName"),
-                         QStringLiteral("flutterVersionName"), QStringLiteral("CFBundleShortVersionString"),
-                         QStringLiteral("$(FLUTTER_BUILD_NAME)")});
+    collapsed->setProps({false, QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
+                         QStringLiteral("versionName"), QStringLiteral("flutterVersionName"),
+                         QStringLiteral("CFBundleShortVersionString"), QStringLiteral("$(FLUTTER_BUILD_NAME)")});
     column->addWidget(collapsed);
     column->addSpacing(8);
     auto* expanded = new TriSourceTextField;
-    expanded->setProps({true, QStringLiteral("Internal version"), QStringLiteral("7"), QStringLiteral("versionCode"),
-                        QStringLiteral("12"), QStringLiteral("CFBundleVersion"), std::nullopt, {}, {},
+    expanded->setProps({true,
+                        QStringLiteral("Internal version"),
+                        QStringLiteral("7"),
+                        QStringLiteral("versionCode"),
+                        QStringLiteral("12"),
+                        QStringLiteral("CFBundleVersion"),
+                        std::nullopt,
+                        {},
+                        {},
                         QStringLiteral("no ios folder")});
     column->addWidget(expanded);
     column->addSpacing(8);
     auto* markedCollapsed = new TriSourceTextField;
-    markedCollapsed->setProps({true, QStringLiteral("Visible version"), QStringLiteral("1.0.0"), QStringLiteral("versionName"),
-                               QStringLiteral("2.0"), QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.0")});
+    markedCollapsed->setProps({true, QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
+                               QStringLiteral("versionName"), QStringLiteral("2.0"),
+                               QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.0")});
     column->addWidget(markedCollapsed);
     markedCollapsed->findChild<QWidget*>(QStringLiteral("toggle"))->setProperty("gallery", true);
     QMetaObject::invokeMethod(markedCollapsed->findChild<QAbstractButton*>(QStringLiteral("toggle")), "click");

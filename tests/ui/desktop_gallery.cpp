@@ -93,8 +93,8 @@ int main(int argc, char** argv)
     fs::create_directories(six.parent_path());
     fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "sixplatforms", six, fs::copy_options::recursive);
 
-    RecentProjects recent(std::make_unique<QSettings>(root.filePath(QStringLiteral("settings.ini")),
-                                                      QSettings::IniFormat));
+    RecentProjects recent(
+        std::make_unique<QSettings>(root.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat));
     const QString gone = QString::fromStdString((base / "old" / "checkout" / "shop").string());
     recent.noteOpened(gone);
     QStringList open = {QString::fromStdString(mobile.string()), QString::fromStdString(web.string())};

@@ -309,10 +309,12 @@ private slots:
         QTest::mouseClick(inPane(&f.window, QStringLiteral("review")), Qt::LeftButton);
         dialog = f.window.findChild<QDialog*>(QStringLiteral("reviewDialog"));
         QTRY_VERIFY2_WITH_TIMEOUT(dialog->findChild<QListWidget*>(QStringLiteral("iconFiles")),
-                                  qPrintable(dialog->findChild<QLabel*>(QStringLiteral("reviewSummary"))->text()), 10000);
+                                  qPrintable(dialog->findChild<QLabel*>(QStringLiteral("reviewSummary"))->text()),
+                                  10000);
         const auto* files = dialog->findChild<QListWidget*>(QStringLiteral("iconFiles"));
-        QVERIFY(!files->findItems(QStringLiteral("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png"),
-                                  Qt::MatchExactly)
+        QVERIFY(!files
+                     ->findItems(QStringLiteral("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png"),
+                                 Qt::MatchExactly)
                      .isEmpty());
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("reviewApply")), Qt::LeftButton);
         auto* status = inPane<QLabel>(&f.window, QStringLiteral("saveStatus"));

@@ -39,10 +39,14 @@ void LinkedTextFieldTest::linkedFieldStartsFromItsValues_data()
     QTest::addColumn<QString>("ios");
     QTest::addColumn<bool>("expanded");
 
-    QTest::newRow("equal values: linked") << "Lockstep" << "Lockstep" << false;
-    QTest::newRow("different values: separate") << "Lockstep" << "LockStep" << true;
-    QTest::newRow("one side empty: separate") << "Lockstep" << "" << true;
-    QTest::newRow("both empty: linked") << "" << "" << false;
+    QTest::newRow("equal values: linked") << "Lockstep"
+                                          << "Lockstep" << false;
+    QTest::newRow("different values: separate") << "Lockstep"
+                                                << "LockStep" << true;
+    QTest::newRow("one side empty: separate") << "Lockstep"
+                                              << "" << true;
+    QTest::newRow("both empty: linked") << ""
+                                        << "" << false;
 }
 
 void LinkedTextFieldTest::linkedFieldStartsFromItsValues()
@@ -64,7 +68,8 @@ void LinkedTextFieldTest::linkedFieldStartsFromItsValues()
     QCOMPARE(input2->isVisible(), expanded);
     QCOMPARE(input1->label().has_value(), expanded);
     QCOMPARE(toggle->glyph(), expanded ? Glyph::chevronUp : Glyph::chevronDown);
-    QCOMPARE(toggle->accessibleName(), expanded ? QStringLiteral("Collapse App Name") : QStringLiteral("Expand App Name"));
+    QCOMPARE(toggle->accessibleName(),
+             expanded ? QStringLiteral("Collapse App Name") : QStringLiteral("Expand App Name"));
     QCOMPARE(input1->accessibleName(), expanded ? QStringLiteral("App Name (Android)") : QStringLiteral("App Name"));
     if (expanded) {
         QCOMPARE(input2->text(), ios);
@@ -82,9 +87,15 @@ void LinkedTextFieldTest::linkedFieldReportsTextModeAndSide_data()
     QTest::addColumn<bool>("linked");
     QTest::addColumn<SupportedPlatform>("platform");
 
-    QTest::newRow("the one input, linked") << "Name" << "input1" << "Namex" << true << SupportedPlatform::android;
-    QTest::newRow("first input, separate") << "Other" << "input1" << "Namex" << false << SupportedPlatform::android;
-    QTest::newRow("second input, separate") << "Other" << "input2" << "Otherx" << false << SupportedPlatform::ios;
+    QTest::newRow("the one input, linked") << "Name"
+                                           << "input1"
+                                           << "Namex" << true << SupportedPlatform::android;
+    QTest::newRow("first input, separate") << "Other"
+                                           << "input1"
+                                           << "Namex" << false << SupportedPlatform::android;
+    QTest::newRow("second input, separate") << "Other"
+                                            << "input2"
+                                            << "Otherx" << false << SupportedPlatform::ios;
 }
 
 void LinkedTextFieldTest::linkedFieldReportsTextModeAndSide()
@@ -107,7 +118,8 @@ void LinkedTextFieldTest::linkedFieldReportsTextModeAndSide()
     QCOMPARE(changed.at(0).at(0).toString(), text);
     QCOMPARE(changed.at(0).at(1).toBool(), linked);
     const auto& descriptor = *static_cast<const PlatformDataDescriptor*>(changed.at(0).at(2).constData());
-    QCOMPARE(descriptor, platform == SupportedPlatform::android ? props.sides[0].descriptor : props.sides[1].descriptor);
+    QCOMPARE(descriptor,
+             platform == SupportedPlatform::android ? props.sides[0].descriptor : props.sides[1].descriptor);
 }
 
 void LinkedTextFieldTest::linkedFieldKeepsItsModeAcrossRebuilds_data()
@@ -115,8 +127,10 @@ void LinkedTextFieldTest::linkedFieldKeepsItsModeAcrossRebuilds_data()
     QTest::addColumn<QString>("firstIos");
     QTest::addColumn<QString>("laterIos");
 
-    QTest::newRow("linked, then values differ") << "Name" << "Other";
-    QTest::newRow("separate, then values agree") << "Other" << "Name";
+    QTest::newRow("linked, then values differ") << "Name"
+                                                << "Other";
+    QTest::newRow("separate, then values agree") << "Other"
+                                                 << "Name";
 }
 
 void LinkedTextFieldTest::linkedFieldKeepsItsModeAcrossRebuilds()

@@ -19,10 +19,10 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
-#include <QMimeData>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -211,8 +211,8 @@ private slots:
         QTRY_VERIFY(applyButton(&f.window)->isEnabled());
         shop.replace("pubspec.yaml", "name: shop", "name: store");
         QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
-        auto* status = f.window.findChild<QStackedWidget*>()->currentWidget()->findChild<QLabel*>(
-            QStringLiteral("saveStatus"));
+        auto* status =
+            f.window.findChild<QStackedWidget*>()->currentWidget()->findChild<QLabel*>(QStringLiteral("saveStatus"));
         QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), 10000);
         QCOMPARE(status->text(),
                  QStringLiteral("Apply failed: pubspec.yaml changed on disk since the project was opened"));
@@ -308,7 +308,6 @@ private slots:
         QCOMPARE(QImage(QString::fromStdString(firstProject(f.projects).androidIconImage()->file.string())).size(),
                  QSize(192, 192));
     }
-
 };
 
 QTEST_MAIN(MainWindowTest)

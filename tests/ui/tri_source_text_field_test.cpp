@@ -21,8 +21,9 @@ namespace {
 TriSourceTextField::Props versionProps(bool ownPlatformValues, std::optional<QString> android = QStringLiteral("1.0.0"),
                                        std::optional<QString> ios = QStringLiteral("1.0.0"))
 {
-    return {ownPlatformValues,       QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
-            QStringLiteral("versionName"), std::move(android),    QStringLiteral("CFBundleShortVersionString"),
+    return {ownPlatformValues,       QStringLiteral("Visible version"),
+            QStringLiteral("1.0.0"), QStringLiteral("versionName"),
+            std::move(android),      QStringLiteral("CFBundleShortVersionString"),
             std::move(ios)};
 }
 

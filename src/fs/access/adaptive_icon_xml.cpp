@@ -12,12 +12,9 @@ namespace lockstep {
 std::string_view adaptiveLayerName(AdaptiveLayer layer)
 {
     switch (layer) {
-    case AdaptiveLayer::background:
-        return "background";
-    case AdaptiveLayer::foreground:
-        return "foreground";
-    case AdaptiveLayer::monochrome:
-        return "monochrome";
+    case AdaptiveLayer::background: return "background";
+    case AdaptiveLayer::foreground: return "foreground";
+    case AdaptiveLayer::monochrome: return "monochrome";
     }
     return "";
 }
@@ -25,12 +22,9 @@ std::string_view adaptiveLayerName(AdaptiveLayer layer)
 const AdaptiveIconLayer& AdaptiveIconDefinition::layer(AdaptiveLayer which) const
 {
     switch (which) {
-    case AdaptiveLayer::background:
-        return background;
-    case AdaptiveLayer::foreground:
-        return foreground;
-    case AdaptiveLayer::monochrome:
-        break;
+    case AdaptiveLayer::background: return background;
+    case AdaptiveLayer::foreground: return foreground;
+    case AdaptiveLayer::monochrome: break;
     }
     return monochrome;
 }
@@ -223,7 +217,8 @@ std::string removeAdaptiveIconLayer(std::string_view xmlText, AdaptiveLayer laye
         size_t after = end;
         while (after < xmlText.size() && (xmlText[after] == ' ' || xmlText[after] == '\t'))
             ++after;
-        if (after < xmlText.size() && xmlText[after] == '\r' && after + 1 < xmlText.size() && xmlText[after + 1] == '\n')
+        if (after < xmlText.size() && xmlText[after] == '\r' && after + 1 < xmlText.size() &&
+            xmlText[after + 1] == '\n')
             after += 2;
         else if (after < xmlText.size() && xmlText[after] == '\n')
             after += 1;
@@ -268,7 +263,8 @@ std::map<std::string, std::string> readColorResources(std::string_view xmlText)
         const size_t close = xmlText.rfind("</", e.end - 1);
         if (!name || close == std::string_view::npos || close < e.startTagEnd)
             continue;
-        colors.emplace(std::string(name->value), std::string(trimmed(xmlText.substr(e.startTagEnd, close - e.startTagEnd))));
+        colors.emplace(std::string(name->value),
+                       std::string(trimmed(xmlText.substr(e.startTagEnd, close - e.startTagEnd))));
     }
     return colors;
 }
@@ -286,7 +282,8 @@ std::string setColorResource(std::string_view xmlText, std::string_view name, st
         // The value keeps the whitespace around it.
         const std::string_view inner = xmlText.substr(e.startTagEnd, close - e.startTagEnd);
         const std::string_view core = trimmed(inner);
-        const size_t begin = core.empty() ? e.startTagEnd : e.startTagEnd + static_cast<size_t>(core.data() - inner.data());
+        const size_t begin =
+            core.empty() ? e.startTagEnd : e.startTagEnd + static_cast<size_t>(core.data() - inner.data());
         splices.push_back({begin, begin + core.size(), std::string(value)});
     }
     return applySplices(xmlText, splices);
@@ -318,12 +315,9 @@ std::optional<uint32_t> parseColor(std::string_view value)
     case 4:
         return expand((digits >> 12) & 15) << 24 | expand((digits >> 8) & 15) << 16 | expand((digits >> 4) & 15) << 8 |
                expand(digits & 15);
-    case 6:
-        return 0xff000000u | digits;
-    case 8:
-        return digits;
-    default:
-        return std::nullopt;
+    case 6: return 0xff000000u | digits;
+    case 8: return digits;
+    default: return std::nullopt;
     }
 }
 

@@ -33,7 +33,7 @@ struct AdaptiveIconLayer {
     // or of an <inset> written inside it. Empty when the layer holds some
     // other inline drawable.
     std::string drawable;
-    std::optional<double> inlineInset;  // set when the layer wraps its drawable in an inline <inset>
+    std::optional<double> inlineInset;       // set when the layer wraps its drawable in an inline <inset>
     std::optional<std::string> inlineColor;  // a layer given as <color android:color="#..."/> inline
 };
 

@@ -43,8 +43,7 @@ struct AndroidFlavour {
 // block in a comment is never taken for one. Build types are listed only when
 // they say something of the identity; flavours always. In the script's order.
 // `syntax` says which comments the script has (Kotlin's nest).
-std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script,
-                                                CommentSyntax syntax = CommentSyntax::groovy);
+std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script, CommentSyntax syntax = CommentSyntax::groovy);
 
 // The blocks of every flavour and build type of the script, from the opening
 // brace to after the closing one: what they set is not the app's default.

@@ -24,8 +24,7 @@ const FileDescription& AndroidManifest::description()
 
 AndroidManifest::AndroidManifest(Passkey, std::shared_ptr<const std::string> content)
     : LineSettingsFile(description(), std::move(content))
-{
-}
+{}
 
 std::shared_ptr<const AndroidManifest> AndroidManifest::fromXml(std::shared_ptr<const std::string> content)
 {

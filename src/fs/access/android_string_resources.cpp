@@ -82,8 +82,8 @@ AndroidLabelString findLabelString(const std::filesystem::path& projectDir, std:
     }
     if (!found.resource) {
         if (mentionedIn)
-            found.readOnlyReason = "the string " + std::string(name) + " in " + *mentionedIn +
-                                   " is not written on one line";
+            found.readOnlyReason =
+                "the string " + std::string(name) + " in " + *mentionedIn + " is not written on one line";
         else if (setByResValue(buildScript, buildScriptPath, name))
             found.readOnlyReason = "set by resValue in " + std::string(buildScriptPath);
         else

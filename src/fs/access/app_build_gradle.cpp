@@ -144,13 +144,13 @@ FileDescription script(AppBuildGradle::Language language)
                  .literal = "applicationId",
                  .pattern = linePattern(kotlin ? kotlinAppIdPattern : groovyAppIdPattern)},
                 {.definition = {Setting::visibleVersion, "versionName",
-                          kotlin ? &versionNameRule<false> : &versionNameRule<true>},
+                                kotlin ? &versionNameRule<false> : &versionNameRule<true>},
                  .literal = "versionName",
                  .pattern = linePattern(kotlin ? kotlinVersionNamePattern : groovyVersionNamePattern),
                  .escaping = versionNameEscaping,
                  .fromPubspec = {"flutter.versionName", "flutterVersionName"}},
                 {.definition = {Setting::internalVersion, "versionCode",
-                          kotlin ? &versionCodeRule<false> : &versionCodeRule<true>},
+                                kotlin ? &versionCodeRule<false> : &versionCodeRule<true>},
                  .literal = "versionCode",
                  .pattern = linePattern(kotlin ? kotlinVersionCodePattern : groovyVersionCodePattern),
                  .fromPubspec = {"flutter.versionCode",
@@ -175,8 +175,7 @@ const FileDescription& AppBuildGradle::description(Language language)
 AppBuildGradle::AppBuildGradle(Passkey, Language language, std::shared_ptr<const std::string> content)
     : LineSettingsFile(description(language), std::move(content))
     , _language(language)
-{
-}
+{}
 
 AppBuildGradle::AppBuildGradle(Passkey, Language language, std::shared_ptr<const Storage> storage,
                                std::shared_ptr<const std::string> content, std::optional<std::string> appIdVariable)
@@ -184,8 +183,7 @@ AppBuildGradle::AppBuildGradle(Passkey, Language language, std::shared_ptr<const
     , LineSettingsFile(OwnedDescription::storage->description, std::move(content))
     , _language(language)
     , _appIdVariable(std::move(appIdVariable))
-{
-}
+{}
 
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdByCode(Language language,
                                                                       std::shared_ptr<const std::string> content)
@@ -221,7 +219,8 @@ std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdByCode(Language l
     }
     auto record = std::make_shared<const AppBuildGradle>(Passkey{}, language, byCode, content, std::nullopt);
     return markedReadOnly(*record, appIdIndex,
-                          "set by code in " + std::string(plain.path) + ": " + *variable + " is not defined by a string there");
+                          "set by code in " + std::string(plain.path) + ": " + *variable +
+                              " is not defined by a string there");
 }
 
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromKts(std::shared_ptr<const std::string> content)

@@ -220,9 +220,9 @@ std::vector<Range> yamlComments(std::string_view text)
         while (!before.empty() && (before.back() == ' ' || before.back() == '\t'))
             before.remove_suffix(1);
         const std::optional<size_t> header = blockScalarHeader(token);
-        const bool afterKeyOrDash =
-            before.empty() || before.back() == ':' ||
-            (before.back() == '-' && (before.size() == 1 || before[before.size() - 2] == ' ' || before[before.size() - 2] == '\t'));
+        const bool afterKeyOrDash = before.empty() || before.back() == ':' ||
+                                    (before.back() == '-' && (before.size() == 1 || before[before.size() - 2] == ' ' ||
+                                                              before[before.size() - 2] == '\t'));
         lineStart = lineEnd + 1;
         if (!header || !afterKeyOrDash)
             continue;
@@ -258,19 +258,12 @@ CommentRanges CommentRanges::of(std::string_view text, CommentSyntax syntax)
 {
     CommentRanges comments;
     switch (syntax) {
-    case CommentSyntax::none:
-        break;
+    case CommentSyntax::none: break;
     case CommentSyntax::kotlin:
     case CommentSyntax::groovy:
-    case CommentSyntax::pbxproj:
-        comments._ranges = cLikeComments(text, syntax);
-        break;
-    case CommentSyntax::xml:
-        comments._ranges = xmlComments(text);
-        break;
-    case CommentSyntax::yaml:
-        comments._ranges = yamlComments(text);
-        break;
+    case CommentSyntax::pbxproj: comments._ranges = cLikeComments(text, syntax); break;
+    case CommentSyntax::xml: comments._ranges = xmlComments(text); break;
+    case CommentSyntax::yaml: comments._ranges = yamlComments(text); break;
     }
     return comments;
 }
@@ -314,8 +307,8 @@ CommentRanges CommentRanges::afterSplice(size_t begin, size_t end, size_t length
     return spliced;
 }
 
-std::optional<EcmaRegex::Match> searchOutsideComments(const EcmaRegex& pattern, std::string_view line,
-                                                      size_t lineStart, const CommentRanges& comments)
+std::optional<EcmaRegex::Match> searchOutsideComments(const EcmaRegex& pattern, std::string_view line, size_t lineStart,
+                                                      const CommentRanges& comments)
 {
     size_t from = 0;
     while (from <= line.size()) {

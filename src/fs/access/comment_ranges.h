@@ -53,7 +53,7 @@ private:
 // byte `lineStart` of it, whose text up to the end of group 2 (the key and
 // the value) lies outside the text's comments; a match in a comment is passed
 // over and the search goes on after it.
-std::optional<EcmaRegex::Match> searchOutsideComments(const EcmaRegex& pattern, std::string_view line,
-                                                      size_t lineStart, const CommentRanges& comments);
+std::optional<EcmaRegex::Match> searchOutsideComments(const EcmaRegex& pattern, std::string_view line, size_t lineStart,
+                                                      const CommentRanges& comments);
 
 }  // namespace lockstep

@@ -65,10 +65,8 @@ std::string missingScriptMessage(const std::filesystem::path& projectDir)
 
 }  // namespace
 
-ConfigStore::ConfigStore(std::filesystem::path projectDir)
-    : _projectDir(std::move(projectDir))
-{
-}
+ConfigStore::ConfigStore(std::filesystem::path projectDir) : _projectDir(std::move(projectDir))
+{}
 
 std::shared_ptr<const PubspecYaml> ConfigStore::loadPubspecYaml() const
 {

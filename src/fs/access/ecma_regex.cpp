@@ -59,11 +59,20 @@ std::string EcmaRegex::translate(std::string_view ecma)
             bool negated = false;
             switch (e) {
             case 's': set = spaceSet; break;
-            case 'S': set = spaceSet; negated = true; break;
+            case 'S':
+                set = spaceSet;
+                negated = true;
+                break;
             case 'd': set = digitSet; break;
-            case 'D': set = digitSet; negated = true; break;
+            case 'D':
+                set = digitSet;
+                negated = true;
+                break;
             case 'w': set = wordSet; break;
-            case 'W': set = wordSet; negated = true; break;
+            case 'W':
+                set = wordSet;
+                negated = true;
+                break;
             default:
                 out.push_back('\\');
                 out.push_back(e);
@@ -100,15 +109,14 @@ std::string EcmaRegex::translate(std::string_view ecma)
     return out;
 }
 
-EcmaRegex::EcmaRegex(std::string_view ecmaPattern)
-    : _pattern(ecmaPattern)
+EcmaRegex::EcmaRegex(std::string_view ecmaPattern) : _pattern(ecmaPattern)
 {
     const std::string translated = translate(ecmaPattern);
     int errorCode = 0;
     PCRE2_SIZE errorOffset = 0;
-    _code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
-                          PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS, &errorCode, &errorOffset,
-                          nullptr);
+    _code =
+        pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.data()), translated.size(),
+                      PCRE2_UTF | PCRE2_DOLLAR_ENDONLY | PCRE2_ALLOW_EMPTY_CLASS, &errorCode, &errorOffset, nullptr);
     if (!_code)
         throw Error("invalid regular expression " + _pattern + ": " + pcreMessage(errorCode));
     uint32_t captures = 0;

@@ -12,10 +12,10 @@ namespace lockstep {
 
 // Which lines a save rewrites for a changed setting.
 enum class Rewrite {
-    firstLine,          // the line the value was read from
-    everyLineOfTheValue, // every line whose value shows as the one read (a label repeated on an activity)
-    everyRepeat          // every match of the setting's repeat pattern, on any line, whose value shows as the
-                         // one read (each string literal of a source file that holds the old title)
+    firstLine,            // the line the value was read from
+    everyLineOfTheValue,  // every line whose value shows as the one read (a label repeated on an activity)
+    everyRepeat           // every match of the setting's repeat pattern, on any line, whose value shows as the
+                          // one read (each string literal of a source file that holds the old title)
 };
 
 // How a load gives lines to settings.

@@ -44,9 +44,9 @@ std::string describe(const std::string& cause, const std::vector<std::string>& l
 // One change on its way.
 struct Pending {
     const FileChange* change = nullptr;
-    fs::path target;     // links resolved
-    fs::path temporary;  // the new content, until renamed
-    fs::path aside;      // a second name of the old file, until the end
+    fs::path target;                              // links resolved
+    fs::path temporary;                           // the new content, until renamed
+    fs::path aside;                               // a second name of the old file, until the end
     std::shared_ptr<const std::string> oldBytes;  // the old file, when it cannot be kept aside
     bool existed = false;
     bool replaced = false;
@@ -161,8 +161,7 @@ TransactionError::TransactionError(const std::string& cause, std::vector<std::st
     : Error(describe(cause, leftNew, restored, notRestored))
     , _leftNew(std::move(leftNew))
     , _restored(std::move(restored))
-{
-}
+{}
 
 void commitFiles(const fs::path& root, const std::vector<FileChange>& changes, const TransactionHook& hook)
 {

@@ -57,7 +57,8 @@ public:
 private:
     void skipSpace()
     {
-        while (_at < _text.size() && (_text[_at] == ' ' || _text[_at] == '\t' || _text[_at] == '\n' || _text[_at] == '\r'))
+        while (_at < _text.size() &&
+               (_text[_at] == ' ' || _text[_at] == '\t' || _text[_at] == '\n' || _text[_at] == '\r'))
             ++_at;
     }
 

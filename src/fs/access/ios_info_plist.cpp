@@ -4,9 +4,9 @@
 #include "fs/access/comment_ranges.h"
 #include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
-#include "fs/access/value_rules.h"
 #include "fs/access/text_file.h"
 #include "fs/access/value_escaping.h"
+#include "fs/access/value_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -21,8 +21,8 @@ constexpr std::string_view bundleNameKey = "<key>CFBundleName</key>";
 
 enum Slot { displayNameSlot, versionNameSlot, versionNumberSlot, slotCount };
 
-constexpr std::array<std::string_view, slotCount> keys = {
-    displayNameKey, "<key>CFBundleShortVersionString</key>", "<key>CFBundleVersion</key>"};
+constexpr std::array<std::string_view, slotCount> keys = {displayNameKey, "<key>CFBundleShortVersionString</key>",
+                                                          "<key>CFBundleVersion</key>"};
 
 const std::array<SettingDefinition, slotCount> definitions = {{
     {Setting::appName, "CFBundleDisplayName", &requiredTextRule},
@@ -115,8 +115,7 @@ IosInfoPlist::IosInfoPlist(Passkey, std::string_view path, std::shared_ptr<const
     : SettingsRecord(path, SettingSource::ios, std::move(content), std::move(values))
     , _places(places)
     , _bundleNameKeyLine(bundleNameKeyLine)
-{
-}
+{}
 
 const SettingDefinition& IosInfoPlist::definition(size_t index) const
 {
@@ -130,12 +129,16 @@ std::string IosInfoPlist::insertedDisplayNameLines() const
     const std::string_view lineEnd = keyLine.ends_with('\r') ? "\r\n" : "\n";
     std::string lines;
     lines.append(indent).append(displayNameKey).append(lineEnd);
-    lines.append(indent).append("<string>").append(value(displayNameIndex).written()).append("</string>").append(lineEnd);
+    lines.append(indent)
+        .append("<string>")
+        .append(value(displayNameIndex).written())
+        .append("</string>")
+        .append(lineEnd);
     return lines;
 }
 
 std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const std::string> content,
-                                                         std::string_view path)
+                                                          std::string_view path)
 {
     const CommentRanges comments = CommentRanges::of(*content, CommentSyntax::xml);
     PlistScan found = scan(*content, displayNameKey, comments);

@@ -124,8 +124,7 @@ IosXcodeProject::IosXcodeProject(Passkey, std::string_view path, SettingSource s
     : SettingsRecord(path, source, std::move(content), {std::move(bundleId)})
     , _structure(std::move(structure))
     , _places(std::make_shared<const std::vector<Place>>(std::move(places)))
-{
-}
+{}
 
 const SettingDefinition& IosXcodeProject::definition(size_t) const
 {
@@ -158,8 +157,8 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_
     });
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.begin < b.begin; });
     SettingValue bundleId = SettingValue::read(app->id, app->setting->valueBegin, Escaping::plain);
-    return std::make_shared<const IosXcodeProject>(Passkey{}, path, source, content, std::move(structure), std::move(bundleId),
-                                                   std::move(places));
+    return std::make_shared<const IosXcodeProject>(Passkey{}, path, source, content, std::move(structure),
+                                                   std::move(bundleId), std::move(places));
 }
 
 std::string IosXcodeProject::updatedContent() const

@@ -18,10 +18,7 @@ std::string replaceValue(std::string_view line, const EcmaRegex::Match& match, s
 // Made fresh for one load.
 class SingleLineMatch {
 public:
-    explicit SingleLineMatch(const EcmaRegex& pattern)
-        : _pattern(&pattern)
-    {
-    }
+    explicit SingleLineMatch(const EcmaRegex& pattern) : _pattern(&pattern) {}
 
     // Throws lockstep::Error "called tryLine when satisfied" once satisfied.
     bool tryLine(std::string_view line);
@@ -40,11 +37,7 @@ private:
 // Made fresh for one save.
 class SingleLineUpdate {
 public:
-    SingleLineUpdate(const EcmaRegex& pattern, std::string value)
-        : _pattern(&pattern)
-        , _value(std::move(value))
-    {
-    }
+    SingleLineUpdate(const EcmaRegex& pattern, std::string value) : _pattern(&pattern), _value(std::move(value)) {}
 
     // The rewritten line, or nothing when the pattern is not found in it.
     std::optional<std::string> tryReplace(std::string_view line);

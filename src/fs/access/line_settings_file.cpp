@@ -21,7 +21,8 @@ char quoteOf(const LineSetting& setting, std::string_view line, const EcmaRegex:
         return decodeValue(setting.escaping, raw) != raw ? raw.front() : 0;
     const std::string_view before = match.group(line, 1);
     const std::string_view after = match.group(line, 3);
-    if (!before.empty() && !after.empty() && before.back() == after.front() && (after.front() == '"' || after.front() == '\''))
+    if (!before.empty() && !after.empty() && before.back() == after.front() &&
+        (after.front() == '"' || after.front() == '\''))
         return after.front();
     return 0;
 }
@@ -82,8 +83,8 @@ std::vector<SettingValue> readValues(const FileDescription& description, std::st
             continue;
         }
         if (!found[i]) {
-            const std::string detail =
-                std::string(description.path) + ": " + std::string(description.settings[i].definition.key) + " not found";
+            const std::string detail = std::string(description.path) + ": " +
+                                       std::string(description.settings[i].definition.key) + " not found";
             throw NotFoundError(description.notFoundText.empty() ? detail : std::string(description.notFoundText),
                                 detail);
         }
@@ -142,16 +143,14 @@ std::string rewriteRepeats(const std::string& text, const LineSetting& setting, 
 
 LineSettingsFile::LineSettingsFile(const FileDescription& description, std::shared_ptr<const std::string> content)
     : LineSettingsFile(description, content, std::make_shared<const CommentRanges>(passedOver(description, *content)))
-{
-}
+{}
 
 LineSettingsFile::LineSettingsFile(const FileDescription& description, std::shared_ptr<const std::string> content,
                                    std::shared_ptr<const CommentRanges> comments)
     : SettingsRecord(description.path, description.source, content, readValues(description, *content, *comments))
     , _description(&description)
     , _comments(std::move(comments))
-{
-}
+{}
 
 bool LineSettingsFile::isFromPubspec(size_t index) const
 {
@@ -181,7 +180,8 @@ std::string LineSettingsFile::updatedContent() const
         }
         // A line whose first value is another (an intent filter's label) keeps it.
         forEachLineContaining(content(), setting.literal, [&](size_t lineStart, std::string_view line) {
-            const std::optional<EcmaRegex::Match> match = searchOutsideComments(*setting.pattern, line, lineStart, comments());
+            const std::optional<EcmaRegex::Match> match =
+                searchOutsideComments(*setting.pattern, line, lineStart, comments());
             if (match && decodeValue(setting.escaping, match->group(line, 2)) == v.loaded)
                 lines[lineStart].push_back(i);
             return true;
@@ -227,7 +227,8 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
         if (!v.isModified())
             continue;
         const std::string_view line = lineAt(content(), v.line);
-        const std::optional<EcmaRegex::Match> match = searchOutsideComments(*settings[i].pattern, line, v.line, comments());
+        const std::optional<EcmaRegex::Match> match =
+            searchOutsideComments(*settings[i].pattern, line, v.line, comments());
         if (!match)
             continue;  // not the record's own content; cannot happen
         const std::string written = v.written();
@@ -263,8 +264,7 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
 
 std::vector<ValueProblem> LineSettingsFile::readBackProblems(std::string_view updated) const
 {
-    std::vector<std::optional<SettingValue>> again =
-        scan(*_description, updated, passedOver(*_description, updated));
+    std::vector<std::optional<SettingValue>> again = scan(*_description, updated, passedOver(*_description, updated));
     std::vector<std::optional<std::string>> read;
     for (size_t i = 0; i < again.size(); ++i) {
         if (again[i])

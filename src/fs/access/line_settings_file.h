@@ -38,7 +38,10 @@ protected:
     LineSettingsFile(const LineSettingsFile&) = default;
     // The comments of the text as read.
     const CommentRanges& comments() const { return *_comments; }
-    const SettingDefinition& definition(size_t index) const override { return _description->settings[index].definition; }
+    const SettingDefinition& definition(size_t index) const override
+    {
+        return _description->settings[index].definition;
+    }
 
 private:
     LineSettingsFile(const FileDescription& description, std::shared_ptr<const std::string> content,

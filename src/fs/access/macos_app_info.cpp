@@ -17,7 +17,8 @@ const FileDescription& MacosAppInfo::description()
                       .escaping = Escaping::xcconfigValue},
                      {.definition = {Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &appleBundleIdRule},
                       .literal = "PRODUCT_BUNDLE_IDENTIFIER",
-                      .pattern = linePattern(R"(^(\s*PRODUCT_BUNDLE_IDENTIFIER\s*=[ \t]*)(.+?)([ \t]*(?:\/\/.*)?\r?)$)"),
+                      .pattern =
+                          linePattern(R"(^(\s*PRODUCT_BUNDLE_IDENTIFIER\s*=[ \t]*)(.+?)([ \t]*(?:\/\/.*)?\r?)$)"),
                       .escaping = Escaping::xcconfigValue}},
         .comments = CommentSyntax::pbxproj,
     };

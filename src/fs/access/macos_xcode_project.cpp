@@ -78,8 +78,7 @@ MacosXcodeProject::MacosXcodeProject(Passkey, std::shared_ptr<const std::string>
                      {ids ? ids->value(0) : SettingValue::missing(Escaping::plain), std::move(productName)})
     , _ids(std::move(ids))
     , _overridesBundleId(overridesBundleId)
-{
-}
+{}
 
 const SettingDefinition& MacosXcodeProject::definition(size_t index) const
 {
@@ -128,9 +127,9 @@ std::vector<ValueProblem> MacosXcodeProject::readBackProblems(std::string_view u
     std::vector<std::optional<std::string>> read(2);
     if (_ids) {
         try {
-            read[bundleId] =
-                IosXcodeProject::fromPbxproj(std::make_shared<const std::string>(updated), filePath, SettingSource::macos)
-                    ->bundleId();
+            read[bundleId] = IosXcodeProject::fromPbxproj(std::make_shared<const std::string>(updated), filePath,
+                                                          SettingSource::macos)
+                                 ->bundleId();
         } catch (const Error&) {
         }
     } else {

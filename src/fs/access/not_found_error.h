@@ -12,11 +12,7 @@ namespace lockstep {
 // folder that cannot be opened as a project.
 class NotFoundError : public Error {
 public:
-    NotFoundError(const std::string& message, std::string detail)
-        : Error(message)
-        , _detail(std::move(detail))
-    {
-    }
+    NotFoundError(const std::string& message, std::string detail) : Error(message), _detail(std::move(detail)) {}
 
     const std::string& detail() const { return _detail; }
 

@@ -81,8 +81,7 @@ ProjectLock ProjectLock::acquire(const fs::path& projectDir, std::chrono::millis
         if (errno != EWOULDBLOCK && errno != EINTR)
             throw Error("cannot lock " + projectDir.string() + ": " + std::strerror(errno));
         if (std::chrono::steady_clock::now() >= deadline)
-            throw Error("another Lockstep is saving " + projectDir.string() +
-                        "; try again when it has finished");
+            throw Error("another Lockstep is saving " + projectDir.string() + "; try again when it has finished");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

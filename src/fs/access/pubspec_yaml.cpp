@@ -188,8 +188,7 @@ PubspecYaml::PubspecYaml(Passkey, std::shared_ptr<const std::string> content, Fo
                          std::vector<SettingValue> values)
     : SettingsRecord(filePath, SettingSource::pubspec, std::move(content), std::move(values))
     , _form(form)
-{
-}
+{}
 
 const SettingDefinition& PubspecYaml::definition(size_t index) const
 {
@@ -217,9 +216,9 @@ std::shared_ptr<const PubspecYaml> PubspecYaml::fromYaml(std::shared_ptr<const s
     if (hasTopLevelVersionKey(*content))
         throw Error("version not found in pubspec.yaml");
     const size_t at = versionInsertionPoint(*content);
-    return std::make_shared<const PubspecYaml>(
-        Passkey{}, content, Form::absent,
-        std::vector<SettingValue>{SettingValue::read("", at, Escaping::plain), SettingValue::read("", at, Escaping::plain)});
+    return std::make_shared<const PubspecYaml>(Passkey{}, content, Form::absent,
+                                               std::vector<SettingValue>{SettingValue::read("", at, Escaping::plain),
+                                                                         SettingValue::read("", at, Escaping::plain)});
 }
 
 std::string PubspecYaml::updatedContent() const
@@ -230,9 +229,8 @@ std::string PubspecYaml::updatedContent() const
     if (_form == Form::absent) {
         const std::string& text = content();
         const size_t firstBreak = text.find('\n');
-        const std::string lineEnd = firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r'
-                                        ? "\r\n"
-                                        : "\n";
+        const std::string lineEnd =
+            firstBreak != std::string::npos && firstBreak > 0 && text[firstBreak - 1] == '\r' ? "\r\n" : "\n";
         std::string line = "version: " + versionName();
         if (!versionNumber().empty())
             line += "+" + versionNumber();

@@ -38,8 +38,7 @@ SettingsRecord::SettingsRecord(std::string_view path, SettingSource source, std:
     , _source(source)
     , _content(std::move(content))
     , _values(std::move(values))
-{
-}
+{}
 
 bool SettingsRecord::isModified() const
 {
@@ -106,7 +105,8 @@ std::vector<ValueProblem> SettingsRecord::problemsOf(const std::vector<std::opti
             continue;
         const std::optional<std::string>& readBack = read ? (*read)[i] : std::nullopt;
         const std::string& shown = _values[i].shown();
-        problems.push_back(ValueProblem{definition(i).setting, _source, std::string(_path), std::string(definition(i).key), shown,
+        problems.push_back(ValueProblem{definition(i).setting, _source, std::string(_path),
+                                        std::string(definition(i).key), shown,
                                         ruleOf(i).value_or(readBackReason(readBack ? &*readBack : nullptr))});
     }
     return problems;

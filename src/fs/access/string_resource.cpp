@@ -53,8 +53,7 @@ StringResource::StringResource(Passkey, std::shared_ptr<const Storage> storage, 
     : OwnedDescription{std::move(storage)}
     , LineSettingsFile(OwnedDescription::storage->description, std::move(content))
     , _name(std::move(name))
-{
-}
+{}
 
 std::shared_ptr<const StringResource> StringResource::read(std::string path, std::string_view name,
                                                            std::shared_ptr<const std::string> content)

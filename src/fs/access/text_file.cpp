@@ -36,7 +36,7 @@ struct FileDescriptor {
 
 int64_t nowNs()
 {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
     return int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
@@ -93,8 +93,7 @@ StampedBytes readFileStamped(const std::filesystem::path& root, std::string_view
     if (!S_ISREG(info.st_mode))
         throw Error(failure("read", relativePath, "not a regular file"));
     const auto tooLarge = [&] {
-        return Error(failure("read", relativePath,
-                             "larger than " + std::to_string(options.maxSize >> 20) + " MB"));
+        return Error(failure("read", relativePath, "larger than " + std::to_string(options.maxSize >> 20) + " MB"));
     };
     if (static_cast<uint64_t>(info.st_size) > options.maxSize)
         throw tooLarge();
@@ -227,8 +226,8 @@ std::string rewriteLines(std::string_view text,
     return out;
 }
 
-void writeFileAtomically(const std::filesystem::path& root, std::string_view relativePath,
-                         std::string_view bytes, WriteOptions options)
+void writeFileAtomically(const std::filesystem::path& root, std::string_view relativePath, std::string_view bytes,
+                         WriteOptions options)
 {
     namespace fs = std::filesystem;
     std::error_code ec;

@@ -31,8 +31,7 @@ struct FileStamp {
     static FileStamp of(const struct stat& info);
     bool sameFileAs(const FileStamp& other) const
     {
-        return device == other.device && inode == other.inode && size == other.size &&
-               modifiedNs == other.modifiedNs;
+        return device == other.device && inode == other.inode && size == other.size && modifiedNs == other.modifiedNs;
     }
     // File systems keep modification times at a coarse grain: a file written
     // moments before it was stamped may be written again with the very same
@@ -94,7 +93,7 @@ struct WriteOptions {
 // old file stands, and "cannot write <relativePath>: <reason>" is thrown.
 // Saves of a project go through commitFiles (file_transaction.h) instead,
 // which does the same for many files at once.
-void writeFileAtomically(const std::filesystem::path& root, std::string_view relativePath,
-                         std::string_view bytes, WriteOptions options = {});
+void writeFileAtomically(const std::filesystem::path& root, std::string_view relativePath, std::string_view bytes,
+                         WriteOptions options = {});
 
 }  // namespace lockstep

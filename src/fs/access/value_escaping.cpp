@@ -97,7 +97,8 @@ std::string decodeRcString(std::string_view body)
         if (c == '"' && i + 1 < body.size() && body[i + 1] == '"') {
             out.push_back('"');
             ++i;
-        } else if (c == '\\' && i + 1 < body.size() && (body[i + 1] == '\\' || body[i + 1] == 'n' || body[i + 1] == 't')) {
+        } else if (c == '\\' && i + 1 < body.size() &&
+                   (body[i + 1] == '\\' || body[i + 1] == 'n' || body[i + 1] == 't')) {
             out.push_back(body[i + 1] == 'n' ? '\n' : body[i + 1] == 't' ? '\t' : '\\');
             ++i;
         } else {
@@ -173,7 +174,8 @@ std::string decodeJsonString(std::string_view body)
         case 'r': decoded = '\r'; break;
         case 't': decoded = '\t'; break;
         case 'u': {
-            const std::optional<uint32_t> unit = body.size() >= i + 6 ? parseNumber(body.substr(i + 2, 4), 16) : std::nullopt;
+            const std::optional<uint32_t> unit =
+                body.size() >= i + 6 ? parseNumber(body.substr(i + 2, 4), 16) : std::nullopt;
             if (!unit)
                 break;
             uint32_t codePoint = *unit;
@@ -228,7 +230,9 @@ std::string decodeCString(std::string_view body)
     out.reserve(body.size());
     size_t i = 0;
     const auto isOctal = [](char c) { return c >= '0' && c <= '7'; };
-    const auto isHex = [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); };
+    const auto isHex = [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    };
     while (i < body.size()) {
         if (body[i] != '\\' || i + 1 == body.size()) {
             out.push_back(body[i++]);

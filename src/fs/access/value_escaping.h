@@ -11,19 +11,19 @@ namespace lockstep {
 // How a setting's value stands in its line. A file of a new kind that quotes
 // its values in its own way adds its kind here, with its decoding and encoding.
 enum class Escaping {
-    plain,         // as it stands: nothing is reserved
-    xmlText,       // element text: &, < and > escaped, references decoded
-    xmlAttribute,  // a double-quoted attribute: " escaped as well, a leading @ or ? as \@ \?
-    kotlinValue,   // a Kotlin string with its double quotes, or a reference (flutter.versionName) written bare
-    groovyValue,   // the same in Groovy, whose strings stand in double or single quotes
-    androidString, // an Android string resource: element text whose backslash escapes and quotes the
-                   // resource compiler reads too (\' \" \\ \n \t \@ \?)
-    jsonString,    // the body of a JSON string: \" \\ and the other JSON escapes
-    htmlText,      // HTML element text: &, < and > escaped, references decoded
-    htmlAttribute, // a double-quoted HTML attribute: " escaped as well
-    rcString,      // the body of a resource script string: "" for a quote, \\ for a backslash
-    cString,       // the body of a C or C++ string literal (wide or narrow): \" and \\ and the C escapes
-    xcconfigValue, // the rest of a build settings line: "//" would start a comment, so it is written /$()/
+    plain,          // as it stands: nothing is reserved
+    xmlText,        // element text: &, < and > escaped, references decoded
+    xmlAttribute,   // a double-quoted attribute: " escaped as well, a leading @ or ? as \@ \?
+    kotlinValue,    // a Kotlin string with its double quotes, or a reference (flutter.versionName) written bare
+    groovyValue,    // the same in Groovy, whose strings stand in double or single quotes
+    androidString,  // an Android string resource: element text whose backslash escapes and quotes the
+                    // resource compiler reads too (\' \" \\ \n \t \@ \?)
+    jsonString,     // the body of a JSON string: \" \\ and the other JSON escapes
+    htmlText,       // HTML element text: &, < and > escaped, references decoded
+    htmlAttribute,  // a double-quoted HTML attribute: " escaped as well
+    rcString,       // the body of a resource script string: "" for a quote, \\ for a backslash
+    cString,        // the body of a C or C++ string literal (wide or narrow): \" and \\ and the C escapes
+    xcconfigValue,  // the rest of a build settings line: "//" would start a comment, so it is written /$()/
 };
 
 // The value shown for the raw text of a line.

@@ -20,7 +20,7 @@ struct Value {
     enum class Kind : uint8_t { text, list, dictionary } kind = Kind::text;
     bool quoted = false;
     bool dropped = false;  // an object of a kind the structure does not need: its items are not kept
-    size_t begin = 0;  // byte range as written, quotes included
+    size_t begin = 0;      // byte range as written, quotes included
     size_t end = 0;
     uint32_t first = 0;  // a container's items: entries[first, first + count)
     uint32_t count = 0;
@@ -36,9 +36,7 @@ constexpr int maximumDepth = 64;
 
 class Parser {
 public:
-    Parser(std::string_view text, std::string_view path)
-        : _text(text)
-        , _path(path)
+    Parser(std::string_view text, std::string_view path) : _text(text), _path(path)
     {
         // Objects of the kinds not kept give their values back: a little suffices.
         _values.reserve(4096);
@@ -61,7 +59,9 @@ public:
 private:
     [[noreturn]] void fail(const std::string& what) const
     {
-        const size_t line = 1 + static_cast<size_t>(std::count(_text.begin(), _text.begin() + static_cast<long>(std::min(_at, _text.size())), '\n'));
+        const size_t line =
+            1 + static_cast<size_t>(
+                    std::count(_text.begin(), _text.begin() + static_cast<long>(std::min(_at, _text.size())), '\n'));
         throw Error(std::string(_path) + ": not a project file (" + what + " at line " + std::to_string(line) + ")");
     }
 
@@ -188,7 +188,7 @@ private:
                     Value key;
                     entry.key = token(key);
                     expect('=');
-                    const Role childRole = role == Role::objects                    ? Role::object
+                    const Role childRole = role == Role::objects                  ? Role::object
                                            : depth == 0 && entry.key == "objects" ? Role::objects
                                                                                   : Role::plain;
                     entry.value = value(depth + 1, childRole);
@@ -235,8 +235,7 @@ private:
 // The parsed file, and the lookups a project's structure needs.
 class Document {
 public:
-    Document(std::string_view text, std::string_view path)
-        : _text(text)
+    Document(std::string_view text, std::string_view path) : _text(text)
     {
         Parser parser(text, path);
         _root = parser.document();
@@ -313,8 +312,7 @@ private:
 // The objects of the file by identifier.
 class Objects {
 public:
-    Objects(const Document& document, const Value& objects)
-        : _document(&document)
+    Objects(const Document& document, const Value& objects) : _document(&document)
     {
         const std::span<const Entry> all = document.items(objects);
         for (const Entry& entry : all) {

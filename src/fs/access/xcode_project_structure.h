@@ -16,15 +16,15 @@ namespace lockstep::xcode {
 
 struct BuildSetting {
     std::string key;
-    std::string value;          // quotes taken off and escapes decoded; a list's items joined with " "
-    size_t valueBegin = 0;      // byte offsets of the value as written, quotes included
+    std::string value;      // quotes taken off and escapes decoded; a list's items joined with " "
+    size_t valueBegin = 0;  // byte offsets of the value as written, quotes included
     size_t valueEnd = 0;
     bool isList = false;
 };
 
 struct BuildConfiguration {
     std::string id;
-    std::string name;           // "Debug", "Release-production", ...
+    std::string name;  // "Debug", "Release-production", ...
     std::vector<BuildSetting> settings;
     // The setting of that key, or nullptr.
     const BuildSetting* setting(std::string_view key) const;
@@ -32,8 +32,8 @@ struct BuildConfiguration {
 
 struct Target {
     std::string id;
-    std::string name;           // "Runner", "RunnerTests", ...
-    std::string productType;    // "com.apple.product-type.application", ...
+    std::string name;                                // "Runner", "RunnerTests", ...
+    std::string productType;                         // "com.apple.product-type.application", ...
     std::vector<BuildConfiguration> configurations;  // in the order of its configuration list
     const BuildConfiguration* configuration(std::string_view configurationName) const;
 };
@@ -51,7 +51,8 @@ struct ProjectStructure {
 
 // The property lists the app target's configurations name in INFOPLIST_FILE,
 // relative to the project folder (ios/Runner/Info-Release.plist): the Release
-// configuration's (else the first whose name begins with Release) first, then the others' in the target's order, each once.
+// configuration's (else the first whose name begins with Release) first, then the others' in the target's order, each
+// once.
 // $(SRCROOT) and $(CONFIGURATION) are resolved; a file named through any other
 // build setting is left out. `sourceRoot` is the folder of the .xcodeproj ("ios").
 std::vector<std::string> appInfoPlistFiles(const ProjectStructure& structure, std::string_view sourceRoot = "ios");

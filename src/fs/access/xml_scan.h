@@ -22,12 +22,12 @@ struct Attribute {
 };
 
 struct Element {
-    std::string_view name;  // as written, with its prefix
-    size_t begin = 0;       // offset of '<'
-    size_t startTagEnd = 0; // offset just past the start tag's '>'
-    size_t end = 0;         // offset just past the end tag (or the start tag when it is empty)
+    std::string_view name;   // as written, with its prefix
+    size_t begin = 0;        // offset of '<'
+    size_t startTagEnd = 0;  // offset just past the start tag's '>'
+    size_t end = 0;          // offset just past the end tag (or the start tag when it is empty)
     bool selfClosing = false;
-    int depth = 0;          // 0 for the root element
+    int depth = 0;  // 0 for the root element
     std::vector<Attribute> attributes;
 
     const Attribute* attribute(std::string_view attributeName) const;

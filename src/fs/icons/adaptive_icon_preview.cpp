@@ -15,8 +15,7 @@ constexpr uint32_t themedPaper = 0xffd6e4f5u;
 std::optional<Image> layerImage(const std::filesystem::path& projectDir, const AndroidIconLayer& layer, int canvas)
 {
     switch (layer.kind) {
-    case AndroidIconLayer::Kind::color:
-        return solidImage(canvas, canvas, *layer.color);
+    case AndroidIconLayer::Kind::color: return solidImage(canvas, canvas, *layer.color);
     case AndroidIconLayer::Kind::bitmap: {
         Image source;
         try {
@@ -33,8 +32,7 @@ std::optional<Image> layerImage(const std::filesystem::path& projectDir, const A
     }
     case AndroidIconLayer::Kind::none:
     case AndroidIconLayer::Kind::vector:
-    case AndroidIconLayer::Kind::unknown:
-        break;
+    case AndroidIconLayer::Kind::unknown: break;
     }
     return std::nullopt;
 }
@@ -107,9 +105,10 @@ std::optional<Image> composeReplacementPreview(const LauncherIconChoice& choice,
             return shown(composedOver(solidImage(canvas, canvas, themedPaper), inked(shape, themedInk)), size, mask);
         }
         const Image main = Image::decodeFile(choice.image);
-        Image layers = choice.backgroundImage
-                           ? toRgba(Image::decodeFile(*choice.backgroundImage).resized(canvas, canvas))
-                           : solidImage(canvas, canvas, choice.backgroundColor.value_or(defaultAdaptiveBackground(main)));
+        Image layers =
+            choice.backgroundImage
+                ? toRgba(Image::decodeFile(*choice.backgroundImage).resized(canvas, canvas))
+                : solidImage(canvas, canvas, choice.backgroundColor.value_or(defaultAdaptiveBackground(main)));
         layers = composedOver(layers, centredOnCanvas(main, canvas, inner));
         return shown(layers, size, mask);
     } catch (const Error&) {

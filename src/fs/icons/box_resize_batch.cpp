@@ -169,14 +169,10 @@ void flatRgbaPrefixSums(const uint8_t* row, size_t width, const uint32_t backdro
 void prefixSums(const uint8_t* row, size_t width, size_t channels, uint32_t* prefix)
 {
     switch (channels) {
-    case 1:
-        return prefixSums<1>(row, width, prefix);
-    case 2:
-        return prefixSums<2>(row, width, prefix);
-    case 3:
-        return rgbPrefixSums(row, width, prefix);
-    default:
-        return rgbaPrefixSums(row, width, prefix);
+    case 1: return prefixSums<1>(row, width, prefix);
+    case 2: return prefixSums<2>(row, width, prefix);
+    case 3: return rgbPrefixSums(row, width, prefix);
+    default: return rgbaPrefixSums(row, width, prefix);
     }
 }
 
@@ -184,13 +180,15 @@ void prefixSums(const uint8_t* row, size_t width, size_t channels, uint32_t* pre
 
 bool BoxResizeBatch::covers(const Image& source, int width, int height)
 {
-    return width > 0 && height > 0 && source.width() >= width && source.height() >= height
-           && !(source.width() == width && source.height() == height);
+    return width > 0 && height > 0 && source.width() >= width && source.height() >= height &&
+           !(source.width() == width && source.height() == height);
 }
 
 BoxResizeBatch::BoxResizeBatch(std::shared_ptr<const Image> source, std::vector<Target> targets, size_t bands,
                                Image::Rgb background)
-    : _source(std::move(source)), _bands(std::max<size_t>(bands, 1)), _background(background)
+    : _source(std::move(source))
+    , _bands(std::max<size_t>(bands, 1))
+    , _background(background)
 {
     const Image& image = *_source;
     const bool greyBackground = background.red == background.green && background.green == background.blue;
@@ -213,8 +211,8 @@ BoxResizeBatch::BoxResizeBatch(std::shared_ptr<const Image> source, std::vector<
         plan.channels = target.flatten ? _flatChannels : image.channels();
         plan.columns = spans(image.width(), target.width);
         plan.rows = spans(image.height(), target.height);
-        plan.samples.resize(static_cast<size_t>(target.width) * static_cast<size_t>(target.height)
-                            * static_cast<size_t>(plan.channels));
+        plan.samples.resize(static_cast<size_t>(target.width) * static_cast<size_t>(target.height) *
+                            static_cast<size_t>(plan.channels));
         _plans.push_back(std::move(plan));
     }
 }
@@ -296,21 +294,11 @@ void BoxResizeBatch::runBand(size_t band)
                 continue;
             const uint32_t* prefix = plan.target.flatten ? flatPrefix.data() : rawPrefix.data();
             switch (fourLanes ? 0 : plan.channels) {
-            case 0:
-                addRgbaBoxSums(prefix, plan.columns.data(), plan.columns.size(), p.sums.data());
-                break;
-            case 1:
-                addBoxSums<1>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data());
-                break;
-            case 2:
-                addBoxSums<2>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data());
-                break;
-            case 3:
-                addBoxSums<3>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data());
-                break;
-            default:
-                addBoxSums<4>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data());
-                break;
+            case 0: addRgbaBoxSums(prefix, plan.columns.data(), plan.columns.size(), p.sums.data()); break;
+            case 1: addBoxSums<1>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data()); break;
+            case 2: addBoxSums<2>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data()); break;
+            case 3: addBoxSums<3>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data()); break;
+            default: addBoxSums<4>(prefix, plan.columns.data(), plan.columns.size(), p.sums.data()); break;
             }
             const Span rowSpan = plan.rows[p.row];
             if (sy + 1 < rowSpan.last)

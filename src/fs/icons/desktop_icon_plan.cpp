@@ -17,9 +17,8 @@ namespace {
 
 constexpr std::string_view webFolder = "web";
 constexpr std::string_view runnerRc = "windows/runner/Runner.rc";
-constexpr std::array<std::string_view, 4> standardWebIcons = {"icons/Icon-192.png", "icons/Icon-512.png",
-                                                               "icons/Icon-maskable-192.png",
-                                                               "icons/Icon-maskable-512.png"};
+constexpr std::array<std::string_view, 4> standardWebIcons = {
+    "icons/Icon-192.png", "icons/Icon-512.png", "icons/Icon-maskable-192.png", "icons/Icon-maskable-512.png"};
 
 std::optional<std::string> readOptional(const std::filesystem::path& dir, std::string_view path)
 {
@@ -126,12 +125,12 @@ void planWebIcons(const std::filesystem::path& projectDir, const std::shared_ptr
     for (const WebIcon& icon : manifestIcons(manifest)) {
         const std::optional<std::string> path = webPath(icon.src);
         if (!path) {
-            sink.message("web: the icon \"" + icon.src + "\" that manifest.json lists is outside the web folder and is not written");
+            sink.message("web: the icon \"" + icon.src +
+                         "\" that manifest.json lists is outside the web folder and is not written");
             continue;
         }
-        const bool standard =
-            std::find(standardWebIcons.begin(), standardWebIcons.end(), path->substr(webFolder.size() + 1)) !=
-            standardWebIcons.end();
+        const bool standard = std::find(standardWebIcons.begin(), standardWebIcons.end(),
+                                        path->substr(webFolder.size() + 1)) != standardWebIcons.end();
         if (!exists(projectDir, *path) && !standard)
             continue;  // a listed file that is not there, under a name of its own: not ours to invent
         if (icon.pixels <= 0 || icon.pixels > 4096) {
@@ -143,10 +142,9 @@ void planWebIcons(const std::filesystem::path& projectDir, const std::shared_ptr
             // stays inside the circle that every shape keeps.
             const int pixels = icon.pixels;
             sink.addImage(*path, {.make = [main, pixels, background] {
-                              const int inner = std::max(1, static_cast<int>(std::lround(pixels * 0.8 / std::sqrt(2.0))));
-                              return composedOver(solidImage(pixels, pixels, background),
-                                                  centredOnCanvas(*main, pixels, inner));
-                          }});
+                const int inner = std::max(1, static_cast<int>(std::lround(pixels * 0.8 / std::sqrt(2.0))));
+                return composedOver(solidImage(pixels, pixels, background), centredOnCanvas(*main, pixels, inner));
+            }});
         } else {
             sink.addImage(*path, plain(icon.pixels));
         }
@@ -171,7 +169,8 @@ void planWebIcons(const std::filesystem::path& projectDir, const std::shared_ptr
 std::vector<int> icoSizes(std::string_view bytes)
 {
     const auto u16 = [&](size_t at) {
-        return static_cast<int>(static_cast<uint8_t>(bytes[at])) | static_cast<int>(static_cast<uint8_t>(bytes[at + 1])) << 8;
+        return static_cast<int>(static_cast<uint8_t>(bytes[at])) | static_cast<int>(static_cast<uint8_t>(bytes[at + 1]))
+                                                                       << 8;
     };
     if (bytes.size() < 6 || u16(0) != 0 || u16(2) != 1)
         return {};
@@ -237,7 +236,8 @@ void planWindowsIcon(const std::filesystem::path& projectDir, const IconPlanSink
             relative.push_back((*named)[i]);
         }
     }
-    if (relative.starts_with('/') || relative.find("..") != std::string::npos || relative.find(':') != std::string::npos) {
+    if (relative.starts_with('/') || relative.find("..") != std::string::npos ||
+        relative.find(':') != std::string::npos) {
         sink.message("windows: the icon " + *named + " that Runner.rc names is outside the project and is not written");
         return;
     }

@@ -14,7 +14,8 @@
 
 namespace lockstep {
 
-IconStore::IconStore(std::filesystem::path projectDir) : _projectDir(std::move(projectDir)) {}
+IconStore::IconStore(std::filesystem::path projectDir) : _projectDir(std::move(projectDir))
+{}
 
 const EcmaRegex& IconStore::_androidLauncherPattern()
 {
@@ -64,7 +65,8 @@ std::optional<std::filesystem::path> IconStore::_iosIconNamedInContents() const
             const QJsonObject image = value.toObject();
             const bool isMarketing = image.value(QStringLiteral("idiom")).toString() == QStringLiteral("ios-marketing");
             const QString scale = image.value(QStringLiteral("scale")).toString(QStringLiteral("1x"));
-            if (marketing != isMarketing || image.value(QStringLiteral("size")).toString() != QStringLiteral("1024x1024") ||
+            if (marketing != isMarketing ||
+                image.value(QStringLiteral("size")).toString() != QStringLiteral("1024x1024") ||
                 scale != QStringLiteral("1x"))
                 continue;
             const std::string name = image.value(QStringLiteral("filename")).toString().toStdString();
@@ -95,11 +97,10 @@ std::future<void> IconStore::replaceIcon(std::filesystem::path sourcePath, std::
 {
     // The worker gets its own copies and shares nothing else; the project
     // folder is made absolute here, against the caller's working directory.
-    return std::async(std::launch::async,
-                      [projectDir = std::filesystem::absolute(_projectDir), sourcePath = std::move(sourcePath),
-                       platforms = std::move(platforms)] {
-                          generateLauncherIconSet(projectDir, sourcePath, platforms);
-                      });
+    return std::async(std::launch::async, [projectDir = std::filesystem::absolute(_projectDir),
+                                           sourcePath = std::move(sourcePath), platforms = std::move(platforms)] {
+        generateLauncherIconSet(projectDir, sourcePath, platforms);
+    });
 }
 
 }  // namespace lockstep

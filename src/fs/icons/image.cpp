@@ -40,15 +40,15 @@ std::string sizeText(qint64 width, qint64 height)
 void checkDecodableSize(qint64 width, qint64 height, std::string_view sourceName)
 {
     if (width > Image::maximumSide || height > Image::maximumSide) {
-        failDecoding(sourceName, "the image is " + sizeText(width, height) + ", more than "
-                                     + std::to_string(Image::maximumSide) + " on a side");
+        failDecoding(sourceName, "the image is " + sizeText(width, height) + ", more than " +
+                                     std::to_string(Image::maximumSide) + " on a side");
     }
     // Every decoded image is held with four bytes a pixel at most, and once
     // more as QImage's own buffer; the reader's allocation limit is in MiB.
     const qint64 limitMiB = QImageReader::allocationLimit();
     if (limitMiB > 0 && width * height * 4 > limitMiB * 1024 * 1024) {
-        failDecoding(sourceName, "the image is " + sizeText(width, height) + ", more than the "
-                                     + std::to_string(limitMiB) + " MiB that may be decoded");
+        failDecoding(sourceName, "the image is " + sizeText(width, height) + ", more than the " +
+                                     std::to_string(limitMiB) + " MiB that may be decoded");
     }
 }
 
@@ -157,10 +157,10 @@ std::vector<Tap> bilinearTaps(int sourceSize, int targetSize)
 std::optional<Image> decodeInPlace(QImageReader& reader, QSize announced, QImage& decoded, std::string_view sourceName)
 {
     const QImage::Format format = reader.imageFormat();
-    const bool known = format == QImage::Format_ARGB32 || format == QImage::Format_RGB32
-                       || format == QImage::Format_Grayscale8;
-    if (!known || !announced.isValid() || announced.isEmpty()
-        || reader.transformation() != QImageIOHandler::TransformationNone)
+    const bool known =
+        format == QImage::Format_ARGB32 || format == QImage::Format_RGB32 || format == QImage::Format_Grayscale8;
+    if (!known || !announced.isValid() || announced.isEmpty() ||
+        reader.transformation() != QImageIOHandler::TransformationNone)
         return std::nullopt;
     const size_t width = static_cast<size_t>(announced.width());
     const size_t height = static_cast<size_t>(announced.height());
@@ -174,8 +174,8 @@ std::optional<Image> decodeInPlace(QImageReader& reader, QSize announced, QImage
         failDecoding(sourceName, "not enough memory to decode the image");
     }
     {
-        QImage target(samples.data(), announced.width(), announced.height(),
-                      static_cast<qsizetype>(width * depth), format);
+        QImage target(samples.data(), announced.width(), announced.height(), static_cast<qsizetype>(width * depth),
+                      format);
         if (!reader.read(&target) || target.isNull())
             failDecoding(sourceName, reader.errorString().toStdString());
         if (target.constBits() != samples.data()) {
@@ -220,17 +220,20 @@ std::optional<Image> decodeInPlace(QImageReader& reader, QSize announced, QImage
 }  // namespace
 
 Image::Image(int width, int height, int channels, std::vector<uint8_t> samples)
-    : _width(width), _height(height), _channels(channels), _samples(std::move(samples))
+    : _width(width)
+    , _height(height)
+    , _channels(channels)
+    , _samples(std::move(samples))
 {
-    if (width <= 0 || height <= 0 || channels < 1 || channels > 4
-        || _samples.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels))
+    if (width <= 0 || height <= 0 || channels < 1 || channels > 4 ||
+        _samples.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels))
         throw Error("an image needs width x height x channels samples");
 }
 
 const uint8_t* Image::pixel(int x, int y) const
 {
-    return _samples.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x))
-                                 * static_cast<size_t>(_channels);
+    return _samples.data() + (static_cast<size_t>(y) * static_cast<size_t>(_width) + static_cast<size_t>(x)) *
+                                 static_cast<size_t>(_channels);
 }
 
 Image Image::decodeFile(const std::filesystem::path& path)
@@ -292,10 +295,10 @@ Image Image::decode(std::string_view bytes, std::string_view sourceName)
     if (decoded.hasAlphaChannel()) {
         channels = 4;
         format = QImage::Format_RGBA8888;
-    } else if (source == QImage::Format_Grayscale8 || source == QImage::Format_Grayscale16
-               || ((source == QImage::Format_Indexed8 || source == QImage::Format_Mono
-                    || source == QImage::Format_MonoLSB)
-                   && decoded.isGrayscale())) {
+    } else if (source == QImage::Format_Grayscale8 || source == QImage::Format_Grayscale16 ||
+               ((source == QImage::Format_Indexed8 || source == QImage::Format_Mono ||
+                 source == QImage::Format_MonoLSB) &&
+                decoded.isGrayscale())) {
         channels = 1;
         format = QImage::Format_Grayscale8;
     }

@@ -46,13 +46,15 @@ Image toRgba(const Image& image)
 
 Image centredOnCanvas(const Image& image, int canvas, int inner)
 {
-    const Image scaled = toRgba(image.width() == inner && image.height() == inner ? image : image.resized(inner, inner));
+    const Image scaled =
+        toRgba(image.width() == inner && image.height() == inner ? image : image.resized(inner, inner));
     std::vector<uint8_t> out(static_cast<size_t>(canvas) * static_cast<size_t>(canvas) * 4, 0);
     const int offset = (canvas - inner) / 2;
     const size_t rowBytes = static_cast<size_t>(inner) * 4;
     for (int y = 0; y < inner; ++y) {
         const uint8_t* from = scaled.samples().data() + static_cast<size_t>(y) * rowBytes;
-        uint8_t* to = out.data() + (static_cast<size_t>(y + offset) * static_cast<size_t>(canvas) + static_cast<size_t>(offset)) * 4;
+        uint8_t* to = out.data() +
+                      (static_cast<size_t>(y + offset) * static_cast<size_t>(canvas) + static_cast<size_t>(offset)) * 4;
         std::copy(from, from + rowBytes, to);
     }
     return Image(canvas, canvas, 4, std::move(out));
@@ -85,7 +87,8 @@ Image withCoverage(const Image& image, const Inside& inside)
             const int covered = coverage(x, y, inside);
             if (covered == 16)
                 continue;
-            uint8_t& alpha = out[(static_cast<size_t>(y) * static_cast<size_t>(rgba.width()) + static_cast<size_t>(x)) * 4 + 3];
+            uint8_t& alpha =
+                out[(static_cast<size_t>(y) * static_cast<size_t>(rgba.width()) + static_cast<size_t>(x)) * 4 + 3];
             alpha = static_cast<uint8_t>(alpha * covered / 16);
         }
     }
@@ -104,8 +107,7 @@ Image masked(const Image& image, LauncherMask mask, double cornerFraction)
     const double w = image.width();
     const double h = image.height();
     switch (mask) {
-    case LauncherMask::none:
-        return toRgba(image);
+    case LauncherMask::none: return toRgba(image);
     case LauncherMask::circle: {
         const double r = std::min(w, h) / 2.0;
         return withCoverage(image, [&](double px, double py) {
@@ -183,7 +185,8 @@ Image composedOver(const Image& bottom, const Image& top)
                 out[i + k] = 0;
                 continue;
             }
-            const int value = (t.samples()[i + k] * ta * 255 + b.samples()[i + k] * ba * (255 - ta) + outA255 / 2) / outA255;
+            const int value =
+                (t.samples()[i + k] * ta * 255 + b.samples()[i + k] * ba * (255 - ta) + outA255 / 2) / outA255;
             out[i + k] = static_cast<uint8_t>(std::clamp(value, 0, 255));
         }
     }
@@ -200,7 +203,9 @@ Image cropped(const Image& image, int x, int y, int size)
             const int sy = y + row;
             if (sx < 0 || sy < 0 || sx >= rgba.width() || sy >= rgba.height())
                 continue;
-            std::copy_n(rgba.pixel(sx, sy), 4, out.data() + (static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(col)) * 4);
+            std::copy_n(rgba.pixel(sx, sy), 4,
+                        out.data() +
+                            (static_cast<size_t>(row) * static_cast<size_t>(size) + static_cast<size_t>(col)) * 4);
         }
     }
     return Image(size, size, 4, std::move(out));

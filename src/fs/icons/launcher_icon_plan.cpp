@@ -6,9 +6,9 @@
 #include "fs/access/icon_set_contents.h"
 #include "fs/access/launcher_icon_references.h"
 #include "fs/access/text_file.h"
+#include "fs/icons/adaptive_icon_preview.h"
 #include "fs/icons/desktop_icon_plan.h"
 #include "fs/icons/image.h"
-#include "fs/icons/adaptive_icon_preview.h"
 #include "fs/icons/image_ops.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "fs/icons/launcher_icon_set.h"
@@ -48,10 +48,10 @@ struct IosTemplateIcon {
 };
 
 constexpr std::array<IosTemplateIcon, 21> iosTemplateIcons{{
-    {"-20x20@1x", 20},  {"-20x20@2x", 40},  {"-20x20@3x", 60},  {"-29x29@1x", 29},  {"-29x29@2x", 58},
-    {"-29x29@3x", 87},  {"-40x40@1x", 40},  {"-40x40@2x", 80},  {"-40x40@3x", 120}, {"-50x50@1x", 50},
-    {"-50x50@2x", 100}, {"-57x57@1x", 57},  {"-57x57@2x", 114}, {"-60x60@2x", 120}, {"-60x60@3x", 180},
-    {"-72x72@1x", 72},  {"-72x72@2x", 144}, {"-76x76@1x", 76},  {"-76x76@2x", 152}, {"-83.5x83.5@2x", 167},
+    {"-20x20@1x", 20},       {"-20x20@2x", 40},  {"-20x20@3x", 60},  {"-29x29@1x", 29},  {"-29x29@2x", 58},
+    {"-29x29@3x", 87},       {"-40x40@1x", 40},  {"-40x40@2x", 80},  {"-40x40@3x", 120}, {"-50x50@1x", 50},
+    {"-50x50@2x", 100},      {"-57x57@1x", 57},  {"-57x57@2x", 114}, {"-60x60@2x", 120}, {"-60x60@3x", 180},
+    {"-72x72@1x", 72},       {"-72x72@2x", 144}, {"-76x76@1x", 76},  {"-76x76@2x", 152}, {"-83.5x83.5@2x", 167},
     {"-1024x1024@1x", 1024},
 }};
 
@@ -75,9 +75,10 @@ class Planner {
 public:
     Planner(std::filesystem::path projectDir, const LauncherIconChoice& choice,
             const std::map<std::string, std::string>& pendingTexts)
-        : _dir(std::move(projectDir)), _choice(choice), _pendingTexts(pendingTexts)
-    {
-    }
+        : _dir(std::move(projectDir))
+        , _choice(choice)
+        , _pendingTexts(pendingTexts)
+    {}
 
     LauncherIconPlan run(const std::set<SupportedPlatform>& platforms, IconImages images)
     {
@@ -240,7 +241,8 @@ private:
         }
         if (!adaptive) {
             if (_choice.backgroundColor || _choice.backgroundImage)
-                _plan.messages.push_back("android: the project has no adaptive icon; the background chosen is not used");
+                _plan.messages.push_back(
+                    "android: the project has no adaptive icon; the background chosen is not used");
             if (_choice.monochromeImage)
                 _plan.messages.push_back(
                     "android: the project has no adaptive icon; the monochrome image chosen is not used");
@@ -290,8 +292,7 @@ private:
             planLayerBitmaps(name + "_background", _background, 108);
             backgroundReference = "@mipmap/" + name + "_background";
         } else {
-            const uint32_t color =
-                _choice.backgroundColor.value_or(defaultAdaptiveBackground(*_main));
+            const uint32_t color = _choice.backgroundColor.value_or(defaultAdaptiveBackground(*_main));
             backgroundReference = "@color/" + name + "_background";
             planColor(name + "_background", colorText(color));
         }
@@ -336,7 +337,8 @@ private:
             if (folder != "values" && !folder.starts_with("values-"))
                 continue;
             std::error_code inner;
-            for (std::filesystem::directory_iterator f(it->path(), inner), fend; !inner && f != fend; f.increment(inner)) {
+            for (std::filesystem::directory_iterator f(it->path(), inner), fend; !inner && f != fend;
+                 f.increment(inner)) {
                 if (f->path().extension() == ".xml")
                     files.push_back(f->path());
             }
@@ -368,9 +370,9 @@ private:
             });
             return;
         }
-        _plan.files.push_back({file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n    " + element +
-                                         "\n</resources>\n",
-                               std::nullopt});
+        _plan.files.push_back(
+            {file, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n    " + element + "\n</resources>\n",
+             std::nullopt});
     }
 
     // ---- iOS ----
@@ -385,7 +387,8 @@ private:
         // named a missing one name AppIcon, once it is there; the others keep theirs.
         std::optional<std::string> missing;
         if (!std::filesystem::is_directory(_dir / folder, ec) && setName != "AppIcon") {
-            _plan.messages.push_back("ios: the icon set " + setName + " that the Release configuration names is "
+            _plan.messages.push_back("ios: the icon set " + setName +
+                                     " that the Release configuration names is "
                                      "missing; AppIcon is written and named instead");
             missing = setName;
             setName = "AppIcon";
@@ -447,7 +450,8 @@ private:
         }
         const IconSetContents contents = contentsText ? readIconSetContents(*contentsText) : IconSetContents{};
         if (!contents.valid) {
-            _plan.messages.push_back("macos: " + folder + "/Contents.json is missing or not understood; the macOS "
+            _plan.messages.push_back("macos: " + folder +
+                                     "/Contents.json is missing or not understood; the macOS "
                                      "icon set is not written");
             return;
         }
@@ -562,12 +566,14 @@ private:
         std::vector<std::pair<const IconSetEntry*, std::string>> named;
         for (const IconSetEntry& entry : contents.entries) {
             if (!entry.pixels()) {
-                _plan.messages.push_back(label + ": an entry of " + folder + "/Contents.json without a usable size (\"" +
-                                         entry.size + "\", \"" + entry.scale + "\") keeps its image");
+                _plan.messages.push_back(label + ": an entry of " + folder +
+                                         "/Contents.json without a usable size (\"" + entry.size + "\", \"" +
+                                         entry.scale + "\") keeps its image");
                 continue;
             }
             if (entry.filename) {
-                if (entry.filename->empty() || entry.filename->find('/') != std::string::npos || *entry.filename == "..") {
+                if (entry.filename->empty() || entry.filename->find('/') != std::string::npos ||
+                    *entry.filename == "..") {
                     _plan.messages.push_back(label + ": the file name \"" + *entry.filename + "\" in " + folder +
                                              "/Contents.json leaves the icon set and is not written");
                     continue;
@@ -589,27 +595,34 @@ private:
             if (entry->appearance == "dark" && !_choice.darkImage)
                 noteOnce(label + ": the dark icon is made from the main image; choose a dark image to give it its own");
             if (entry->appearance == "tinted" && !_choice.tintedImage)
-                noteOnce(label + ": the tinted icon is a greyscale of the main image; choose a tinted image to give it its own");
+                noteOnce(
+                    label +
+                    ": the tinted icon is a greyscale of the main image; choose a tinted image to give it its own");
         }
         if (_choice.darkImage && !hasAppearance(contents, "dark"))
             _plan.messages.push_back(label + ": the icon set has no dark variant; the dark image chosen is not used");
         if (_choice.tintedImage && !hasAppearance(contents, "tinted"))
-            _plan.messages.push_back(label + ": the icon set has no tinted variant; the tinted image chosen is not used");
+            _plan.messages.push_back(label +
+                                     ": the icon set has no tinted variant; the tinted image chosen is not used");
 
         // App Store upload needs a 1024 icon of the plain appearance.
-        const bool hasStoreIcon = std::any_of(contents.entries.begin(), contents.entries.end(), [](const IconSetEntry& e) {
-            return e.appearance.empty() && e.pixels() == 1024 && (e.idiom == "ios-marketing" || e.idiom == "universal");
-        });
+        const bool hasStoreIcon =
+            std::any_of(contents.entries.begin(), contents.entries.end(), [](const IconSetEntry& e) {
+                return e.appearance.empty() && e.pixels() == 1024 &&
+                       (e.idiom == "ios-marketing" || e.idiom == "universal");
+            });
         if (storeIcon && !hasStoreIcon) {
             IconSetEntry store;
             store.size = "1024x1024";
             store.scale = "1x";
             store.idiom = "ios-marketing";
             const std::string name = nameFor(store, contents.entries, taken);
-            edited = appendIconSetEntry(edited, readIconSetContents(edited),
-                                        {{"filename", name}, {"idiom", "ios-marketing"}, {"scale", "1x"}, {"size", "1024x1024"}});
+            edited = appendIconSetEntry(
+                edited, readIconSetContents(edited),
+                {{"filename", name}, {"idiom", "ios-marketing"}, {"scale", "1x"}, {"size", "1024x1024"}});
             addImage(folder + "/" + name, iosImage(1024, "", true));
-            _plan.messages.push_back(label + ": the App Store icon (1024 x 1024) was missing from the icon set; it is added as " + name);
+            _plan.messages.push_back(
+                label + ": the App Store icon (1024 x 1024) was missing from the icon set; it is added as " + name);
         }
         if (edited != text)
             _edits.push_back({folder + "/Contents.json", edited, text});
@@ -655,7 +668,8 @@ private:
             images.push_back({ico.path, made == IconImages::made ? encodeIco(frames) : std::string(), std::nullopt});
         }
         // Images first, in the order they were planned; then new text files.
-        images.insert(images.end(), std::make_move_iterator(_plan.files.begin()), std::make_move_iterator(_plan.files.end()));
+        images.insert(images.end(), std::make_move_iterator(_plan.files.begin()),
+                      std::make_move_iterator(_plan.files.end()));
         _plan.files = std::move(images);
     }
 

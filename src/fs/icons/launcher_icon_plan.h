@@ -48,7 +48,7 @@ struct LauncherIconPlan {
 
 // What a replacement wrote and has to tell the user.
 struct LauncherIconOutcome {
-    std::vector<std::string> files;     // written or edited, in plan order
+    std::vector<std::string> files;  // written or edited, in plan order
     std::vector<std::string> removals;
     std::vector<std::string> messages;
 };

@@ -34,11 +34,11 @@ std::optional<std::string> readOptional(const std::filesystem::path& projectDir,
 class Resources {
 public:
     explicit Resources(const std::filesystem::path& projectDir, std::string_view resFolder = androidResFolder)
-        : _projectDir(projectDir), _res(resFolder)
+        : _projectDir(projectDir)
+        , _res(resFolder)
     {
         std::error_code ec;
-        for (std::filesystem::directory_iterator it(projectDir / _res, ec), end; !ec && it != end;
-             it.increment(ec)) {
+        for (std::filesystem::directory_iterator it(projectDir / _res, ec), end; !ec && it != end; it.increment(ec)) {
             std::error_code typeEc;
             if (it->is_directory(typeEc))
                 _folders.push_back(it->path().filename().string());
@@ -53,10 +53,7 @@ public:
         return _res + "/" + std::string(folder) + "/" + std::string(file);
     }
 
-    bool has(std::string_view folder, std::string_view file) const
-    {
-        return isFile(_projectDir / path(folder, file));
-    }
+    bool has(std::string_view folder, std::string_view file) const { return isFile(_projectDir / path(folder, file)); }
 
     // The density bitmaps of `type`/`name`, lowest density first.
     std::vector<std::string> bitmaps(std::string_view type, std::string_view name) const
@@ -84,7 +81,8 @@ public:
         std::vector<std::string> found;
         const std::string prefix = std::string(type) + "-";
         for (const std::string& folder : _folders) {
-            if (folder.starts_with(prefix) && folder.find("anydpi") != std::string::npos && has(folder, std::string(name) + ".xml"))
+            if (folder.starts_with(prefix) && folder.find("anydpi") != std::string::npos &&
+                has(folder, std::string(name) + ".xml"))
                 found.push_back(path(folder, std::string(name) + ".xml"));
         }
         if (has(type, std::string(name) + ".xml"))
@@ -99,8 +97,8 @@ public:
         if (has(type, file))
             return path(type, file);
         for (const std::string& folder : _folders) {
-            if ((folder == type || folder.starts_with(std::string(type) + "-")) && folder.find("night") == std::string::npos &&
-                has(folder, file))
+            if ((folder == type || folder.starts_with(std::string(type) + "-")) &&
+                folder.find("night") == std::string::npos && has(folder, file))
                 return path(folder, file);
         }
         return std::nullopt;
@@ -229,7 +227,8 @@ AndroidIconLayer resolveLayer(const Resources& res, const std::string& drawable,
     if (root == "inset" && depth < 4) {
         const std::optional<InsetDrawable> wrapped = readInsetDrawable(*text);
         if (wrapped && !wrapped->drawable.empty()) {
-            AndroidIconLayer inner = resolveLayer(res, wrapped->drawable, inset + wrapped->inset * (1 - 2 * inset), depth + 1);
+            AndroidIconLayer inner =
+                resolveLayer(res, wrapped->drawable, inset + wrapped->inset * (1 - 2 * inset), depth + 1);
             inner.reference = drawable;
             return inner;
         }

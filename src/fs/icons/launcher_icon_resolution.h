@@ -26,11 +26,11 @@ inline constexpr std::string_view iosAssetCatalog = "ios/Runner/Assets.xcassets"
 struct AndroidIconLayer {
     enum class Kind { none, color, bitmap, vector, unknown };
     Kind kind = Kind::none;
-    std::string reference;          // the drawable as the definition names it
-    std::optional<uint32_t> color;  // 0xAARRGGBB, for a colour
+    std::string reference;            // the drawable as the definition names it
+    std::optional<uint32_t> color;    // 0xAARRGGBB, for a colour
     std::optional<std::string> file;  // the bitmap at the highest density, or the vector's XML
-    double inset = 0.0;             // drawn in by this fraction of each side (an <inset>)
-    std::string reason;             // for unknown: why
+    double inset = 0.0;               // drawn in by this fraction of each side (an <inset>)
+    std::string reason;               // for unknown: why
 };
 
 struct AndroidAdaptiveIcon {

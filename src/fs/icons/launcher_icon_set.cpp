@@ -31,9 +31,8 @@ constexpr std::array<CatalogueRow, 13> catalogue{{
 
 }  // namespace
 
-LauncherIconOutcome generateLauncherIconSet(const std::filesystem::path& projectDir,
-                                                 const LauncherIconChoice& choice,
-                                                 const std::set<SupportedPlatform>& platforms)
+LauncherIconOutcome generateLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
+                                            const std::set<SupportedPlatform>& platforms)
 {
     const LauncherIconPlan plan = planLauncherIconSet(projectDir, choice, platforms);
     std::error_code ec;

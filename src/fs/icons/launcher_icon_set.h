@@ -29,10 +29,9 @@ namespace lockstep {
 //   twenty-one template images and a new Contents.json.
 //
 // Needs no Qt application object; independent of the working directory.
-LauncherIconOutcome generateLauncherIconSet(const std::filesystem::path& projectDir,
-                                                 const LauncherIconChoice& choice,
-                                                 const std::set<SupportedPlatform>& platforms = {
-                                                     SupportedPlatform::ios, SupportedPlatform::android});
+LauncherIconOutcome generateLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
+                                            const std::set<SupportedPlatform>& platforms = {
+                                                SupportedPlatform::ios, SupportedPlatform::android});
 
 // The same with nothing chosen but the image.
 void generateLauncherIconSet(const std::filesystem::path& projectDir, const std::filesystem::path& sourceImagePath,

@@ -41,9 +41,11 @@ bool named(const uint8_t* type, const char (&name)[5])
 template <size_t Bpp, typename Step>
 inline void forEachChannel(Step&& step)
 {
-    [&]<size_t... C>(std::index_sequence<C...>) {
+    [&]<size_t... C>(std::index_sequence<C...>)
+    {
         (step(std::integral_constant<size_t, C>{}), ...);
-    }(std::make_index_sequence<Bpp>{});
+    }
+    (std::make_index_sequence<Bpp>{});
 }
 
 struct DecompressorDeleter {
@@ -111,8 +113,7 @@ bool unfilterRows(uint8_t* buffer, size_t rowBytes, size_t height)
                 });
             }
             break;
-        default:
-            return false;
+        default: return false;
         }
     }
     return true;
@@ -161,8 +162,8 @@ std::optional<Image> decodePlainPng(std::string_view bytes, size_t largestImage)
             if (body[8] != 8 || body[10] != 0 || body[11] != 0 || body[12] != 0)
                 return std::nullopt;
             channels = body[9] == 0 ? 1 : body[9] == 2 ? 3 : body[9] == 6 ? 4 : 0;
-            if (channels == 0 || width == 0 || height == 0 || width > static_cast<size_t>(Image::maximumSide)
-                || height > static_cast<size_t>(Image::maximumSide) || width * height * 4 > largestImage)
+            if (channels == 0 || width == 0 || height == 0 || width > static_cast<size_t>(Image::maximumSide) ||
+                height > static_cast<size_t>(Image::maximumSide) || width * height * 4 > largestImage)
                 return std::nullopt;
             continue;
         }
@@ -211,9 +212,8 @@ std::optional<Image> decodePlainPng(std::string_view bytes, size_t largestImage)
     size_t read = 0;
     size_t made = 0;
     if (libdeflate_zlib_decompress_ex(decompressor.get(), compressed, compressedSize, samples.data(), filteredSize,
-                                      &read, &made)
-            != LIBDEFLATE_SUCCESS
-        || read != compressedSize || made != filteredSize)
+                                      &read, &made) != LIBDEFLATE_SUCCESS ||
+        read != compressedSize || made != filteredSize)
         return std::nullopt;
     joined = {};
 

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <optional>
@@ -23,14 +23,10 @@ namespace {
 uint8_t pngColourType(int channels)
 {
     switch (channels) {
-    case 1:
-        return 0;  // grey
-    case 2:
-        return 4;  // grey and alpha
-    case 3:
-        return 2;  // RGB
-    default:
-        return 6;  // RGBA
+    case 1: return 0;   // grey
+    case 2: return 4;   // grey and alpha
+    case 3: return 2;   // RGB
+    default: return 6;  // RGBA
     }
 }
 
@@ -73,8 +69,7 @@ struct CompressorDeleter {
 // One compressor per thread: it is large to set up and not safe to share.
 libdeflate_compressor& levelSixCompressor()
 {
-    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{
-        libdeflate_alloc_compressor(6)};
+    thread_local std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor{libdeflate_alloc_compressor(6)};
     if (!compressor)
         throw std::bad_alloc();
     return *compressor;
@@ -92,8 +87,8 @@ std::vector<uint8_t>& scratch(size_t which, size_t size)
 
 [[noreturn]] void failCompressing(const Image& image)
 {
-    throw Error("cannot compress an image of " + std::to_string(image.width()) + " x " + std::to_string(image.height())
-                + " pixels");
+    throw Error("cannot compress an image of " + std::to_string(image.width()) + " x " +
+                std::to_string(image.height()) + " pixels");
 }
 
 // Reads a raw deflate stream bit by bit, least significant bit first, as
@@ -318,9 +313,9 @@ std::optional<std::pair<size_t, size_t>> lastBlockOf(const uint8_t* data, size_t
                 std::fill(lengths + i, lengths + i + repeat, value);
                 i += repeat;
             }
-            if (lengths[256] == 0 || !literals.build(lengths, literalCount)
-                || !distances.build(lengths + literalCount, distanceCount)
-                || !skipCompressedBlock(bits, literals, distances))
+            if (lengths[256] == 0 || !literals.build(lengths, literalCount) ||
+                !distances.build(lengths + literalCount, distanceCount) ||
+                !skipCompressedBlock(bits, literals, distances))
                 return std::nullopt;
         } else {
             return std::nullopt;
@@ -404,7 +399,8 @@ void PngEncoder::compressPiece(size_t index)
         for (size_t i = 0; i < bytesPerPixel; ++i)
             out[i] = static_cast<uint8_t>(row[i] - paethPredictor(0, up[i], 0));
         for (size_t i = bytesPerPixel; i < rowBytes; ++i)
-            out[i] = static_cast<uint8_t>(row[i] - paethPredictor(row[i - bytesPerPixel], up[i], up[i - bytesPerPixel]));
+            out[i] =
+                static_cast<uint8_t>(row[i] - paethPredictor(row[i - bytesPerPixel], up[i], up[i - bytesPerPixel]));
     }
 
     libdeflate_compressor& compressor = levelSixCompressor();

@@ -153,8 +153,9 @@ std::vector<std::string> makePngFiles(const std::vector<PngJob>& jobs, unsigned 
                 if (job.flatten && source.hasAlpha()) {
                     SourceGroup* group = groupOf.contains(&source) ? groupOf.at(&source) : nullptr;
                     if (group) {
-                        std::call_once(group->flattenOnce,
-                                       [&] { group->flattened = std::make_shared<const Image>(source.withoutAlpha(white)); });
+                        std::call_once(group->flattenOnce, [&] {
+                            group->flattened = std::make_shared<const Image>(source.withoutAlpha(white));
+                        });
                         from = group->flattened;
                     } else {
                         from = std::make_shared<const Image>(source.withoutAlpha(white));
@@ -191,9 +192,8 @@ std::vector<std::string> makePngFiles(const std::vector<PngJob>& jobs, unsigned 
                 std::vector<size_t> order(group->targets.size());
                 for (size_t t = 0; t < order.size(); ++t)
                     order[t] = t;
-                std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-                    return group->targets[a].width > group->targets[b].width;
-                });
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](size_t a, size_t b) { return group->targets[a].width > group->targets[b].width; });
                 for (const size_t t : order) {
                     if (failure) {
                         for (const size_t i : group->jobsOfTarget[t])

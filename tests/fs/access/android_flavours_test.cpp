@@ -63,8 +63,9 @@ TEST(AndroidFlavours, AreReadInGroovyAndKotlinForms)
          "productFlavors {\n  t { applicationId = \"${base}.t\" }\n  u { applicationId base + \".u\" }\n"
          "  v {\n    applicationId \"a.v\"\n    if (x) { applicationId \"a.w\" }\n  }\n}\n",
          {"t: id=code", "u: id=code", "v: id=a.v"}},
-        {"raw strings", "productFlavors {\n  r { applicationId = \"\"\"a.r\"\"\"\n    versionNameSuffix = \"\"\"\\d\"\"\" }\n"
-                        "  s { applicationId = \"\"\"a\\.s\"\"\" }\n}\n",
+        {"raw strings",
+         "productFlavors {\n  r { applicationId = \"\"\"a.r\"\"\"\n    versionNameSuffix = \"\"\"\\d\"\"\" }\n"
+         "  s { applicationId = \"\"\"a\\.s\"\"\" }\n}\n",
          {"r: id=a.r version=\\d", "s: id=code"}},
         {"no flavours", "android { defaultConfig { applicationId \"a.b\" } }\n", {}},
         {"unclosed block", "productFlavors {\n  dev { applicationId \"a.dev\"\n", {"dev: id=a.dev"}},

@@ -46,8 +46,8 @@ TEST(AndroidManifest, SaveRewritesTheAppsLabelAndLeavesOtherLabels)
 
 TEST(AndroidManifest, OnlyTheFirstLabelOfALineIsRewritten)
 {
-    const auto record = load("<a android:label=\"@string/app_name\"/><b android:label=\"@string/app_name\"/>")
-                            ->edit("Shop");
+    const auto record =
+        load("<a android:label=\"@string/app_name\"/><b android:label=\"@string/app_name\"/>")->edit("Shop");
     EXPECT_EQ(record->loadedLabel(), "@string/app_name");
     EXPECT_EQ(record->updatedContent(), "<a android:label=\"Shop\"/><b android:label=\"@string/app_name\"/>");
 }

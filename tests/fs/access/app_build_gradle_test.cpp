@@ -101,8 +101,8 @@ TEST(AppBuildGradle, AVersionNameIsWrittenQuotedUnlessItIsAReference)
 TEST(AppBuildGradle, AnUneditedVersionNameIsWrittenAsItStood)
 {
     // Shown decoded; written back with its own quotes and escapes.
-    for (const char* line : {R"(versionName = "1.0-\$rc")", R"(versionName = "flutter.versionName")",
-                             R"(versionName = "1.0-\u0041")"}) {
+    for (const char* line :
+         {R"(versionName = "1.0-\$rc")", R"(versionName = "flutter.versionName")", R"(versionName = "1.0-\u0041")"}) {
         SCOPED_TRACE(line);
         const std::string text = "applicationId = \"a.b\"\nversionCode = 1\n" + std::string(line) + "\n";
         const auto loaded = load(text);
@@ -181,8 +181,8 @@ TEST(AppBuildGradle, ValuesThatWouldNotReadBackAreProblems)
              Case{{.versionCode = "1,2"}, Setting::internalVersion, "versionCode", "cannot contain a comma or a slash"},
              Case{{.versionCode = " 7"}, Setting::internalVersion, "versionCode", "cannot begin with a blank"},
              Case{{.versionCode = ""}, Setting::internalVersion, "versionCode", "cannot be empty"},
-             Case{{.versionName = "1.0/2"}, Setting::visibleVersion, "versionName",
-                  "cannot contain a comma or a slash"},
+             Case{
+                 {.versionName = "1.0/2"}, Setting::visibleVersion, "versionName", "cannot contain a comma or a slash"},
          }) {
         SCOPED_TRACE(c.reason);
         const auto edited = loaded->edit(c.changes);
@@ -198,11 +198,13 @@ TEST(AppBuildGradle, ValuesThatWouldNotReadBackAreProblems)
               "cannot write versionCode \"1,2\" to android/app/build.gradle.kts: cannot contain a comma or a slash");
     EXPECT_TRUE(loaded->edit({.appId = "a.x", .versionCode = "8", .versionName = ""})->problems().empty());
     // Values that read back well but that no build takes.
-    const auto unbuildable = loaded->edit({.appId = "com.$x", .versionCode = "1; applicationId = \"evil\""})->problems();
+    const auto unbuildable =
+        loaded->edit({.appId = "com.$x", .versionCode = "1; applicationId = \"evil\""})->problems();
     ASSERT_EQ(unbuildable.size(), 2u);
-    EXPECT_EQ(unbuildable[0].message(),
-              "cannot write applicationId \"com.$x\" to android/app/build.gradle.kts: must be two or more names joined by "
-              "dots, each a letter followed by letters, digits or underscores, like com.example.app");
+    EXPECT_EQ(
+        unbuildable[0].message(),
+        "cannot write applicationId \"com.$x\" to android/app/build.gradle.kts: must be two or more names joined by "
+        "dots, each a letter followed by letters, digits or underscores, like com.example.app");
     EXPECT_EQ(unbuildable[1].reason, "must be a whole number from 1 to 2100000000");
 }
 
@@ -229,29 +231,28 @@ std::shared_ptr<const AppBuildGradle> loadGroovy(std::string text)
 
 // An older template: versions through local properties, flavours with an
 // application id suffix and an id of their own, a comment that names a key.
-const std::string olderTemplate =
-    "def flutterVersionCode = localProperties.getProperty('flutter.versionCode')\n"
-    "if (flutterVersionCode == null) {\n"
-    "    flutterVersionCode = '1'\n"
-    "}\n"
-    "android {\n"
-    "    defaultConfig {\n"
-    "        // versionName and versionCode come from the pubspec\n"
-    "        applicationId \"com.example.app\"\n"
-    "        minSdkVersion flutter.minSdkVersion\n"
-    "        versionCode flutterVersionCode.toInteger()\n"
-    "        versionName flutterVersionName\n"
-    "    }\n"
-    "    productFlavors {\n"
-    "        dev {\n"
-    "            applicationIdSuffix \".dev\"\n"
-    "            versionNameSuffix \"-dev\"\n"
-    "        }\n"
-    "        demo {\n"
-    "            applicationId \"com.example.demo\"\n"
-    "        }\n"
-    "    }\n"
-    "}\n";
+const std::string olderTemplate = "def flutterVersionCode = localProperties.getProperty('flutter.versionCode')\n"
+                                  "if (flutterVersionCode == null) {\n"
+                                  "    flutterVersionCode = '1'\n"
+                                  "}\n"
+                                  "android {\n"
+                                  "    defaultConfig {\n"
+                                  "        // versionName and versionCode come from the pubspec\n"
+                                  "        applicationId \"com.example.app\"\n"
+                                  "        minSdkVersion flutter.minSdkVersion\n"
+                                  "        versionCode flutterVersionCode.toInteger()\n"
+                                  "        versionName flutterVersionName\n"
+                                  "    }\n"
+                                  "    productFlavors {\n"
+                                  "        dev {\n"
+                                  "            applicationIdSuffix \".dev\"\n"
+                                  "            versionNameSuffix \"-dev\"\n"
+                                  "        }\n"
+                                  "        demo {\n"
+                                  "            applicationId \"com.example.demo\"\n"
+                                  "        }\n"
+                                  "    }\n"
+                                  "}\n";
 
 }  // namespace
 
@@ -284,15 +285,19 @@ TEST(AppBuildGradle, GroovyValuesAreWrittenInTheScriptsOwnForm)
         std::string updated;
     };
     const Case cases[] = {
-        {"with =, single quotes", "applicationId = 'a.b'\nversionCode = 1\nversionName = '1.0'\n",
+        {"with =, single quotes",
+         "applicationId = 'a.b'\nversionCode = 1\nversionName = '1.0'\n",
          {.appId = "c.d", .versionName = "it's 2"},
          "applicationId = 'c.d'\nversionCode = 1\nversionName = 'it\\'s 2'\n"},
-        {"without =, double quotes, comments", "applicationId \"a.b\" // id\r\nversionCode 12 // note\r\n"
-                                               "versionName \"1.2.3\"\r\n",
+        {"without =, double quotes, comments",
+         "applicationId \"a.b\" // id\r\nversionCode 12 // note\r\n"
+         "versionName \"1.2.3\"\r\n",
          {.versionCode = "13", .versionName = "1.0 $x"},
          "applicationId \"a.b\" // id\r\nversionCode 13 // note\r\nversionName \"1.0 \\$x\"\r\n"},
-        {"a reference takes the application id's quotes", "applicationId 'a.b'\nversionCode 1\nversionName flutterVersionName",
-         {.versionName = "2.0.0"}, "applicationId 'a.b'\nversionCode 1\nversionName '2.0.0'"},
+        {"a reference takes the application id's quotes",
+         "applicationId 'a.b'\nversionCode 1\nversionName flutterVersionName",
+         {.versionName = "2.0.0"},
+         "applicationId 'a.b'\nversionCode 1\nversionName '2.0.0'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

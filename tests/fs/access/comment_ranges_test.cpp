@@ -50,11 +50,9 @@ TEST(CommentRanges, EachSyntaxFindsItsCommentsAndNothingInsideStrings)
          "# version: 0.0.1+1\nname: a#b\ndescription: \"x # y\" # real\nit's: 'a # b'\n",
          V{"# version: 0.0.1+1", "# real"}},
         {"yaml block scalar body", CommentSyntax::yaml,
-         "description: |\n  An app.\n\n  version: 9.9.9+9\nversion: 1.0.0+1\n",
-         V{"  An app.\n\n  version: 9.9.9+9"}},
+         "description: |\n  An app.\n\n  version: 9.9.9+9\nversion: 1.0.0+1\n", V{"  An app.\n\n  version: 9.9.9+9"}},
         {"yaml folded scalar in a list, with a comment on its header", CommentSyntax::yaml,
-         "list:\n  - a: >- # c\n      text\n    b: 1\n",
-         V{"# c", "      text"}},
+         "list:\n  - a: >- # c\n      text\n    b: 1\n", V{"# c", "      text"}},
         {"yaml empty block scalar", CommentSyntax::yaml, "a: |\nversion: 1.0.0\n", V{}},
         {"yaml: a bar inside a value is no header", CommentSyntax::yaml, "a: x |\n  version: 1.0.0\n", V{}},
     };

@@ -72,9 +72,9 @@ TEST(CommentedValues, AreNeitherReadNorWritten)
          "}\r\n",
          [](auto content) {
              const auto r = AppBuildGradle::fromGroovy(content);
-             return Outcome{r->appId() + " " + r->versionName(),
-                            r->edit({.appId = "com.example.new", .versionCode = "4", .versionName = "2.0"})
-                                ->updatedContent()};
+             return Outcome{
+                 r->appId() + " " + r->versionName(),
+                 r->edit({.appId = "com.example.new", .versionCode = "4", .versionName = "2.0"})->updatedContent()};
          },
          "com.example.app 1.0",
          "defaultConfig {\r\n"
@@ -128,7 +128,8 @@ TEST(CommentedValues, AreNeitherReadNorWritten)
 
 TEST(CommentedValues, AStringOnlyCommentedOutIsNotDefined)
 {
-    const std::string commented = "<resources>\n  <!--\n  <string name=\"app_name\">Old</string>\n  -->\n</resources>\n";
+    const std::string commented =
+        "<resources>\n  <!--\n  <string name=\"app_name\">Old</string>\n  -->\n</resources>\n";
     EXPECT_FALSE(StringResource::defines(commented, "app_name"));
     EXPECT_FALSE(StringResource::mentions(commented, "app_name"));
     EXPECT_THROW(AndroidManifest::fromXml(text("<!-- <application android:label=\"A\"> -->")), Error);

@@ -28,12 +28,16 @@ struct Case {
     std::string updated;
 };
 
-const FileDescription& linuxCurrent() { return LinuxApplication::description(); }
+const FileDescription& linuxCurrent()
+{
+    return LinuxApplication::description();
+}
 
 std::vector<Case> cases()
 {
     return {
-        {"xcconfigKeepsCommentAndCopyright", &MacosAppInfo::description,
+        {"xcconfigKeepsCommentAndCopyright",
+         &MacosAppInfo::description,
          "// Application-level settings\n"
          "PRODUCT_NAME = My /$()/ App  // shown in the menu bar\n"
          "PRODUCT_BUNDLE_IDENTIFIER = com.example.myApp\n"
@@ -44,23 +48,27 @@ std::vector<Case> cases()
          "PRODUCT_NAME = Caf\xC3\xA9 Noir  // shown in the menu bar\n"
          "PRODUCT_BUNDLE_IDENTIFIER = com.example.cafe\n"
          "PRODUCT_COPYRIGHT = Copyright \xC2\xA9 2024 Example Ltd.\n"},
-        {"manifestShortNameFollowsOnlyWhenEdited", &WebManifest::description,
+        {"manifestShortNameFollowsOnlyWhenEdited",
+         &WebManifest::description,
          "{\n  \"name\": \"Shop \\\"Deluxe\\\"\",\n  \"short_name\": \"Shop\",\n  \"start_url\": \".\"\n}\n",
          {"Shop \"Deluxe\"", "Shop"},
          {"Tom \\ Jerry", std::nullopt},
          "{\n  \"name\": \"Tom \\\\ Jerry\",\n  \"short_name\": \"Shop\",\n  \"start_url\": \".\"\n}\n"},
-        {"indexHtmlTitleAndHomeScreenTitle", &WebIndexHtml::description,
+        {"indexHtmlTitleAndHomeScreenTitle",
+         &WebIndexHtml::description,
          "<head>\n  <meta name=\"apple-mobile-web-app-title\" content=\"my_app\">\n  <title>my_app</title>\n</head>\n",
          {"my_app", "my_app"},
          {"A & B", "\"A\" <B>"},
          "<head>\n  <meta name=\"apple-mobile-web-app-title\" content=\"&quot;A&quot; &lt;B&gt;\">\n"
          "  <title>A &amp; B</title>\n</head>\n"},
-        {"indexHtmlWithoutEither", &WebIndexHtml::description,
+        {"indexHtmlWithoutEither",
+         &WebIndexHtml::description,
          "<head><title>\n</title></head>\n",
          {"<missing>", "<missing>"},
          {"X", "Y"},
          "<head><title>\n</title></head>\n"},
-        {"runnerRcDoublesQuotesAndKeepsCrlf", &WindowsRunnerRc::description,
+        {"runnerRcDoublesQuotesAndKeepsCrlf",
+         &WindowsRunnerRc::description,
          "            VALUE \"CompanyName\", \"com.example\" \"\\0\"\r\n"
          "            VALUE \"FileDescription\", \"my_app\" \"\\0\"\r\n"
          "            VALUE \"InternalName\", \"my_app\" \"\\0\"\r\n"
@@ -71,7 +79,8 @@ std::vector<Case> cases()
          "            VALUE \"FileDescription\", \"C:\\\\Apps\" \"\\0\"\r\n"
          "            VALUE \"InternalName\", \"my_app\" \"\\0\"\r\n"
          "            VALUE \"ProductName\", \"Say \"\"hi\"\"\" \"\\0\"\r\n"},
-        {"mainCppEveryLiteralOfTheTitle", &WindowsMainCpp::description,
+        {"mainCppEveryLiteralOfTheTitle",
+         &WindowsMainCpp::description,
          "  // window.Create(L\"my_app\", origin, size) was the first call; a comment keeps its words\n"
          "  HWND other = ::FindWindow(L\"FLUTTER_RUNNER_WIN32_WINDOW\", L\"my_app\");\n"
          "  if (!window.Create(L\"my_app\", origin, size)) {\n"
@@ -82,7 +91,8 @@ std::vector<Case> cases()
          "  HWND other = ::FindWindow(L\"FLUTTER_RUNNER_WIN32_WINDOW\", L\"Caf\xC3\xA9 \\\"Noir\\\"\");\n"
          "  if (!window.Create(L\"Caf\xC3\xA9 \\\"Noir\\\"\", origin, size)) {\n"
          "  const wchar_t* kOther = L\"my_app (debug)\"; const wchar_t* kSame = L\"Caf\xC3\xA9 \\\"Noir\\\"\";\n"},
-        {"gtkTitlesOnEveryLine", &linuxCurrent,
+        {"gtkTitlesOnEveryLine",
+         &linuxCurrent,
          "    gtk_header_bar_set_title(header_bar, \"my_app\");\n"
          "    gtk_window_set_title(window, \"my_app\");\n"
          "    gtk_window_set_title(window, \"my_app\");\n",
@@ -91,7 +101,8 @@ std::vector<Case> cases()
          "    gtk_header_bar_set_title(header_bar, \"Say \\\"hi\\\" \\\\o/\");\n"
          "    gtk_window_set_title(window, \"Say \\\"hi\\\" \\\\o/\");\n"
          "    gtk_window_set_title(window, \"Say \\\"hi\\\" \\\\o/\");\n"},
-        {"cmakeApplicationId", &LinuxCmakeLists::description,
+        {"cmakeApplicationId",
+         &LinuxCmakeLists::description,
          "set(BINARY_NAME \"my_app\")\nset(APPLICATION_ID \"com.example.my_app\")\n",
          {"com.example.my_app"},
          {"com.example.shop"},
@@ -127,16 +138,20 @@ TEST(DesktopFiles, RefuseValuesTheirLinesCannotHold)
         std::vector<std::optional<std::string>> edit;
         std::string message;
     } refused[] = {
-        {{"", std::nullopt}, "cannot write PRODUCT_NAME \"\" to macos/Runner/Configs/AppInfo.xcconfig: cannot be empty"},
+        {{"", std::nullopt},
+         "cannot write PRODUCT_NAME \"\" to macos/Runner/Configs/AppInfo.xcconfig: cannot be empty"},
         {{"A ", std::nullopt},
          "cannot write PRODUCT_NAME \"A \" to macos/Runner/Configs/AppInfo.xcconfig: would read back as \"A\""},
-        {{"A/B", std::nullopt}, "cannot write PRODUCT_NAME \"A/B\" to macos/Runner/Configs/AppInfo.xcconfig: names the "
-                                "app's bundle: cannot contain /, \\ or \""},
-        {{"Tab\tbed", std::nullopt}, "cannot write PRODUCT_NAME \"Tab\\tbed\" to macos/Runner/Configs/AppInfo.xcconfig: "
-                                     "cannot contain control characters"},
-        {{std::nullopt, "com.example.my_app"}, "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com.example.my_app\" to "
-                                               "macos/Runner/Configs/AppInfo.xcconfig: can hold only letters A to Z, "
-                                               "digits, hyphens and dots"},
+        {{"A/B", std::nullopt},
+         "cannot write PRODUCT_NAME \"A/B\" to macos/Runner/Configs/AppInfo.xcconfig: names the "
+         "app's bundle: cannot contain /, \\ or \""},
+        {{"Tab\tbed", std::nullopt},
+         "cannot write PRODUCT_NAME \"Tab\\tbed\" to macos/Runner/Configs/AppInfo.xcconfig: "
+         "cannot contain control characters"},
+        {{std::nullopt, "com.example.my_app"},
+         "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com.example.my_app\" to "
+         "macos/Runner/Configs/AppInfo.xcconfig: can hold only letters A to Z, "
+         "digits, hyphens and dots"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.message);
@@ -224,7 +239,8 @@ TEST(MacosXcodeProject, ProductFollowsTheNameAndIdsKeepTheirSuffixes)
     // Back to a bare word.
     const auto back = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(edited->updatedContent()));
     EXPECT_EQ(back->value(MacosXcodeProject::productName).shown(), "My Store");
-    EXPECT_EQ(back->edit(std::nullopt, "my_app")->updatedContent().find("path = my_app.app;") != std::string::npos, true);
+    EXPECT_EQ(back->edit(std::nullopt, "my_app")->updatedContent().find("path = my_app.app;") != std::string::npos,
+              true);
 }
 
 TEST(MacosXcodeProject, TestsTargetAloneDoesNotOverrideTheId)
@@ -232,7 +248,8 @@ TEST(MacosXcodeProject, TestsTargetAloneDoesNotOverrideTheId)
     // The app target takes its id from the build settings file.
     std::string text = macosPbxproj;
     text.replace(text.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;"),
-                 std::string_view("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;").size(), "PRODUCT_NAME = \"$(TARGET_NAME)\";");
+                 std::string_view("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;").size(),
+                 "PRODUCT_NAME = \"$(TARGET_NAME)\";");
     text.replace(text.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;"),
                  std::string_view("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;").size(), "");
     const auto record = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(text));

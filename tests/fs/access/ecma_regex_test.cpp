@@ -25,20 +25,32 @@ TEST(EcmaRegex, EscapesMeanWhatTheyMeanInECMAScript)
         const char* found;
     };
     const Case cases[] = {
-        {"a.*", "abc\r", "abc"},                         // '.' stops before a carriage return
-        {"a.c", "a\xE2\x80\xA8" "c", "(none)"},           // nor does it match U+2028
-        {"a.c", "a\xC3\xA9" "c", "a\xC3\xA9" "c"},        // one character, two bytes
-        {"x\\s*$", "x \r", "x \r"},                      // \s takes a carriage return
-        {"x\\s", "x\xC2\xA0", "x\xC2\xA0"},              // and a no-break space
-        {"x\\s", "x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},      // and U+FEFF
-        {"\\d+", "\xD9\xA3" "42", "42"},                 // Arabic-Indic digits are not \d
-        {"\\w+", "\xC3\xA9t\xC3\xA9", "t"},              // \w is ASCII only
-        {"[^\"]+", "a\nb\"", "a\nb"},                    // a negated class takes line terminators
+        {"a.*", "abc\r", "abc"},  // '.' stops before a carriage return
+        {"a.c",
+         "a\xE2\x80\xA8"
+         "c",
+         "(none)"},  // nor does it match U+2028
+        {"a.c",
+         "a\xC3\xA9"
+         "c",
+         "a\xC3\xA9"
+         "c"},                                       // one character, two bytes
+        {"x\\s*$", "x \r", "x \r"},                  // \s takes a carriage return
+        {"x\\s", "x\xC2\xA0", "x\xC2\xA0"},          // and a no-break space
+        {"x\\s", "x\xEF\xBB\xBF", "x\xEF\xBB\xBF"},  // and U+FEFF
+        {"\\d+",
+         "\xD9\xA3"
+         "42",
+         "42"},                              // Arabic-Indic digits are not \d
+        {"\\w+", "\xC3\xA9t\xC3\xA9", "t"},  // \w is ASCII only
+        {"[^\"]+", "a\nb\"", "a\nb"},        // a negated class takes line terminators
         {"[\\s,]+", "a \t,b", " \t,"},
-        {"b$", "ab\n", "(none)"},                        // '$' is the end of the text only
-        {"^b", "a\nb", "(none)"},                        // not multi-line
-        {"a?" "?", "aa", ""},                            // ?? prefers no repetition
-        {"A", "a", "(none)"},                            // case-sensitive
+        {"b$", "ab\n", "(none)"},  // '$' is the end of the text only
+        {"^b", "a\nb", "(none)"},  // not multi-line
+        {"a?"
+         "?",
+         "aa", ""},            // ?? prefers no repetition
+        {"A", "a", "(none)"},  // case-sensitive
     };
     for (const Case& c : cases)
         EXPECT_EQ(find(c.pattern, c.subject), c.found) << c.pattern << " on " << c.subject;

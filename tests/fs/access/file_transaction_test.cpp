@@ -126,13 +126,14 @@ TEST(FileTransaction, AFailureDuringTheRenamesPutsBackWhatWasReplaced)
     for (const std::string failing : {"sub/b.txt", "new/c.txt"}) {
         ThreeFiles three;
         auto before = three.dir.tree();
-        const std::string message =
-            messageOf([&] { commitFiles(three.dir.path, three.changes, ThreeFiles::failing(TransactionStep::rename, failing)); });
-        EXPECT_EQ(message, failing == "sub/b.txt"
-                               ? "cannot replace sub/b.txt: Input/output error; put back as they were: a.txt; so no file "
-                                 "was changed"
-                               : "cannot replace new/c.txt: Input/output error; put back as they were: a.txt, sub/b.txt; "
-                                 "so no file was changed");
+        const std::string message = messageOf(
+            [&] { commitFiles(three.dir.path, three.changes, ThreeFiles::failing(TransactionStep::rename, failing)); });
+        EXPECT_EQ(message,
+                  failing == "sub/b.txt"
+                      ? "cannot replace sub/b.txt: Input/output error; put back as they were: a.txt; so no file "
+                        "was changed"
+                      : "cannot replace new/c.txt: Input/output error; put back as they were: a.txt, sub/b.txt; "
+                        "so no file was changed");
         // The folder made for the new file goes again too.
         EXPECT_EQ(three.dir.tree(), before) << failing;
     }
@@ -141,7 +142,8 @@ TEST(FileTransaction, AFailureDuringTheRenamesPutsBackWhatWasReplaced)
     ThreeFiles three;
     const auto before = three.dir.tree();
     const TransactionHook noLinks = [](TransactionStep step, std::string_view path) {
-        return step == TransactionStep::keepAside || (step == TransactionStep::rename && path == "new/c.txt") ? EPERM : 0;
+        return step == TransactionStep::keepAside || (step == TransactionStep::rename && path == "new/c.txt") ? EPERM
+                                                                                                              : 0;
     };
     EXPECT_EQ(messageOf([&] { commitFiles(three.dir.path, three.changes, noLinks); }),
               "cannot replace new/c.txt: Operation not permitted; put back as they were: a.txt, sub/b.txt; so no file "
@@ -172,7 +174,9 @@ TEST(FileTransaction, AFileThatCannotBePutBackIsNamedWithWhatItHolds)
 TEST(FileTransaction, AFolderThatCannotBeFlushedIsReportedWithTheFilesWritten)
 {
     ThreeFiles three;
-    EXPECT_EQ(messageOf([&] { commitFiles(three.dir.path, three.changes, ThreeFiles::failing(TransactionStep::syncFolder, "sub")); }),
+    EXPECT_EQ(messageOf([&] {
+                  commitFiles(three.dir.path, three.changes, ThreeFiles::failing(TransactionStep::syncFolder, "sub"));
+              }),
               "cannot flush the folder sub to disk: Input/output error; written: a.txt, sub/b.txt, new/c.txt");
     EXPECT_EQ(three.dir.read("sub/b.txt"), "new b");
     EXPECT_EQ(three.dir.tree().size(), 5u);
@@ -189,13 +193,17 @@ TEST(FileTransaction, AnEditMadeBeforeTheRenamesStopsTheCommit)
         {"same size, new bytes", [](const TempDir& d) { d.write("sub/b.txt", "OLD B"); }, "sub/b.txt"},
         {"removed", [](const TempDir& d) { fs::remove(d.path / "a.txt"); }, "a.txt"},
         {"made where there was none", [](const TempDir& d) { d.write("new/c.txt", "theirs"); }, "new/c.txt"},
-        {"replaced by another file of the same bytes", [](const TempDir& d) {
+        {"replaced by another file of the same bytes",
+         [](const TempDir& d) {
              d.write("a.tmp", "old a");
              fs::rename(d.path / "a.tmp", d.path / "a.txt");
-         }, ""},
-        {"touched only", [](const TempDir& d) {
+         },
+         ""},
+        {"touched only",
+         [](const TempDir& d) {
              fs::last_write_time(d.path / "a.txt", fs::file_time_type::clock::now() + std::chrono::hours(1));
-         }, ""},
+         },
+         ""},
     };
     for (const Case& c : cases) {
         ThreeFiles three;
@@ -212,7 +220,8 @@ TEST(FileTransaction, AnEditMadeBeforeTheRenamesStopsTheCommit)
             EXPECT_EQ(message, "(no error)") << c.name;
             EXPECT_EQ(three.dir.read("a.txt"), "new a") << c.name;
         } else {
-            EXPECT_EQ(message, c.changed + " changed on disk since the project was opened; no file was changed") << c.name;
+            EXPECT_EQ(message, c.changed + " changed on disk since the project was opened; no file was changed")
+                << c.name;
             // Their edit stands, and nothing of ours is left.
             const auto tree = three.dir.tree();
             EXPECT_EQ(tree.count("a.txt") ? tree.at("a.txt") : "", c.name == "removed" ? "" : "old a") << c.name;
@@ -236,10 +245,11 @@ TEST(FileTransaction, LinksAreWrittenAtTheirTargetOnlyInsideTheFolder)
     EXPECT_TRUE(fs::is_symlink(dir.path / "ios/Info.plist"));
     EXPECT_EQ(dir.read("real/Info.plist"), "new");
 
-    EXPECT_EQ(messageOf([&] {
-                  commitFiles(dir.path, {{"escape.txt", std::make_shared<const std::string>("x"), TargetState::unchecked()}});
-              }),
-              "escape.txt links outside the project; no file was changed");
+    EXPECT_EQ(
+        messageOf([&] {
+            commitFiles(dir.path, {{"escape.txt", std::make_shared<const std::string>("x"), TargetState::unchecked()}});
+        }),
+        "escape.txt links outside the project; no file was changed");
     EXPECT_EQ(outside.read("secret.txt"), "theirs");
 }
 
@@ -265,7 +275,8 @@ TEST(ProjectLock, OneHolderAtATimeAcrossPathsThreadsAndProcesses)
         const ProjectLock held = ProjectLock::acquire(dir.path / "app");
         EXPECT_FALSE(ProjectLock::tryAcquire(dir.path / "same-app"));
         EXPECT_EQ(messageOf([&] { ProjectLock::acquire(dir.path / "same-app", std::chrono::milliseconds(50)); }),
-                  "another Lockstep is saving " + (dir.path / "same-app").string() + "; try again when it has finished");
+                  "another Lockstep is saving " + (dir.path / "same-app").string() +
+                      "; try again when it has finished");
         EXPECT_TRUE(ProjectLock::tryAcquire(dir.path));  // another project
     }
     EXPECT_TRUE(ProjectLock::tryAcquire(dir.path / "app"));

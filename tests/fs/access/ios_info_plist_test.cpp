@@ -220,7 +220,9 @@ TEST(IosInfoPlist, AKeysValueIsTheElementAfterItAndAnEmptyOneIsEditedInPlace)
         SCOPED_TRACE(c.name);
         const std::string text = "<dict>\r\n"
                                  "\t<!-- <key>CFBundleDisplayName</key><string>Old</string> -->\r\n"
-                                 "\t<key>CFBundleDisplayName</key>\r\n\r\n\t" + c.displayName + "\r\n"
+                                 "\t<key>CFBundleDisplayName</key>\r\n\r\n\t" +
+                                 c.displayName +
+                                 "\r\n"
                                  "\t<key>CFBundleExecutable</key><string>Runner</string>\r\n"
                                  "\t<key>CFBundleShortVersionString</key> <!-- c --> <string>1.0</string>\r\n"
                                  "\t<key>CFBundleVersion</key><string>1</string>\r\n"

@@ -97,7 +97,8 @@ TEST(IosXcodeProject, AValueKeepsItsQuotesOrTheirAbsence)
     const auto record = load(project)->edit("com.example.my-app");
     const std::string updated = record->updatedContent();
     EXPECT_NE(updated.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.my-app;"), std::string::npos);
-    EXPECT_NE(updated.find("PRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app.debug\"; /* its own */"), std::string::npos);
+    EXPECT_NE(updated.find("PRODUCT_BUNDLE_IDENTIFIER = \"com.example.my-app.debug\"; /* its own */"),
+              std::string::npos);
     EXPECT_TRUE(record->readBackProblems(updated).empty());
     EXPECT_EQ(load(updated)->bundleId(), "com.example.my-app");
 }
@@ -126,7 +127,8 @@ TEST(IosXcodeProject, AFileWithoutTargetsIsReadFromEveryConfiguration)
 TEST(IosXcodeProject, FailsWithoutAnIdentifierAndOnTextThatIsNoProjectFile)
 {
     for (const std::string& text : {
-             replaced(project, "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;", "PRODUCT_BUNDLE_IDENTIFIER = \"$(APP_ID)\";"),
+             replaced(project, "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;",
+                      "PRODUCT_BUNDLE_IDENTIFIER = \"$(APP_ID)\";"),
              replaced(project, "PRODUCT_BUNDLE_IDENTIFIER = com.example.app;", ""),
              std::string("{ objects = { }; }"),
          }) {

@@ -21,48 +21,56 @@ TEST(AdaptiveIconXml, EditsSpliceValuesAndKeepEveryOtherByte)
          AdaptiveLayer::foreground, "@mipmap/new",
          "<adaptive-icon>\r\n  <foreground android:drawable = '@mipmap/new' />\r\n</adaptive-icon>"},
         {"an inset inside the layer is opened up",
-         "<adaptive-icon>\n <foreground>\n  <inset android:drawable=\"@drawable/x\" android:inset=\"16%\"/>\n </foreground>\n</adaptive-icon>",
+         "<adaptive-icon>\n <foreground>\n  <inset android:drawable=\"@drawable/x\" android:inset=\"16%\"/>\n "
+         "</foreground>\n</adaptive-icon>",
          AdaptiveLayer::foreground, "@mipmap/new",
-         "<adaptive-icon>\n <foreground>\n  <inset android:drawable=\"@mipmap/new\" android:inset=\"0%\"/>\n </foreground>\n</adaptive-icon>"},
+         "<adaptive-icon>\n <foreground>\n  <inset android:drawable=\"@mipmap/new\" android:inset=\"0%\"/>\n "
+         "</foreground>\n</adaptive-icon>"},
         {"an inline colour gives way to the drawable",
          "<adaptive-icon><background><color android:color=\"#fff\"/></background></adaptive-icon>",
          AdaptiveLayer::background, "@color/b",
          "<adaptive-icon><background android:drawable=\"@color/b\"/></adaptive-icon>"},
         {"a missing layer is added on a line of its own",
-         "<adaptive-icon>\n\t<background android:drawable=\"@color/b\"/>\n</adaptive-icon>\n", AdaptiveLayer::monochrome,
-         "@mipmap/m",
-         "<adaptive-icon>\n\t<background android:drawable=\"@color/b\"/>\n\t<monochrome android:drawable=\"@mipmap/m\"/>\n</adaptive-icon>\n"},
+         "<adaptive-icon>\n\t<background android:drawable=\"@color/b\"/>\n</adaptive-icon>\n",
+         AdaptiveLayer::monochrome, "@mipmap/m",
+         "<adaptive-icon>\n\t<background android:drawable=\"@color/b\"/>\n\t<monochrome "
+         "android:drawable=\"@mipmap/m\"/>\n</adaptive-icon>\n"},
         {"a layer taken out takes its line along",
-         "<adaptive-icon>\n  <foreground android:drawable=\"@mipmap/f\"/>\n  <monochrome android:drawable=\"@mipmap/m\" />  \n</adaptive-icon>",
+         "<adaptive-icon>\n  <foreground android:drawable=\"@mipmap/f\"/>\n  <monochrome "
+         "android:drawable=\"@mipmap/m\" />  \n</adaptive-icon>",
          AdaptiveLayer::monochrome, nullptr,
          "<adaptive-icon>\n  <foreground android:drawable=\"@mipmap/f\"/>\n</adaptive-icon>"},
         {"a commented-out layer is not one",
-         "<adaptive-icon>\n<!-- <monochrome android:drawable=\"@mipmap/m\"/> -->\n</adaptive-icon>", AdaptiveLayer::monochrome,
-         nullptr, "<adaptive-icon>\n<!-- <monochrome android:drawable=\"@mipmap/m\"/> -->\n</adaptive-icon>"},
+         "<adaptive-icon>\n<!-- <monochrome android:drawable=\"@mipmap/m\"/> -->\n</adaptive-icon>",
+         AdaptiveLayer::monochrome, nullptr,
+         "<adaptive-icon>\n<!-- <monochrome android:drawable=\"@mipmap/m\"/> -->\n</adaptive-icon>"},
     };
     for (const Case& c : cases) {
-        const std::string out = c.drawable ? setAdaptiveIconLayer(c.in, c.layer, c.drawable) : removeAdaptiveIconLayer(c.in, c.layer);
+        const std::string out =
+            c.drawable ? setAdaptiveIconLayer(c.in, c.layer, c.drawable) : removeAdaptiveIconLayer(c.in, c.layer);
         EXPECT_EQ(out, c.out) << c.name;
     }
 }
 
 TEST(AdaptiveIconXml, ReadsLayersColoursAndInsets)
 {
-    const AdaptiveIconDefinition definition = readAdaptiveIcon(
-        "<?xml version=\"1.0\"?>\n<adaptive-icon xmlns:android=\"x\">\n"
-        "  <background android:drawable=\"@color/a&amp;b\"/>\n"
-        "  <foreground><inset android:drawable=\"@mipmap/f\" android:inset=\"12.5%\"/></foreground>\n"
-        "</adaptive-icon>");
+    const AdaptiveIconDefinition definition =
+        readAdaptiveIcon("<?xml version=\"1.0\"?>\n<adaptive-icon xmlns:android=\"x\">\n"
+                         "  <background android:drawable=\"@color/a&amp;b\"/>\n"
+                         "  <foreground><inset android:drawable=\"@mipmap/f\" android:inset=\"12.5%\"/></foreground>\n"
+                         "</adaptive-icon>");
     EXPECT_TRUE(definition.isAdaptiveIcon);
     EXPECT_EQ(definition.background.drawable, "@color/a&b");
     EXPECT_EQ(definition.foreground.drawable, "@mipmap/f");
     EXPECT_DOUBLE_EQ(*definition.foreground.inlineInset, 0.125);
     EXPECT_FALSE(definition.monochrome.present);
 
-    const std::string colours = "<resources>\n  <color name=\"a\"> #FF0000 </color>\n  <color name=\"b\">#80112233</color>\n</resources>";
+    const std::string colours =
+        "<resources>\n  <color name=\"a\"> #FF0000 </color>\n  <color name=\"b\">#80112233</color>\n</resources>";
     EXPECT_EQ(readColorResources(colours).at("a"), "#FF0000");
-    EXPECT_EQ(setColorResource(colours, "a", "#00FF00"),
-              "<resources>\n  <color name=\"a\"> #00FF00 </color>\n  <color name=\"b\">#80112233</color>\n</resources>");
+    EXPECT_EQ(
+        setColorResource(colours, "a", "#00FF00"),
+        "<resources>\n  <color name=\"a\"> #00FF00 </color>\n  <color name=\"b\">#80112233</color>\n</resources>");
     EXPECT_EQ(parseColor("#80112233"), 0x80112233u);
     EXPECT_EQ(parseColor("#abc"), 0xffaabbccu);
     EXPECT_EQ(parseColor("#12345"), std::nullopt);
@@ -89,7 +97,8 @@ TEST(IconSetContents, ReadsEntriesAndAddsWhatIsMissingInTheFilesOwnLayout)
 
     EXPECT_TRUE(addIconSetFilename(compact, contents.entries[0], "n.png")
                     .starts_with(R"({"images":[{"filename":"n.png","idiom":"iphone","size":"20x20")"));
-    const std::string appended = appendIconSetEntry(compact, contents, {{"filename", "s.png"}, {"idiom", "ios-marketing"}});
+    const std::string appended =
+        appendIconSetEntry(compact, contents, {{"filename", "s.png"}, {"idiom", "ios-marketing"}});
     EXPECT_TRUE(appended.ends_with(R"("dark"}]},{"filename":"s.png","idiom":"ios-marketing"}],"info":{"version":1}})"))
         << appended;
     EXPECT_TRUE(readIconSetContents(appended).valid);

@@ -78,9 +78,8 @@ TEST(DescribedFile, AValueThatWouldNotReadBackIsAProblemOfItsSetting)
                   "cannot write APP_ID \"com.example-shop\" to app/Build.cfg: would not be found in the file again"},
          }) {
         SCOPED_TRACE(c.message);
-        const auto edited =
-            loaded->edit({c.name ? std::optional<std::string>(c.name) : std::nullopt,
-                          c.id ? std::optional<std::string>(c.id) : std::nullopt});
+        const auto edited = loaded->edit({c.name ? std::optional<std::string>(c.name) : std::nullopt,
+                                          c.id ? std::optional<std::string>(c.id) : std::nullopt});
         for (const auto& problems : {edited->problems(), edited->readBackProblems(edited->updatedContent())}) {
             ASSERT_EQ(problems.size(), 1u);
             EXPECT_EQ(problems[0].message(), c.message);

@@ -239,7 +239,8 @@ TEST(PubspecYaml, WithoutAVersionShowsNoneAndATypedOneGoesOnANewLineAfterTheDesc
         {"after a folded description, in its line ending",
          "name: shop\r\ndescription: >\r\n  A shop\r\n\r\n  for tests.\r\ndependencies:\r\n", "1.0.0", "1",
          "name: shop\r\ndescription: >\r\n  A shop\r\n\r\n  for tests.\r\nversion: 1.0.0+1\r\ndependencies:\r\n"},
-        {"after a last name line, without a number", "name: shop", "2.0.0-beta.1", "", "name: shop\nversion: 2.0.0-beta.1"},
+        {"after a last name line, without a number", "name: shop", "2.0.0-beta.1", "",
+         "name: shop\nversion: 2.0.0-beta.1"},
         {"first, with neither", "environment:\n", "0.1.0", "7", "version: 0.1.0+7\nenvironment:\n"},
     };
     for (const Case& c : cases) {
@@ -256,5 +257,6 @@ TEST(PubspecYaml, WithoutAVersionShowsNoneAndATypedOneGoesOnANewLineAfterTheDesc
     }
     const auto numberAlone = load("name: shop\n")->edit("5", "");
     ASSERT_EQ(numberAlone->problems().size(), 1u);
-    EXPECT_EQ(numberAlone->problems().front().message(), "cannot write version \"\" to pubspec.yaml: cannot be empty when a build number is given");
+    EXPECT_EQ(numberAlone->problems().front().message(),
+              "cannot write version \"\" to pubspec.yaml: cannot be empty when a build number is given");
 }

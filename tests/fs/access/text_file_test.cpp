@@ -56,9 +56,9 @@ TEST(Utf8, ValidAndInvalidSequences)
 {
     EXPECT_TRUE(isValidUtf8("plain"));
     EXPECT_TRUE(isValidUtf8("Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"));
-    EXPECT_FALSE(isValidUtf8("\xC3"));             // truncated
-    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));         // overlong
-    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));     // surrogate
+    EXPECT_FALSE(isValidUtf8("\xC3"));          // truncated
+    EXPECT_FALSE(isValidUtf8("\xC0\xAF"));      // overlong
+    EXPECT_FALSE(isValidUtf8("\xED\xA0\x80"));  // surrogate
     EXPECT_FALSE(isValidUtf8("\xFF"));
 }
 
@@ -99,7 +99,8 @@ TEST(ReadFile, ASettingsFileOverTheLimitIsRefused)
     TempDir dir;
     dir.write("huge.pbxproj", "");
     fs::resize_file(dir.path / "huge.pbxproj", settingsFileSizeLimit + 1);  // sparse: costs no disk
-    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "huge.pbxproj"); }), "cannot read huge.pbxproj: larger than 64 MB");
+    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "huge.pbxproj"); }),
+              "cannot read huge.pbxproj: larger than 64 MB");
 }
 
 TEST(WriteFileAtomically, ReplacesTheFileAndKeepsItsPermissionBits)

@@ -15,9 +15,9 @@ TEST(ValueRules, WhatABuildAccepts)
     const std::vector<Case> cases{
         {androidApplicationIdRule, "com.example.app", true},
         {androidApplicationIdRule, "a.B_2", true},
-        {androidApplicationIdRule, "app", false},           // one segment
-        {androidApplicationIdRule, "com.$x", false},        // a Kotlin string template
-        {androidApplicationIdRule, "com.1app", false},      // a segment that begins with a digit
+        {androidApplicationIdRule, "app", false},       // one segment
+        {androidApplicationIdRule, "com.$x", false},    // a Kotlin string template
+        {androidApplicationIdRule, "com.1app", false},  // a segment that begins with a digit
         {androidApplicationIdRule, "com..app", false},
         {androidApplicationIdRule, "com.example.", false},
         {androidApplicationIdRule, "com.ex-ample", false},

@@ -27,8 +27,9 @@ QImage quadrants(int size)
         for (int x = 0; x < size; ++x) {
             const bool right = x >= size / 2;
             const bool bottom = y >= size / 2;
-            image.setPixelColor(x, y, !bottom ? (right ? QColor(0, 255, 0) : QColor(255, 0, 0))
-                                              : (right ? QColor(0, 0, 0, 0) : QColor(0, 0, 255)));
+            image.setPixelColor(x, y,
+                                !bottom ? (right ? QColor(0, 255, 0) : QColor(255, 0, 0))
+                                        : (right ? QColor(0, 0, 0, 0) : QColor(0, 0, 255)));
         }
     }
     return image;
@@ -46,15 +47,16 @@ std::string manifestNaming(std::string_view icon, std::string_view round = {})
 {
     std::string roundAttribute = round.empty() ? "" : " android:roundIcon=\"" + std::string(round) + "\"";
     return "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
-           "    <application android:label=\"demo\" android:icon=\"" + std::string(icon) + "\"" + roundAttribute +
-           ">\n    </application>\n</manifest>\n";
+           "    <application android:label=\"demo\" android:icon=\"" +
+           std::string(icon) + "\"" + roundAttribute + ">\n    </application>\n</manifest>\n";
 }
 
 std::string adaptive(std::string_view background, std::string_view foreground, std::string_view monochrome = {})
 {
     std::string out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                       "<adaptive-icon xmlns:android=\"http://schemas.android.com/apk/res/android\">\n"
-                      "    <background android:drawable=\"" + std::string(background) + "\" />\n";
+                      "    <background android:drawable=\"" +
+                      std::string(background) + "\" />\n";
     out += foreground.starts_with("<") ? "    " + std::string(foreground) + "\n"
                                        : "    <foreground android:drawable=\"" + std::string(foreground) + "\" />\n";
     if (!monochrome.empty())
@@ -121,13 +123,17 @@ const std::vector<Form>& forms()
              writeSolidPng(p, std::string(res) + "mipmap-xxxhdpi/ic_launcher.png", Qt::gray);
              writeSolidPng(p, std::string(res) + "mipmap-xxxhdpi/ic_launcher_round.png", Qt::gray);
          },
-         AndroidIconLayer::Kind::color, AndroidIconLayer::Kind::bitmap, 0.0, true,
+         AndroidIconLayer::Kind::color,
+         AndroidIconLayer::Kind::bitmap,
+         0.0,
+         true,
          {"mipmap-anydpi-v26/ic_launcher.xml", "mipmap-anydpi-v26/ic_launcher_round.xml"}},
         {"vector background, an inset drawable around a bitmap, an unversioned anydpi folder, another name",
          "launcher_icon",
          [](const TempProject& p) {
              p.write("android/app/src/main/AndroidManifest.xml", manifestNaming("@mipmap/launcher_icon"));
-             p.write(std::string(res) + "mipmap-anydpi/launcher_icon.xml", adaptive("@drawable/bg", "@drawable/fg_inset"));
+             p.write(std::string(res) + "mipmap-anydpi/launcher_icon.xml",
+                     adaptive("@drawable/bg", "@drawable/fg_inset"));
              p.write(std::string(res) + "drawable/bg.xml",
                      "<vector xmlns:android=\"http://schemas.android.com/apk/res/android\" android:width=\"108dp\" "
                      "android:height=\"108dp\" android:viewportWidth=\"108\" android:viewportHeight=\"108\"/>\n");
@@ -136,15 +142,18 @@ const std::vector<Form>& forms()
                      "    android:drawable=\"@drawable/logo\" android:inset=\"16%\" />\n");
              writeSolidPng(p, std::string(res) + "drawable-xxhdpi/logo.png", Qt::gray);
          },
-         AndroidIconLayer::Kind::vector, AndroidIconLayer::Kind::bitmap, 0.16, false,
+         AndroidIconLayer::Kind::vector,
+         AndroidIconLayer::Kind::bitmap,
+         0.16,
+         false,
          {"mipmap-anydpi/launcher_icon.xml"}},
         {"an inline inset in the foreground, a colour with alpha, a night definition, WebP layers",
          "ic_launcher",
          [](const TempProject& p) {
              p.write("android/app/src/main/AndroidManifest.xml", manifestNaming("@mipmap/ic_launcher"));
-             const std::string definition =
-                 adaptive("@color/brand", "<foreground>\n        <inset android:drawable=\"@mipmap/ic_launcher_foreground\" "
-                                          "android:inset=\"20%\" />\n    </foreground>");
+             const std::string definition = adaptive(
+                 "@color/brand", "<foreground>\n        <inset android:drawable=\"@mipmap/ic_launcher_foreground\" "
+                                 "android:inset=\"20%\" />\n    </foreground>");
              p.write(std::string(res) + "mipmap-anydpi-v26/ic_launcher.xml", definition);
              p.write(std::string(res) + "mipmap-night-anydpi-v26/ic_launcher.xml", definition);
              p.write(std::string(res) + "values/colors.xml",
@@ -152,7 +161,10 @@ const std::vector<Form>& forms()
              writeSolidPng(p, std::string(res) + "mipmap-hdpi/ic_launcher_foreground.png", Qt::gray);
              p.write(std::string(res) + "mipmap-xxxhdpi/ic_launcher_foreground.webp", "old webp");
          },
-         AndroidIconLayer::Kind::color, AndroidIconLayer::Kind::bitmap, 0.2, false,
+         AndroidIconLayer::Kind::color,
+         AndroidIconLayer::Kind::bitmap,
+         0.2,
+         false,
          {"mipmap-anydpi-v26/ic_launcher.xml", "mipmap-night-anydpi-v26/ic_launcher.xml"}},
     };
     return all;
@@ -186,8 +198,9 @@ TEST(AdaptiveIcon, EveryFormIsResolvedAndAfterAReplacementShowsTheNewImage)
         // The source's border is not one colour: the background is white.
         expectDeviceShowsTheImage(project, icon, 0xffffffff, "day");
         EXPECT_EQ(icon.monochrome.kind, AndroidIconLayer::Kind::none);
-        const bool toldOfMonochrome = std::any_of(outcome.messages.begin(), outcome.messages.end(),
-                                                  [](const std::string& m) { return m.find("<monochrome>") != std::string::npos; });
+        const bool toldOfMonochrome =
+            std::any_of(outcome.messages.begin(), outcome.messages.end(),
+                        [](const std::string& m) { return m.find("<monochrome>") != std::string::npos; });
         EXPECT_EQ(toldOfMonochrome, form.monochrome);
 
         // Every definition of the name, night ones too, draws the new layers.
@@ -245,7 +258,8 @@ TEST(AdaptiveIcon, TakesTheChosenBackgroundAndMonochromeAndTheBorderColourByDefa
         EXPECT_EQ(project.read(std::string(res) + "values/ic_launcher_background.xml"),
                   "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n"
                   "    <color name=\"ic_launcher_background\">#102030</color>\n</resources>\n");
-        EXPECT_EQ(after.icon->adaptive->monochrome.file, std::string(res) + "mipmap-xxxhdpi/ic_launcher_monochrome.png");
+        EXPECT_EQ(after.icon->adaptive->monochrome.file,
+                  std::string(res) + "mipmap-xxxhdpi/ic_launcher_monochrome.png");
         const std::optional<Image> themed =
             composeAdaptiveIcon(project.dir(), *after.icon->adaptive, 96, LauncherMask::circle, true);
         ASSERT_TRUE(themed);
@@ -274,14 +288,16 @@ TEST(AdaptiveIcon, ResolvingNeverFailsAndSaysWhy)
     struct Case {
         const char* name;
         std::function<void(const TempProject&)> write;
-        std::string reason;      // of the whole resolution, when there is no icon
-        std::string layerReason; // of the background layer
+        std::string reason;       // of the whole resolution, when there is no icon
+        std::string layerReason;  // of the background layer
     };
     const Case cases[] = {
         {"no manifest", [](const TempProject&) {},
          "cannot read android/app/src/main/AndroidManifest.xml: No such file or directory", ""},
         {"no icon attribute",
-         [](const TempProject& p) { p.write("android/app/src/main/AndroidManifest.xml", "<manifest><application/></manifest>"); },
+         [](const TempProject& p) {
+             p.write("android/app/src/main/AndroidManifest.xml", "<manifest><application/></manifest>");
+         },
          "the manifest's <application> names no android:icon", ""},
         {"a colour that is not defined",
          [](const TempProject& p) {
@@ -292,7 +308,8 @@ TEST(AdaptiveIcon, ResolvingNeverFailsAndSaysWhy)
         {"a broken definition",
          [](const TempProject& p) {
              p.write("android/app/src/main/AndroidManifest.xml", manifestNaming("@mipmap/ic_launcher"));
-             p.write(std::string(res) + "mipmap-anydpi-v26/ic_launcher.xml", "<adaptive-icon><background android:drawable=");
+             p.write(std::string(res) + "mipmap-anydpi-v26/ic_launcher.xml",
+                     "<adaptive-icon><background android:drawable=");
          },
          "", ""},
     };
@@ -348,8 +365,8 @@ TEST(FlavourIcons, AreShownFromTheReleaseSourceSetAndReplacedInEverySourceSetTha
     // Each source set that held the icon has the new one; the app's own
     // resources, the test's and the one without the icon get nothing.
     for (const std::string& folder : {dev, release}) {
-        const AndroidLauncherIcon icon = resolveAndroidResource(project.dir(), "@mipmap/ic_launcher",
-                                                                folder.substr(0, folder.size() - 1));
+        const AndroidLauncherIcon icon =
+            resolveAndroidResource(project.dir(), "@mipmap/ic_launcher", folder.substr(0, folder.size() - 1));
         ASSERT_EQ(icon.bitmaps.size(), 5u) << folder;
         EXPECT_EQ(Image::decodeFile(project.path(*icon.legacy())).width(), 192) << folder;
     }

@@ -63,22 +63,25 @@ TEST(DesktopIcons, WebIconsAtTheirSizesMaskableOverTheBackground)
     EXPECT_EQ(decoded(files.at("web/icons/Icon-192.png")).pixelColor(0, 0).alpha(), 0);
     const QImage maskable = decoded(files.at("web/icons/Icon-maskable-512.png"));
     EXPECT_EQ(maskable.size(), QSize(512, 512));
-    EXPECT_EQ(maskable.pixelColor(10, 10), QColor(0, 0, 255));       // the background at the corner
-    EXPECT_EQ(maskable.pixelColor(360, 360), QColor(255, 0, 0));     // the image inside the safe circle
-    EXPECT_EQ(maskable.pixelColor(80, 256), QColor(0, 0, 255));      // beyond the image's edge
+    EXPECT_EQ(maskable.pixelColor(10, 10), QColor(0, 0, 255));    // the background at the corner
+    EXPECT_EQ(maskable.pixelColor(360, 360), QColor(255, 0, 0));  // the image inside the safe circle
+    EXPECT_EQ(maskable.pixelColor(80, 256), QColor(0, 0, 255));   // beyond the image's edge
     EXPECT_EQ(decoded(files.at("web/favicon.png")).size(), QSize(32, 32));
     const QImage touch = decoded(files.at("web/icons/touch.png"));
     EXPECT_EQ(touch.size(), QSize(180, 180));
     EXPECT_EQ(touch.pixelColor(0, 0), QColor(255, 255, 255));  // opaque, as home screens show it
-    EXPECT_NE(std::find(plan.messages.begin(), plan.messages.end(),
-                        "web: the icon \"../secret.png\" that manifest.json lists is outside the web folder and is not written"),
-              plan.messages.end());
+    EXPECT_NE(
+        std::find(
+            plan.messages.begin(), plan.messages.end(),
+            "web: the icon \"../secret.png\" that manifest.json lists is outside the web folder and is not written"),
+        plan.messages.end());
 }
 
 TEST(DesktopIcons, WindowsIconKeepsItsSizesAndHasTheFourItNeeds)
 {
     TempProject project;
-    project.write("windows/runner/Runner.rc", "IDI_APP_ICON            ICON                    \"resources\\\\app_icon.ico\"\r\n");
+    project.write("windows/runner/Runner.rc",
+                  "IDI_APP_ICON            ICON                    \"resources\\\\app_icon.ico\"\r\n");
     project.write("windows/runner/resources/app_icon.ico",
                   encodeIco({{24, test::blankPng(24, 24)}, {256, test::blankPng(256, 256)}}));
     test::writeImage(quarteredSource(64), project.path("source.png"), "png");
@@ -90,7 +93,8 @@ TEST(DesktopIcons, WindowsIconKeepsItsSizesAndHasTheFourItNeeds)
     const std::string ico = files.at("windows/runner/resources/app_icon.ico");
     EXPECT_EQ(icoSizes(ico), (std::vector<int>{16, 24, 32, 48, 256}));
     // Each frame decodes at its size.
-    const QImage largest = QImage::fromData(reinterpret_cast<const uchar*>(ico.data()), static_cast<int>(ico.size()), "ICO");
+    const QImage largest =
+        QImage::fromData(reinterpret_cast<const uchar*>(ico.data()), static_cast<int>(ico.size()), "ICO");
     EXPECT_FALSE(largest.isNull());
 }
 
@@ -98,9 +102,10 @@ TEST(DesktopIcons, MacosSetKeepsAlphaAndIconsItCannotWriteAreNamed)
 {
     TempProject project;
     const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
-    project.write(folder + "/Contents.json",
-                  "{\"images\":[{\"size\":\"16x16\",\"idiom\":\"mac\",\"filename\":\"app_icon_16.png\",\"scale\":\"1x\"},"
-                  "{\"size\":\"512x512\",\"idiom\":\"mac\",\"filename\":\"app_icon_1024.png\",\"scale\":\"2x\"}]}");
+    project.write(
+        folder + "/Contents.json",
+        "{\"images\":[{\"size\":\"16x16\",\"idiom\":\"mac\",\"filename\":\"app_icon_16.png\",\"scale\":\"1x\"},"
+        "{\"size\":\"512x512\",\"idiom\":\"mac\",\"filename\":\"app_icon_1024.png\",\"scale\":\"2x\"}]}");
     project.write("macos/Runner/Info.plist", "<key>CFBundleIconFile</key>\n\t<string>AppIcon</string>\n");
     std::filesystem::create_directories(project.path("macos/Runner/AppIcon.icon"));
     test::writeImage(quarteredSource(64), project.path("source.png"), "png");
@@ -112,11 +117,12 @@ TEST(DesktopIcons, MacosSetKeepsAlphaAndIconsItCannotWriteAreNamed)
     const QImage large = decoded(files.at(folder + "/app_icon_1024.png"));
     EXPECT_EQ(large.size(), QSize(1024, 1024));
     EXPECT_EQ(large.pixelColor(0, 0).alpha(), 0);
-    EXPECT_EQ(plan.messages,
-              (std::vector<std::string>{
-                  "macos: the icon bundle macos/Runner/AppIcon.icon cannot be written by Lockstep and keeps its old image",
-                  "macos: the icon file AppIcon.icns that Info.plist names (CFBundleIconFile) cannot be written by "
-                  "Lockstep and keeps its old image"}));
+    EXPECT_EQ(
+        plan.messages,
+        (std::vector<std::string>{
+            "macos: the icon bundle macos/Runner/AppIcon.icon cannot be written by Lockstep and keeps its old image",
+            "macos: the icon file AppIcon.icns that Info.plist names (CFBundleIconFile) cannot be written by "
+            "Lockstep and keeps its old image"}));
 }
 
 }  // namespace lockstep

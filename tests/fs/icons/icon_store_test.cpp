@@ -29,24 +29,38 @@ TEST(IconStore, FindsTheAndroidIconThatTheManifestNames)
         std::optional<std::string_view> found;
     };
     const Case cases[] = {
-        {"ic_launcher", R"(<application android:icon="@mipmap/ic_launcher">)", {"mipmap-xxxhdpi/ic_launcher.png"},
+        {"ic_launcher",
+         R"(<application android:icon="@mipmap/ic_launcher">)",
+         {"mipmap-xxxhdpi/ic_launcher.png"},
          "mipmap-xxxhdpi/ic_launcher.png"},
-        {"another name", R"(<application android:icon="@mipmap/launcher_icon">)",
-         {"mipmap-xxxhdpi/launcher_icon.png"}, "mipmap-xxxhdpi/launcher_icon.png"},
-        {"only lower densities", R"(<application android:icon="@mipmap/ic_launcher">)",
-         {"mipmap-mdpi/ic_launcher.png", "mipmap-xxhdpi/ic_launcher.png"}, std::nullopt},
-        {"a drawable", R"(<application android:icon="@drawable/ic_launcher">)",
-         {"drawable/ic_launcher.png", "mipmap-xxxhdpi/ic_launcher.png"}, std::nullopt},
-        {"spaces around the equals sign", R"(<application android:icon = "@mipmap/ic_launcher">)",
-         {"mipmap-xxxhdpi/ic_launcher.png"}, std::nullopt},
-        {"single quotes", R"(<application android:icon='@mipmap/ic_launcher'>)", {"mipmap-xxxhdpi/ic_launcher.png"},
+        {"another name",
+         R"(<application android:icon="@mipmap/launcher_icon">)",
+         {"mipmap-xxxhdpi/launcher_icon.png"},
+         "mipmap-xxxhdpi/launcher_icon.png"},
+        {"only lower densities",
+         R"(<application android:icon="@mipmap/ic_launcher">)",
+         {"mipmap-mdpi/ic_launcher.png", "mipmap-xxhdpi/ic_launcher.png"},
+         std::nullopt},
+        {"a drawable",
+         R"(<application android:icon="@drawable/ic_launcher">)",
+         {"drawable/ic_launcher.png", "mipmap-xxxhdpi/ic_launcher.png"},
+         std::nullopt},
+        {"spaces around the equals sign",
+         R"(<application android:icon = "@mipmap/ic_launcher">)",
+         {"mipmap-xxxhdpi/ic_launcher.png"},
+         std::nullopt},
+        {"single quotes",
+         R"(<application android:icon='@mipmap/ic_launcher'>)",
+         {"mipmap-xxxhdpi/ic_launcher.png"},
          std::nullopt},
         {"the first in the text wins",
          "<!-- android:icon=\"@mipmap/old\" -->\n<application android:icon=\"@mipmap/ic_launcher\">\n"
          "<activity-alias android:icon=\"@mipmap/alias\"/>",
          {"mipmap-xxxhdpi/old.png", "mipmap-xxxhdpi/ic_launcher.png", "mipmap-xxxhdpi/alias.png"},
          "mipmap-xxxhdpi/old.png"},
-        {"no icon attribute", R"(<application android:label="demo">)", {"mipmap-xxxhdpi/ic_launcher.png"},
+        {"no icon attribute",
+         R"(<application android:label="demo">)",
+         {"mipmap-xxxhdpi/ic_launcher.png"},
          std::nullopt},
         {"no manifest", "", {"mipmap-xxxhdpi/ic_launcher.png"}, std::nullopt},
     };
@@ -144,19 +158,26 @@ TEST(IconStore, FindsTheIosIconThatContentsJsonNames)
          R"({"images": [{"size": "1024x1024", "idiom": "universal", "filename": "Other.png", "scale": "1x"},
                         {"size": "60x60", "idiom": "iphone", "filename": "Icon-180.png", "scale": "3x"},
                         {"size": "1024x1024", "idiom": "ios-marketing", "filename": "Store.png", "scale": "1x"}]})",
-         {"Other.png", "Icon-180.png", "Store.png"}, "Store.png"},
-        {"a single-size set", R"({"images": [{"filename": "AppIcon.png", "idiom": "universal", "platform": "ios",
+         {"Other.png", "Icon-180.png", "Store.png"},
+         "Store.png"},
+        {"a single-size set",
+         R"({"images": [{"filename": "AppIcon.png", "idiom": "universal", "platform": "ios",
                                              "size": "1024x1024"}]})",
-         {"AppIcon.png"}, "AppIcon.png"},
+         {"AppIcon.png"},
+         "AppIcon.png"},
         {"the named file is missing",
          R"({"images": [{"size": "1024x1024", "idiom": "ios-marketing", "filename": "Store.png", "scale": "1x"}]})",
-         {}, std::nullopt},
+         {},
+         std::nullopt},
         {"the default name comes first",
          R"({"images": [{"size": "1024x1024", "idiom": "ios-marketing", "filename": "Store.png", "scale": "1x"}]})",
-         {"Store.png", "Icon-App-1024x1024@1x.png"}, "Icon-App-1024x1024@1x.png"},
-        {"a name outside the set", R"({"images": [{"size": "1024x1024", "idiom": "ios-marketing",
+         {"Store.png", "Icon-App-1024x1024@1x.png"},
+         "Icon-App-1024x1024@1x.png"},
+        {"a name outside the set",
+         R"({"images": [{"size": "1024x1024", "idiom": "ios-marketing",
                                                   "filename": "../Secret.png"}]})",
-         {"../Secret.png"}, std::nullopt},
+         {"../Secret.png"},
+         std::nullopt},
         {"not JSON", "{\"images\": [", {"Store.png"}, std::nullopt},
     };
     for (const Case& c : cases) {
@@ -206,7 +227,8 @@ TEST(IconStore, HandsBackTheGenerationsErrorUnchangedAndLeavesTheProjectAsItWas)
         done.get();
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_EQ(error.what(), "cannot decode " + project.path("notes.txt").string() + ": not an image in a known format");
+        EXPECT_EQ(error.what(),
+                  "cannot decode " + project.path("notes.txt").string() + ": not an image in a known format");
     }
     EXPECT_EQ(project.files(), before);
 }

@@ -44,27 +44,25 @@ std::string decodeFailure(std::string_view bytes, std::string_view name)
 }
 
 // A GIF of two 1 x 1 frames, red then blue.
-const std::string twoFrameGif(
-    "GIF89a\x01\x00\x01\x00\x80\x00\x00"  // screen 1 x 1, two colours
-    "\xff\x00\x00\x00\x00\xff"              // red, blue
-    "\x21\xf9\x04\x04\x0a\x00\x00\x00"      // frame delay
-    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"  // colour 0
-    "\x21\xf9\x04\x04\x0a\x00\x00\x00"
-    "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00"  // colour 1
-    "\x3b",
-    59);
+const std::string twoFrameGif("GIF89a\x01\x00\x01\x00\x80\x00\x00"  // screen 1 x 1, two colours
+                              "\xff\x00\x00\x00\x00\xff"            // red, blue
+                              "\x21\xf9\x04\x04\x0a\x00\x00\x00"    // frame delay
+                              "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00"  // colour 0
+                              "\x21\xf9\x04\x04\x0a\x00\x00\x00"
+                              "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x4c\x01\x00"  // colour 1
+                              "\x3b",
+                              59);
 
 // The JPEG with an Exif block that says "turn a quarter clockwise to show".
 std::string withOrientationSix(const std::string& jpeg)
 {
-    const std::string exif(
-        "\xff\xe1\x00\x22"
-        "Exif\x00\x00"
-        "MM\x00\x2a\x00\x00\x00\x08"
-        "\x00\x01"
-        "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
-        "\x00\x00\x00\x00",
-        36);
+    const std::string exif("\xff\xe1\x00\x22"
+                           "Exif\x00\x00"
+                           "MM\x00\x2a\x00\x00\x00\x08"
+                           "\x00\x01"
+                           "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x06\x00\x00"
+                           "\x00\x00\x00\x00",
+                           36);
     return jpeg.substr(0, 2) + exif + jpeg.substr(2);
 }
 
@@ -204,11 +202,11 @@ TEST(ImageWithoutAlpha, LaysPixelsOverTheBackground)
 {
     const Image rgba(5, 1, 4,
                      {
-                         200, 10, 10, 0,    // fully transparent: the background
-                         0, 0, 0, 128,      // half-transparent black
-                         200, 100, 0, 64,   // a quarter opaque
-                         10, 20, 30, 255,   // opaque: kept
-                         0, 0, 0, 1,        // almost transparent black
+                         200, 10,  10, 0,    // fully transparent: the background
+                         0,   0,   0,  128,  // half-transparent black
+                         200, 100, 0,  64,   // a quarter opaque
+                         10,  20,  30, 255,  // opaque: kept
+                         0,   0,   0,  1,    // almost transparent black
                      });
     const Image white = rgba.withoutAlpha({255, 255, 255});
     EXPECT_EQ(white.channels(), 3);

@@ -1,5 +1,5 @@
-#include "fs/icons/launcher_icon_resolution.h"
 #include "fs/access/icon_set_contents.h"
+#include "fs/icons/launcher_icon_resolution.h"
 #include "fs/icons/launcher_icon_set.h"
 
 #include "icon_test_support.h"
@@ -32,7 +32,8 @@ std::string entry(std::string_view filename, std::string_view idiom, std::string
     std::string out;
     if (!appearance.empty())
         out += "      \"appearances\" : [\n        {\n          \"appearance\" : \"luminosity\",\n"
-               "          \"value\" : \"" + std::string(appearance) + "\"\n        }\n      ],\n";
+               "          \"value\" : \"" +
+               std::string(appearance) + "\"\n        }\n      ],\n";
     if (!filename.empty())
         out += "      \"filename\" : \"" + std::string(filename) + "\",\n";
     out += "      \"idiom\" : \"" + std::string(idiom) + "\",\n";
@@ -44,7 +45,7 @@ std::string entry(std::string_view filename, std::string_view idiom, std::string
 struct Shape {
     const char* name;
     std::string before;
-    std::string after;  // Contents.json after the replacement
+    std::string after;                               // Contents.json after the replacement
     std::vector<std::pair<std::string, int>> files;  // every entry's file and its edge
 };
 
@@ -55,39 +56,52 @@ std::vector<Shape> shapes()
     {
         const std::string c = contents({entry("Icon-App-20x20@2x.png", "iphone", "20x20", "2x"),
                                         entry("Icon-App-83.5x83.5@2x.png", "ipad", "83.5x83.5", "2x"), marketing});
-        all.push_back({"the template's list", c, c,
-                       {{"Icon-App-20x20@2x.png", 40}, {"Icon-App-83.5x83.5@2x.png", 167}, {"Icon-App-1024x1024@1x.png", 1024}}});
+        all.push_back(
+            {"the template's list",
+             c,
+             c,
+             {{"Icon-App-20x20@2x.png", 40}, {"Icon-App-83.5x83.5@2x.png", 167}, {"Icon-App-1024x1024@1x.png", 1024}}});
     }
     {
         const std::string c = contents({entry("AppIcon.png", "universal", "1024x1024", ""),
                                         entry("AppIcon-dark.png", "universal", "1024x1024", "", "dark"),
                                         entry("AppIcon-tinted.png", "universal", "1024x1024", "", "tinted")});
-        all.push_back({"one universal image with dark and tinted", c, c,
+        all.push_back({"one universal image with dark and tinted",
+                       c,
+                       c,
                        {{"AppIcon.png", 1024}, {"AppIcon-dark.png", 1024}, {"AppIcon-tinted.png", 1024}}});
     }
     {
-        const std::string c = contents({entry("38.png", "iphone", "38x38", "2x"), entry("64.png", "iphone", "64x64", "3x"),
-                                        entry("68.png", "ipad", "68x68", "2x"), entry("1024.png", "ios-marketing", "1024x1024", "1x")});
-        all.push_back({"sizes 38, 64 and 68", c, c, {{"38.png", 76}, {"64.png", 192}, {"68.png", 136}, {"1024.png", 1024}}});
+        const std::string c =
+            contents({entry("38.png", "iphone", "38x38", "2x"), entry("64.png", "iphone", "64x64", "3x"),
+                      entry("68.png", "ipad", "68x68", "2x"), entry("1024.png", "ios-marketing", "1024x1024", "1x")});
+        all.push_back(
+            {"sizes 38, 64 and 68", c, c, {{"38.png", 76}, {"64.png", 192}, {"68.png", 136}, {"1024.png", 1024}}});
     }
     {
-        const std::string c = contents({entry("mac16.png", "mac", "16x16", "1x"), entry("watch24.png", "watch", "24x24", "2x"),
-                                        entry("watch-store.png", "watch-marketing", "1024x1024", "1x"), marketing});
-        all.push_back({"mac and watch idioms", c, c,
-                       {{"mac16.png", 16}, {"watch24.png", 48}, {"watch-store.png", 1024}, {"Icon-App-1024x1024@1x.png", 1024}}});
+        const std::string c =
+            contents({entry("mac16.png", "mac", "16x16", "1x"), entry("watch24.png", "watch", "24x24", "2x"),
+                      entry("watch-store.png", "watch-marketing", "1024x1024", "1x"), marketing});
+        all.push_back(
+            {"mac and watch idioms",
+             c,
+             c,
+             {{"mac16.png", 16}, {"watch24.png", 48}, {"watch-store.png", 1024}, {"Icon-App-1024x1024@1x.png", 1024}}});
     }
     {
         const std::string c = contents({entry("Icon 20@2x.png", "iphone", "20x20", "2x"), marketing});
-        all.push_back({"a file name with a space", c, c, {{"Icon 20@2x.png", 40}, {"Icon-App-1024x1024@1x.png", 1024}}});
+        all.push_back(
+            {"a file name with a space", c, c, {{"Icon 20@2x.png", 40}, {"Icon-App-1024x1024@1x.png", 1024}}});
     }
     {
-        all.push_back({"an entry without a file name",
-                       contents({entry("Icon-App-20x20@2x.png", "iphone", "20x20", "2x"), entry("", "iphone", "40x40", "3x"),
-                                 marketing}),
-                       contents({entry("Icon-App-20x20@2x.png", "iphone", "20x20", "2x"),
-                                 "      \"filename\" : \"Icon-App-40x40@3x.png\",\n" + entry("", "iphone", "40x40", "3x"),
-                                 marketing}),
-                       {{"Icon-App-20x20@2x.png", 40}, {"Icon-App-40x40@3x.png", 120}, {"Icon-App-1024x1024@1x.png", 1024}}});
+        all.push_back(
+            {"an entry without a file name",
+             contents({entry("Icon-App-20x20@2x.png", "iphone", "20x20", "2x"), entry("", "iphone", "40x40", "3x"),
+                       marketing}),
+             contents({entry("Icon-App-20x20@2x.png", "iphone", "20x20", "2x"),
+                       "      \"filename\" : \"Icon-App-40x40@3x.png\",\n" + entry("", "iphone", "40x40", "3x"),
+                       marketing}),
+             {{"Icon-App-20x20@2x.png", 40}, {"Icon-App-40x40@3x.png", 120}, {"Icon-App-1024x1024@1x.png", 1024}}});
     }
     {
         all.push_back({"no App Store icon",
@@ -121,9 +135,10 @@ TEST(IosIconSet, EveryEntryGetsTheNewImageAndContentsJsonChangesOnlyWhereItMust)
         test::writeImage(translucent(64, QColor(200, 40, 40)), project.path("source.png"), "png");
         test::writeImage(translucent(64, QColor(10, 10, 90)), project.path("dark.png"), "png");
 
-        generateLauncherIconSet(project.dir(),
-                                LauncherIconChoice{.image = project.path("source.png"), .darkImage = project.path("dark.png")},
-                                {SupportedPlatform::ios});
+        generateLauncherIconSet(
+            project.dir(),
+            LauncherIconChoice{.image = project.path("source.png"), .darkImage = project.path("dark.png")},
+            {SupportedPlatform::ios});
 
         EXPECT_EQ(project.read(std::string(setFolder) + "Contents.json"), shape.after);
         const IosIconSet set = resolveIosIconSet(project.dir());
@@ -160,7 +175,8 @@ TEST(IosIconSet, TheReleaseConfigurationNamesTheSet)
         "{\n\tobjects = {\n"
         "\t\t97C146ED1CF9000F007C117D /* Runner */ = {\n"
         "\t\t\tisa = PBXNativeTarget;\n\t\t\tname = Runner;\n"
-        "\t\t\tbuildConfigurationList = 97C147051CF9000F007C117D /* Build configuration list for PBXNativeTarget \"Runner\" */;\n"
+        "\t\t\tbuildConfigurationList = 97C147051CF9000F007C117D /* Build configuration list for PBXNativeTarget "
+        "\"Runner\" */;\n"
         "\t\t};\n"
         "/* Begin XCBuildConfiguration section */\n"
         "\t\t97C147061CF9000F007C117D /* Debug */ = {\n"

@@ -288,7 +288,8 @@ TEST(LauncherIconSet, ManifestRewriteSetsEveryIconAttributeAndKeepsTheRest)
         std::string_view out;
     };
     const Case cases[] = {
-        {"crlf, no final newline", "<manifest>\r\n  <application android:icon=\"@mipmap/launcher_icon\">\r\n</manifest>",
+        {"crlf, no final newline",
+         "<manifest>\r\n  <application android:icon=\"@mipmap/launcher_icon\">\r\n</manifest>",
          "<manifest>\r\n  <application android:icon=\"@mipmap/ic_launcher\">\r\n</manifest>"},
         // A tile's service, an activity and a notification's meta-data keep their own icons.
         {"only the application's icon",
@@ -366,14 +367,15 @@ TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
          "cannot decode <source>: the image is 16385 x 1 pixels, more than 16384 on a side", nothing},
         {"decompression bomb", [](const TempProject& p) { p.write("bomb.png", test::blankPng(16384, 16384)); },
          "bomb.png",
-         "cannot decode <source>: the image is 16384 x 16384 pixels, more than the "
-             + std::to_string(QImageReader::allocationLimit()) + " MiB that may be decoded",
+         "cannot decode <source>: the image is 16384 x 16384 pixels, more than the " +
+             std::to_string(QImageReader::allocationLimit()) + " MiB that may be decoded",
          nothing},
         {"a folder where an image goes",
          [](const TempProject& p) {
              std::filesystem::create_directories(p.path("android/app/src/main/res/mipmap-hdpi/ic_launcher.png"));
          },
-         "source.png", "cannot write android/app/src/main/res/mipmap-hdpi/ic_launcher.png: Is a directory",
+         "source.png",
+         "cannot write android/app/src/main/res/mipmap-hdpi/ic_launcher.png: Is a directory",
          {.manifestRewritten = true, .iosImages = true, .xcodeProjectRewritten = true, .contents = true}},
         {"manifest missing", [](const TempProject& p) { std::filesystem::remove(p.path(manifestPath)); }, "source.png",
          "cannot read android/app/src/main/AndroidManifest.xml: No such file or directory", nothing},
@@ -430,7 +432,8 @@ TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
             EXPECT_EQ(after[manifest], c.left.manifestRewritten ? rewrittenManifest : before.at(manifest));
         }
         if (before.contains(xcodeProject)) {
-            EXPECT_EQ(after[xcodeProject], c.left.xcodeProjectRewritten ? rewrittenXcodeProject : before.at(xcodeProject));
+            EXPECT_EQ(after[xcodeProject],
+                      c.left.xcodeProjectRewritten ? rewrittenXcodeProject : before.at(xcodeProject));
         }
         EXPECT_EQ(after.contains(std::string(contentsPath)), c.left.contents);
         EXPECT_EQ(after.contains(std::string(iconSetFolder)), before.contains(std::string(iconSetFolder)));

@@ -41,15 +41,16 @@ void appendTo(png_structp png, png_bytep data, png_size_t size)
     static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
 }
 
-void flushNothing(png_structp) {}
+void flushNothing(png_structp)
+{}
 
 // Samples with every byte value in every filter's arithmetic: ramps, steps
 // and noise, so that sums wrap and every Paeth choice is taken.
 std::vector<uint8_t> samplesFor(const Written& w, size_t channels)
 {
     const size_t bytesPerSample = static_cast<size_t>(w.bitDepth) / 8;
-    std::vector<uint8_t> samples(static_cast<size_t>(w.width) * static_cast<size_t>(w.height) * channels
-                                 * bytesPerSample);
+    std::vector<uint8_t> samples(static_cast<size_t>(w.width) * static_cast<size_t>(w.height) * channels *
+                                 bytesPerSample);
     uint32_t state = 7;
     for (size_t i = 0; i < samples.size(); ++i) {
         state = state * 1103515245u + 12345u;
@@ -107,7 +108,8 @@ std::string writePng(const Written& w)
     png_write_info(png, info);
     if (w.interlaced)
         png_set_interlace_handling(png);
-    const size_t channels = w.colourType == PNG_COLOR_TYPE_PALETTE ? 1 : static_cast<size_t>(png_get_channels(png, info));
+    const size_t channels =
+        w.colourType == PNG_COLOR_TYPE_PALETTE ? 1 : static_cast<size_t>(png_get_channels(png, info));
     const std::vector<uint8_t> samples = samplesFor(w, channels);
     const size_t rowBytes = samples.size() / static_cast<size_t>(w.height);
     const int passes = w.interlaced ? 7 : 1;
@@ -123,7 +125,8 @@ std::string writePng(const Written& w)
 // What Qt's reader makes of a PNG, in the layout of an image of `channels`.
 std::vector<uint8_t> readWithQt(const std::string& bytes, int channels)
 {
-    const QImage read = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
+    const QImage read =
+        QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
     const QImage::Format formats[] = {QImage::Format_Grayscale8, QImage::Format_Invalid, QImage::Format_RGB888,
                                       QImage::Format_RGBA8888};
     const QImage converted = read.convertToFormat(formats[channels - 1]);
@@ -265,12 +268,15 @@ TEST(PlainPngDecode, LeavesEveryOtherFileToTheGeneralDecode)
         {"grey and alpha", writePng({.colourType = PNG_COLOR_TYPE_GRAY_ALPHA}), true},
         {"RGB with a transparent colour", writePng({.colourType = PNG_COLOR_TYPE_RGB, .transparentColour = true}),
          true},
-        {"an orientation", changed([&](auto& c) { c.insert(c.begin() + 1, {"eXIf", std::string("MM\0*\0\0\0\x08\0\0", 10)}); }),
+        {"an orientation", changed([&](auto& c) {
+             c.insert(c.begin() + 1, {"eXIf", std::string("MM\0*\0\0\0\x08\0\0", 10)});
+         }),
          true},
-        {"an unknown critical chunk",
-         changed([&](auto& c) { c.insert(c.begin() + 1, {"QUUX", "x"}); }), false},
-        {"image data split by another chunk",
-         changed([&](auto& c) {
+        {"an unknown critical chunk", changed([&](auto& c) {
+             c.insert(c.begin() + 1, {"QUUX", "x"});
+         }),
+         false},
+        {"image data split by another chunk", changed([&](auto& c) {
              const size_t i = dataIndex(c);
              const std::string body = c[i].body;
              c[i].body = body.substr(0, 10);
@@ -280,11 +286,13 @@ TEST(PlainPngDecode, LeavesEveryOtherFileToTheGeneralDecode)
          false},
         {"no end", plain.substr(0, plain.size() - 12), false},
         {"cut short in the image data", plain.substr(0, plain.size() / 2), false},
-        {"a damaged checksum", [&] {
+        {"a damaged checksum",
+         [&] {
              std::string damaged = plain;
              damaged[damaged.size() - 13] ^= 1;  // the last byte of the image data's checksum
              return damaged;
-         }(), false},
+         }(),
+         false},
         {"a row of an unknown filter", withRows(plain, badFilter), false},
         {"rows missing", withRows(plain, rows.substr(0, rows.size() - 53)), false},
         {"rows too many", withRows(plain, rows + rows.substr(0, 53)), true},

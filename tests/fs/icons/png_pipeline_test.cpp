@@ -23,16 +23,18 @@ using test::readPng;
 // a little noise, as a picture has.
 Image picture(int width, int height, int channels, uint32_t seed = 1)
 {
-    std::vector<uint8_t> samples(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels));
+    std::vector<uint8_t> samples(static_cast<size_t>(width) * static_cast<size_t>(height) *
+                                 static_cast<size_t>(channels));
     uint32_t state = seed;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < channels; ++c) {
                 state = state * 1103515245u + 12345u;
-                const int ramp = c == 3 || (channels == 2 && c == 1) ? (x * 7 + y * 3) % 256 : (x + 2 * y + 40 * c) % 256;
-                samples[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x))
-                            * static_cast<size_t>(channels)
-                        + static_cast<size_t>(c)] = static_cast<uint8_t>(ramp + static_cast<int>((state >> 16) % 5));
+                const int ramp =
+                    c == 3 || (channels == 2 && c == 1) ? (x * 7 + y * 3) % 256 : (x + 2 * y + 40 * c) % 256;
+                samples[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) *
+                            static_cast<size_t>(channels) +
+                        static_cast<size_t>(c)] = static_cast<uint8_t>(ramp + static_cast<int>((state >> 16) % 5));
             }
         }
     }
@@ -42,7 +44,8 @@ Image picture(int width, int height, int channels, uint32_t seed = 1)
 // Samples that do not deflate at all: the compressor stores them.
 Image noise(int width, int height, int channels)
 {
-    std::vector<uint8_t> samples(static_cast<size_t>(width) * static_cast<size_t>(height) * static_cast<size_t>(channels));
+    std::vector<uint8_t> samples(static_cast<size_t>(width) * static_cast<size_t>(height) *
+                                 static_cast<size_t>(channels));
     uint32_t state = 99;
     for (uint8_t& sample : samples) {
         state = state * 1664525u + 1013904223u;
@@ -63,7 +66,8 @@ std::string encodeInPieces(const Image& image, size_t pieces)
 // What Qt's reader makes of a PNG file, as packed 8-bit samples.
 std::vector<uint8_t> readWithQt(const std::string& bytes, int channels)
 {
-    const QImage read = QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
+    const QImage read =
+        QImage::fromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<int>(bytes.size()), "PNG");
     if (read.isNull())
         return {};
     const QImage::Format formats[] = {QImage::Format_Grayscale8, QImage::Format_Invalid, QImage::Format_RGB888,
@@ -167,10 +171,10 @@ TEST(MakePngFiles, GivesEveryJobTheFileOfItsOwnResizeWhateverTheThreads)
     auto narrow = std::make_shared<const Image>(picture(40, 30, 4, 2));
     auto tile = [](const Image& image) { return image.resized(8, 8); };
     const std::vector<PngJob> jobs{
-        {.source = large, .size = 640, .flatten = true},   // the source itself, laid over white
+        {.source = large, .size = 640, .flatten = true},  // the source itself, laid over white
         {.source = large, .size = 100},
         {.source = large, .size = 100, .flatten = true},
-        {.source = large, .size = 100},                    // asked twice
+        {.source = large, .size = 100},  // asked twice
         {.source = large, .size = 33, .finish = tile},
         {.source = narrow, .size = 60, .flatten = true},  // widened: no box
         {.make = [] { return picture(3, 3, 1); }},
@@ -201,7 +205,11 @@ TEST(MakePngFiles, ThrowsTheFailureOfTheFirstJobThatFailedAfterAllEnded)
         {.source = source, .size = 32},
         {.make = []() -> Image { throw Error("cannot make the second"); }},
         {.source = source, .size = 16, .finish = [](const Image&) -> Image { throw Error("cannot finish the third"); }},
-        {.make = [&made] { ++made; return picture(2, 2, 1); }},
+        {.make =
+             [&made] {
+                 ++made;
+                 return picture(2, 2, 1);
+             }},
     };
     try {
         makePngFiles(jobs, 2);
