@@ -1,36 +1,20 @@
 #include "../support/temp_project.h"
 #include "cli/commands.h"
+#include "run_lockstep.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 using namespace lockstep;
+using lockstep::testing::Outcome;
+using lockstep::testing::runLockstep;
 using lockstep::testing::TempProject;
-
-namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome lockstepCommand(std::vector<std::string> args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::runCommandLine(args, {out, err});
-    return {status, out.str(), err.str()};
-}
-
-}  // namespace
 
 TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
 {
     TempProject shop("shop");
     shop.remove("android");
-    const Outcome run = lockstepCommand({"show", "--json", shop.path(), "/nowhere/shop"});
+    const Outcome run = runLockstep({"show", "--json", shop.path(), "/nowhere/shop"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.out,
@@ -53,7 +37,7 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
 
 TEST(ShowCommand, TextSaysWhatFailedToOpenOnTheErrorStream)
 {
-    const Outcome run = lockstepCommand({"show", "/nowhere/shop"});
+    const Outcome run = runLockstep({"show", "/nowhere/shop"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "Error loading /nowhere/shop\n  cannot open /nowhere/shop: No such file or directory\n");
@@ -63,7 +47,7 @@ TEST(SetCommand, DryRunPrintsTheDiffAndWritesNothing)
 {
     TempProject shop("shop");
     const std::string before = shop.read("pubspec.yaml");
-    const Outcome run = lockstepCommand({"set", shop.path(), "--build-number", "5", "--dry-run"});
+    const Outcome run = runLockstep({"set", shop.path(), "--build-number", "5", "--dry-run"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "--- a/pubspec.yaml\n+++ b/pubspec.yaml\n@@ -2,7 +2,7 @@\n"
                        " description: A small shop for testing.\n publish_to: none\n \n"
@@ -77,13 +61,13 @@ TEST(SetCommand, DryRunPrintsTheDiffAndWritesNothing)
 TEST(SetCommand, SavesEveryOptionInOneGo)
 {
     TempProject shop("shop");
-    const Outcome run = lockstepCommand({"set", shop.path(), "--name=Store", "--ios-name", "Store for iOS", "--id",
-                                         "com.example.store", "--version-name", "2.0.0"});
+    const Outcome run = runLockstep({"set", shop.path(), "--name=Store", "--ios-name", "Store for iOS", "--id",
+                                     "com.example.store", "--version-name", "2.0.0"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "Wrote android/app/src/main/AndroidManifest.xml\nWrote ios/Runner/Info.plist\n"
                        "Wrote android/app/build.gradle.kts\nWrote ios/Runner.xcodeproj/project.pbxproj\n"
                        "Wrote pubspec.yaml\n");
-    const Outcome check = lockstepCommand({"check", shop.path()});
+    const Outcome check = runLockstep({"check", shop.path()});
     EXPECT_EQ(check.status, 1);
     EXPECT_EQ(check.out, shop.path() + ": app name differs: android \"Store\", ios \"Store for iOS\"\n");
 }
@@ -92,7 +76,7 @@ TEST(SetCommand, RefusesValuesThatWouldNotReadBack)
 {
     TempProject shop("shop");
     const std::string before = shop.read("android/app/src/main/AndroidManifest.xml");
-    const Outcome run = lockstepCommand({"set", shop.path(), "--name", "Store", "--version-name", "1.2"});
+    const Outcome run = runLockstep({"set", shop.path(), "--name", "Store", "--version-name", "1.2"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.starts_with("lockstep set: cannot write version \"1.2\" to pubspec.yaml")) << run.err;
     EXPECT_TRUE(run.err.ends_with("Nothing was written.\n"));
@@ -102,10 +86,10 @@ TEST(SetCommand, RefusesValuesThatWouldNotReadBack)
 TEST(CheckCommand, LiteralPlatformVersionsAreComparedWithThePubspec)
 {
     TempProject shop("shop");
-    EXPECT_EQ(lockstepCommand({"check", shop.path()}).out, shop.path() + ": in step\n");
+    EXPECT_EQ(runLockstep({"check", shop.path()}).out, shop.path() + ": in step\n");
     shop.replace("android/app/build.gradle.kts", "flutter.versionCode", "7");
     shop.replace("ios/Runner/Info.plist", "$(FLUTTER_BUILD_NAME)", "1.2.3");
-    const Outcome run = lockstepCommand({"check", shop.path()});
+    const Outcome run = runLockstep({"check", shop.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, shop.path() + ": android versionCode \"7\" differs from the pubspec's build number \"4\"\n");
 }
@@ -126,18 +110,18 @@ TEST(CommandLine, UsageErrorsExitWithTwoAndOneLine)
         {{"check", "--all"}, "lockstep check: unknown option '--all' (see 'lockstep check --help')\n"},
     };
     for (const Case& c : cases) {
-        const Outcome run = lockstepCommand(c.args);
+        const Outcome run = runLockstep(c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_EQ(lockstepCommand({"set", "--help"}).status, 0);
+    EXPECT_EQ(runLockstep({"set", "--help"}).status, 0);
 }
 
 TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
 {
     TempProject legacy("legacy");
-    const Outcome run = lockstepCommand({"show", "--json", legacy.path()});
+    const Outcome run = runLockstep({"show", "--json", legacy.path()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "[{\"path\": \"" + legacy.path() +
@@ -169,7 +153,7 @@ TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
 {
     TempProject legacy("legacy");
     TempProject quoted("quoted");
-    const Outcome before = lockstepCommand({"check", legacy.path(), quoted.path()});
+    const Outcome before = runLockstep({"check", legacy.path(), quoted.path()});
     EXPECT_EQ(before.status, 1);
     EXPECT_EQ(before.out, legacy.path() + ": app name differs: android \"Legacy\", ios \"legacy_app\"\n" +
                               legacy.path() +
@@ -179,19 +163,19 @@ TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
                               ": application id differs: android \"com.example.quoted_app\", ios "
                               "\"com.example.quoted-app\"\n");
 
-    const Outcome set = lockstepCommand({"set", legacy.path(), "--name", "Legacy", "--id", "com.example.legacyapp"});
+    const Outcome set = runLockstep({"set", legacy.path(), "--name", "Legacy", "--id", "com.example.legacyapp"});
     EXPECT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(
         set.out,
         "Wrote ios/Runner/Info.plist\nWrote android/app/build.gradle\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
-    EXPECT_EQ(lockstepCommand({"check", legacy.path()}).out, legacy.path() + ": in step\n");
+    EXPECT_EQ(runLockstep({"check", legacy.path()}).out, legacy.path() + ": in step\n");
 }
 
 TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
 {
     TempProject translated("translated");
     translated.replace("android/app/build.gradle", "applicationId appId", "applicationId = flavorIds.main");
-    const Outcome run = lockstepCommand({"show", translated.path()});
+    const Outcome run = runLockstep({"show", translated.path()});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("  App Name                   Tom's Notes     -\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("  The Android app id cannot be edited here: set by code in android/app/build.gradle\n"
@@ -201,7 +185,7 @@ TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
               std::string::npos)
         << run.out;
 
-    const Outcome json = lockstepCommand({"show", "--json", translated.path()});
+    const Outcome json = runLockstep({"show", "--json", translated.path()});
     EXPECT_NE(
         json.out.find("\"appName\": {\"android\": \"Tom's Notes\", \"ios\": null, \"macos\": null, \"web\": null, "
                       "\"windows\": null, \"linux\": null, \"translations\": "
@@ -214,7 +198,7 @@ TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
         << json.out;
 
     const std::string before = translated.read("android/app/build.gradle");
-    const Outcome refused = lockstepCommand({"set", translated.path(), "--id", "com.example.notes"});
+    const Outcome refused = runLockstep({"set", translated.path(), "--id", "com.example.notes"});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err,
               "lockstep set: cannot write applicationId \"com.example.notes\" to android/app/build.gradle: "
@@ -225,7 +209,7 @@ TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
 TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
 {
     TempProject flavoured("flavoured");
-    const Outcome run = lockstepCommand({"show", flavoured.path()});
+    const Outcome run = runLockstep({"show", flavoured.path()});
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.out.find("  Android flavours:\n"
                            "    dev: com.example.courier.dev, version suffix -dev, named Courier Dev\n"
@@ -237,7 +221,7 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
                            "    Debug-dev: com.example.courier.dev\n"),
               std::string::npos)
         << run.out;
-    const Outcome json = lockstepCommand({"show", "--json", flavoured.path()});
+    const Outcome json = runLockstep({"show", "--json", flavoured.path()});
     EXPECT_NE(
         json.out.find(
             "\"flavors\": [{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"dev\", "
@@ -252,7 +236,7 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
               std::string::npos)
         << json.out;
 
-    const Outcome set = lockstepCommand({"--json", "set", flavoured.path(), "--android-id", "org.courier.app"});
+    const Outcome set = runLockstep({"--json", "set", flavoured.path(), "--android-id", "org.courier.app"});
     EXPECT_EQ(set.status, 0) << set.out;
     EXPECT_NE(set.out.find("\"messages\": [\"The flavour partner keeps its application id org.partner.courier: it "
                            "does not extend com.example.courier.\"]}\n"),
@@ -323,13 +307,13 @@ TEST(SetCommand, IconOptionsListEveryFileAndSayWhatKeepsAnOldImageOrIsTakenOut)
     makeAdaptive(shop);
     const std::string icon = (shop.dir() / "icon.bmp").string();
 
-    const Outcome orphan = lockstepCommand({"set", shop.path(), "--icon-dark", icon});
+    const Outcome orphan = runLockstep({"set", shop.path(), "--icon-dark", icon});
     EXPECT_EQ(orphan.status, 2);
     EXPECT_NE(orphan.err.find("the --icon-* options go with --icon IMAGE"), std::string::npos) << orphan.err;
 
     const std::string definition = shop.read("android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml");
-    const Outcome dry = lockstepCommand({"set", shop.path(), "--icon", icon, "--icon-background", "#102030",
-                                         "--icon-monochrome", (shop.dir() / "glyph.bmp").string(), "--dry-run"});
+    const Outcome dry = runLockstep({"set", shop.path(), "--icon", icon, "--icon-background", "#102030",
+                                     "--icon-monochrome", (shop.dir() / "glyph.bmp").string(), "--dry-run"});
     EXPECT_EQ(dry.status, 0) << dry.err;
     for (const char* line :
          {"  android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png\n",
@@ -340,13 +324,13 @@ TEST(SetCommand, IconOptionsListEveryFileAndSayWhatKeepsAnOldImageOrIsTakenOut)
         EXPECT_NE(dry.out.find(line), std::string::npos) << line << dry.out;
     EXPECT_EQ(shop.read("android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml"), definition);
 
-    const Outcome saved = lockstepCommand({"set", shop.path(), "--icon", icon});
+    const Outcome saved = runLockstep({"set", shop.path(), "--icon", icon});
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("android: the themed icon (<monochrome>) was taken out of "
                              "android/app/src/main/res/mipmap-anydpi-v26/ic_launcher.xml"),
               std::string::npos)
         << saved.out;
-    const Outcome show = lockstepCommand({"show", "--json", shop.path()});
+    const Outcome show = runLockstep({"show", "--json", shop.path()});
     EXPECT_NE(
         show.out.find("\"androidIcon\": {\"legacy\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png\", "
                       "\"round\": null, \"adaptive\": {\"background\": \"#C81E1E\", "

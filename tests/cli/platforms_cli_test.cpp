@@ -1,38 +1,22 @@
 // The command line over every platform of a project: show, set and check.
 #include "../support/temp_project.h"
 #include "cli/commands.h"
+#include "run_lockstep.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 
 using namespace lockstep;
+using lockstep::testing::Outcome;
+using lockstep::testing::runLockstep;
 using lockstep::testing::TempProject;
-
-namespace {
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome lockstepCommand(std::vector<std::string> args)
-{
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::runCommandLine(args, {out, err});
-    return {status, out.str(), err.str()};
-}
-
-}  // namespace
 
 TEST(PlatformsCli, ShowHasAColumnPerPlatformAndSaysWhatItCouldNotRead)
 {
     TempProject desktop("desktoponly");
     desktop.write("windows/runner/main.cpp", "");
     desktop.remove("windows/runner/Runner.rc");
-    const Outcome run = lockstepCommand({"show", desktop.path()});
+    const Outcome run = runLockstep({"show", desktop.path()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "shop  (" + desktop.path() +
                            ")\n"
@@ -44,7 +28,7 @@ TEST(PlatformsCli, ShowHasAColumnPerPlatformAndSaysWhatItCouldNotRead)
                            "  Icon                       -        -    -                   -\n"
                            "  windows not read: cannot read windows/runner/Runner.rc: No such file or directory\n");
 
-    const Outcome json = lockstepCommand({"show", "--json", desktop.path()});
+    const Outcome json = runLockstep({"show", "--json", desktop.path()});
     EXPECT_NE(json.out.find("\"platforms\": [\"macos\", \"linux\"], \"appName\": {\"android\": null, \"ios\": null, "
                             "\"macos\": \"Ledger Pro\", \"web\": null, \"windows\": null, \"linux\": \"Ledger Pro\"}"),
               std::string::npos)
@@ -57,10 +41,10 @@ TEST(PlatformsCli, ShowHasAColumnPerPlatformAndSaysWhatItCouldNotRead)
 TEST(PlatformsCli, SetNamesEveryPlatformAndEachPlatformsOwnOptionWins)
 {
     TempProject six("sixplatforms");
-    const Outcome set = lockstepCommand({"set", six.path(), "--name", "Corner Shop", "--web-name", "Corner",
-                                         "--linux-id", "org.example.corner", "--id", "com.example.corner"});
+    const Outcome set = runLockstep({"set", six.path(), "--name", "Corner Shop", "--web-name", "Corner", "--linux-id",
+                                     "org.example.corner", "--id", "com.example.corner"});
     EXPECT_EQ(set.status, 0) << set.err;
-    const Outcome json = lockstepCommand({"show", "--json", six.path()});
+    const Outcome json = runLockstep({"show", "--json", six.path()});
     EXPECT_NE(json.out.find(
                   "\"appName\": {\"android\": \"Corner Shop\", \"ios\": \"Corner Shop\", \"macos\": "
                   "\"Corner Shop\", \"web\": \"Corner\", \"windows\": \"Corner Shop\", \"linux\": \"Corner Shop\"}"),
@@ -77,7 +61,7 @@ TEST(PlatformsCli, CheckReportsEveryPlatformThatDisagreesAndALiteralWindowsVersi
 {
     TempProject six("sixplatforms");
     six.replace("linux/runner/my_application.cc", "header_bar, \"Shop\"", "header_bar, \"shop\"");
-    const Outcome run = lockstepCommand({"check", six.path()});
+    const Outcome run = runLockstep({"check", six.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, six.path() +
                            ": app name differs: android \"Shop\", ios \"Shop\", macos \"Shop\", web \"Shop\", "
