@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace lockstep;
 using lockstep::testing::Outcome;
 using lockstep::testing::runLockstep;

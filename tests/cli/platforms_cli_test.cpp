@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace lockstep;
 using lockstep::testing::Outcome;
 using lockstep::testing::runLockstep;
