@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/field_input.h"
 #include "ui/field_row.h"
@@ -24,6 +25,23 @@ QString platformSuffix(SupportedPlatform platform)
     case SupportedPlatform::linuxDesktop: return QStringLiteral(" (Linux)");
     }
     return {};
+}
+
+// Sides that one input cannot show: two values differ, or a side cannot be
+// edited (so that the others can).
+bool needsSeparateInputs(const std::vector<LinkedTextField::Side>& sides)
+{
+    return std::any_of(sides.begin(), sides.end(), [&](const LinkedTextField::Side& side) {
+        return side.descriptor.value() != sides.front().descriptor.value() || !side.readOnly.isEmpty();
+    });
+}
+
+bool sameSides(const std::vector<LinkedTextField::Side>& a, const std::vector<LinkedTextField::Side>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const LinkedTextField::Side& x, const LinkedTextField::Side& y) {
+                          return x.descriptor.value() == y.descriptor.value() && x.readOnly == y.readOnly;
+                      });
 }
 
 }  // namespace
@@ -92,11 +110,12 @@ void LinkedTextField::matchSides(size_t count)
 
 void LinkedTextField::setProps(const Props& props)
 {
-    if (!_props) {
-        _expanded = std::any_of(props.sides.begin(), props.sides.end(), [&](const Side& side) {
-            return side.descriptor.value() != props.sides.front().descriptor.value() || !side.readOnly.isEmpty();
-        });
-    }
+    // New values that differ (another program renamed the app on one
+    // platform, a revert brought back what the files hold) are never hidden
+    // behind the one input; values the field already had keep the mode the
+    // user chose.
+    if ((!_props || !sameSides(_props->sides, props.sides)) && needsSeparateInputs(props.sides))
+        _expanded = true;
     _props = props;
     matchSides(props.sides.size());
     for (size_t i = 0; i < props.sides.size(); ++i)

@@ -17,8 +17,9 @@ class SingleTextField;
 
 // One setting that exists on several platforms, edited for all at once (linked:
 // one input without label) or for each separately (expanded: one labelled input
-// per side). The mode is derived once, from the first values given: separate when
-// any two differ, or when a side cannot be edited (so that the others can). After that only the toggle changes it. The
+// per side). The mode is separate when the values given differ, or when a side
+// cannot be edited (so that the others can); it turns separate again whenever
+// new values arrive that differ, and otherwise only the toggle changes it. The
 // inputs live as long as the field (one more is made when a side is added); in linked mode all but the first are hidden
 // but still take their values.
 //
@@ -53,8 +54,9 @@ public:
     explicit LinkedTextField(QWidget* parent = nullptr);
     ~LinkedTextField() override;
 
-    // Pushes new values in. The first call decides the mode; later calls replace
-    // an input's text only where it differs from the new value, and report nothing.
+    // Pushes new values in. Values that differ from the last ones and from each
+    // other make the field separate; an input's text is replaced only where it
+    // differs from the new value, and nothing is reported.
     // In linked mode the one input shows the first side's problem, or the first
     // problem of another side when it has none; it is read-only when any side is.
     void setProps(const Props& props);

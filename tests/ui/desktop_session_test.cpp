@@ -359,10 +359,13 @@ private slots:
             return answer;
         });
 
-        // Without pending edits: read again, silently.
+        // Without pending edits: read again, silently. The name now differs
+        // between the platforms, so the linked field shows each side.
+        QVERIFY(input(&f.window, QStringLiteral("App Name")));
         shop.replace("android/app/src/main/AndroidManifest.xml", "android:label=\"Shop\"", "android:label=\"Pulled\"");
-        QLineEdit* name = input(&f.window, QStringLiteral("App Name"));
-        QTRY_COMPARE_WITH_TIMEOUT(name->text(), QStringLiteral("Pulled"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(input(&f.window, QStringLiteral("App Name (Android)")), 10000);
+        QCOMPARE(input(&f.window, QStringLiteral("App Name (Android)"))->text(), QStringLiteral("Pulled"));
+        QCOMPARE(input(&f.window, QStringLiteral("App Name (iOS)"))->text(), QStringLiteral("Shop"));
         auto* banner = inPane<QWidget>(&f.window, QStringLiteral("reloadBanner"));
         QVERIFY(!banner->isVisible());
 

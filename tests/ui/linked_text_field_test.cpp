@@ -125,22 +125,31 @@ void LinkedTextFieldTest::linkedFieldReportsTextModeAndSide()
 void LinkedTextFieldTest::linkedFieldKeepsItsModeAcrossRebuilds_data()
 {
     QTest::addColumn<QString>("firstIos");
+    QTest::addColumn<bool>("collapseFirst");
     QTest::addColumn<QString>("laterIos");
+    QTest::addColumn<bool>("expanded");
 
-    QTest::newRow("linked, then values differ") << "Name"
-                                                << "Other";
-    QTest::newRow("separate, then values agree") << "Other"
-                                                 << "Name";
+    // A difference that arrives later (a file renamed by another program) is
+    // shown, not hidden behind the one input.
+    QTest::newRow("linked, then values differ") << "Name" << false << "Other" << true;
+    QTest::newRow("separate, then values agree") << "Other" << false << "Name" << true;
+    // Collapsed by the user over differing values: rebuilds with those same
+    // values (an edit elsewhere in the form) leave it collapsed.
+    QTest::newRow("collapsed over a difference, same values") << "Other" << true << "Other" << false;
 }
 
 void LinkedTextFieldTest::linkedFieldKeepsItsModeAcrossRebuilds()
 {
     QFETCH(QString, firstIos);
+    QFETCH(bool, collapseFirst);
     QFETCH(QString, laterIos);
+    QFETCH(bool, expanded);
 
     LinkedTextField field;
     field.setProps(linkedProps(QStringLiteral("Name"), firstIos));
-    const bool expanded = field.isExpanded();
+    field.show();
+    if (collapseFirst)
+        QTest::mouseClick(child<QWidget>(field, "toggle"), Qt::LeftButton);
     field.setProps(linkedProps(QStringLiteral("Name"), laterIos));
     field.setProps(linkedProps(QStringLiteral("Name"), laterIos));
 
