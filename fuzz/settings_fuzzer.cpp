@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!isValidUtf8(text) || !isValidUtf8(value))
         return 0;
 
-    switch (data[0] % 18) {
+    switch (data[0] % 19) {
     case 0:
         load<PubspecYaml>(
             text, PubspecYaml::fromYaml, [&](const PubspecYaml& r) { return r.edit(r.versionNumber(), value); },
@@ -200,8 +200,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 16: loadDescribed(text, LinuxApplication::description(), value); break;
     case 17:
         load<MacosXcodeProject>(
-            text, MacosXcodeProject::fromPbxproj, [&](const MacosXcodeProject& r) { return r.edit(value, value); },
-            CommentSyntax::none);
+            text,
+            [](std::shared_ptr<const std::string> content) {
+                return MacosXcodeProject::fromPbxproj(std::move(content));
+            },
+            [&](const MacosXcodeProject& r) { return r.edit(value, value); }, CommentSyntax::none);
+        break;
+    case 18:
+        // The app's id from the build settings file, the app target setting none.
+        load<MacosXcodeProject>(
+            text,
+            [](std::shared_ptr<const std::string> content) {
+                return MacosXcodeProject::fromPbxproj(std::move(content), "com.example.app");
+            },
+            [&](const MacosXcodeProject& r) { return r.edit(value, std::nullopt); }, CommentSyntax::none);
         break;
     default:
         load<AndroidManifest>(

@@ -94,7 +94,9 @@ void loadDesktopPlatform(const std::string& projectDir, SupportedPlatform platfo
     switch (platform) {
     case SupportedPlatform::macos:
         read.macosAppInfo = load(projectDir, MacosAppInfo::description());
-        read.macosXcodeProject = MacosXcodeProject::fromPbxproj(readShared(projectDir, MacosXcodeProject::filePath));
+        read.macosXcodeProject =
+            MacosXcodeProject::fromPbxproj(readShared(projectDir, MacosXcodeProject::filePath),
+                                           read.macosAppInfo->value(MacosAppInfo::bundleId).loaded);
         break;
     case SupportedPlatform::web:
         read.webManifest = load(projectDir, WebManifest::description());
@@ -265,7 +267,8 @@ DesktopFiles withDesktopApplicationId(DesktopFiles files, SupportedPlatform plat
 {
     if (platform == SupportedPlatform::macos && files.macosAppInfo) {
         files.macosAppInfo = files.macosAppInfo->edit({std::nullopt, id});
-        // The Runner target's own lines and the tests' follow, each with its suffix.
+        // The Runner target's own lines, or the lines that held the build
+        // settings file's id (the tests'), follow, each with its suffix.
         files.macosXcodeProject = files.macosXcodeProject->edit(id, std::nullopt);
     }
     if (platform == SupportedPlatform::linuxDesktop && files.linuxCmakeLists)

@@ -1,6 +1,7 @@
 // Projects with desktop and web platforms: every platform opens, shows its
 // name and id, and a save writes them with the lines that repeat them.
 #include "../support/temp_project.h"
+#include "projects/change_review.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
 #include "projects/shown_values.h"
@@ -142,6 +143,18 @@ TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAl
     EXPECT_EQ(v.applicationId.macos, "org.example.ledger");
     EXPECT_EQ(v.windowsLiteralVersion, std::nullopt);
 
+    // The app target sets no id of its own: the tests' id follows the build
+    // settings file's, and the review names the project file with it.
+    const ChangeReview review =
+        reviewChanges(*applyEdit(*project, ApplicationIdEdit{"org.example.books", EditTarget::macos}));
+    std::vector<std::string> reviewed;
+    for (const ChangeReview::FileChange& change : review.files)
+        reviewed.push_back(change.file);
+    EXPECT_EQ(reviewed, (std::vector<std::string>{"macos/Runner/Configs/AppInfo.xcconfig",
+                                                  "macos/Runner.xcodeproj/project.pbxproj"}));
+    EXPECT_NE(review.files.back().diff.find("+\t\t\t\tPRODUCT_BUNDLE_IDENTIFIER = org.example.books.RunnerTests;"),
+              std::string::npos);
+
     const std::string docs = desktop.read("web/index.html");
     const std::string description = desktop.read("windows/runner/Runner.rc");
     auto edited = applyEdit(*project, AppNameEdit{"Ledger", EditTarget::both});
@@ -152,9 +165,9 @@ TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAl
     EXPECT_NE(desktop.read("windows/runner/Runner.rc").find("\"Ledger Pro for Windows\""), std::string::npos);
     EXPECT_NE(desktop.read("windows/runner/main.cpp").find("CreateAndShow(L\"Ledger\""), std::string::npos);
     EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("path = Ledger.app;"), std::string::npos);
-    // The app target sets no id of its own: the tests' target keeps its id.
-    EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("org.example.ledger.RunnerTests;"),
+    EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("org.example.books.RunnerTests;"),
               std::string::npos);
+    EXPECT_EQ(shownValues(*open(desktop)).applicationId.macos, "org.example.books");
     EXPECT_EQ(desktop.read("linux/CMakeLists.txt"),
               "set(BINARY_NAME \"ledger\")\nset(APPLICATION_ID \"org.example.ledger\")\n");
 }

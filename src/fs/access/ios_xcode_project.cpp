@@ -120,10 +120,11 @@ std::optional<XcodeAppBundleId> appBundleId(const xcode::ProjectStructure& struc
 IosXcodeProject::IosXcodeProject(Passkey, std::string_view path, SettingSource source,
                                  std::shared_ptr<const std::string> content,
                                  std::shared_ptr<const xcode::ProjectStructure> structure, SettingValue bundleId,
-                                 std::vector<Place> places)
+                                 std::vector<Place> places, bool inherited)
     : SettingsRecord(path, source, std::move(content), {std::move(bundleId)})
     , _structure(std::move(structure))
     , _places(std::make_shared<const std::vector<Place>>(std::move(places)))
+    , _inherited(inherited)
 {}
 
 const SettingDefinition& IosXcodeProject::definition(size_t) const
@@ -139,26 +140,49 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content,
                                                                     std::string_view path, SettingSource source)
 {
+    return read(std::move(content), path, source, std::nullopt);
+}
+
+std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content,
+                                                                    std::string_view path, SettingSource source,
+                                                                    std::string_view inheritedId)
+{
+    return read(std::move(content), path, source, inheritedId);
+}
+
+std::shared_ptr<const IosXcodeProject> IosXcodeProject::read(std::shared_ptr<const std::string> content,
+                                                             std::string_view path, SettingSource source,
+                                                             std::optional<std::string_view> inheritedId)
+{
     auto structure = std::make_shared<const xcode::ProjectStructure>(xcode::readProjectStructure(*content, path));
     const std::optional<XcodeAppBundleId> app = appBundleId(*structure);
-    if (!app)
-        throw NotFoundError("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj",
-                            std::string(path) + ": PRODUCT_BUNDLE_IDENTIFIER not found");
+    const bool inherited = !app && inheritedId && isLiteral(*inheritedId);
+    const auto notFound = [&] {
+        return NotFoundError("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj",
+                             std::string(path) + ": PRODUCT_BUNDLE_IDENTIFIER not found");
+    };
+    if (!app && !inherited)
+        throw notFound();
+    const std::string id = app ? app->id : std::string(*inheritedId);
     std::vector<Place> places;
     forEachConfiguration(*structure, [&](const xcode::BuildConfiguration& c) {
         const xcode::BuildSetting* setting = literalId(c);
-        if (!setting || (setting->value != app->id && !isDottedExtension(setting->value, app->id)))
+        if (!setting || (setting->value != id && !isDottedExtension(setting->value, id)))
             return;
         // A configuration two targets share is written once.
         if (std::any_of(places.begin(), places.end(), [&](const Place& p) { return p.begin == setting->valueBegin; }))
             return;
         places.push_back(Place{setting->valueBegin, setting->valueEnd, (*content)[setting->valueBegin] == '"',
-                               setting->value.substr(app->id.size())});
+                               setting->value.substr(id.size())});
     });
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.begin < b.begin; });
-    SettingValue bundleId = SettingValue::read(app->id, app->setting->valueBegin, Escaping::plain);
+    if (places.empty())
+        throw notFound();
+    // An inherited identifier is found where its first place stands.
+    SettingValue bundleId =
+        SettingValue::read(id, app ? app->setting->valueBegin : places.front().begin, Escaping::plain);
     return std::make_shared<const IosXcodeProject>(Passkey{}, path, source, content, std::move(structure),
-                                                   std::move(bundleId), std::move(places));
+                                                   std::move(bundleId), std::move(places), inherited);
 }
 
 std::string IosXcodeProject::updatedContent() const
@@ -194,7 +218,7 @@ std::vector<ValueProblem> IosXcodeProject::problems() const
     // The app target's Release value is one of them; a file without targets
     // is read again from its values as a save leaves them.
     std::vector<std::optional<std::string>> read = shownBy(values());
-    if (_structure->targets.empty()) {
+    if (_structure->targets.empty() && !_inherited) {
         std::optional<std::string> first;
         std::optional<std::string> shortest;
         for (const xcode::BuildConfiguration& c : _structure->looseConfigurations) {
@@ -220,18 +244,45 @@ std::vector<ValueProblem> IosXcodeProject::problems() const
 
 std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view updated) const
 {
-    std::optional<XcodeAppBundleId> again;
-    try {
-        const xcode::ProjectStructure structure = xcode::readProjectStructure(updated, path());
-        again = appBundleId(structure);
-        if (again)
-            again->setting = nullptr;  // the structure goes out of scope
-    } catch (const Error&) {
-    }
+    const std::optional<std::string> again = idReadFrom(updated);
     if (!again)
         return problemsOf(nullptr);
-    const std::vector<std::optional<std::string>> read = {again->id};
+    const std::vector<std::optional<std::string>> read = {again};
     return problemsOf(&read);
+}
+
+std::optional<std::string> IosXcodeProject::idReadFrom(std::string_view updated) const
+{
+    if (_inherited) {
+        // A later load names the identifier again: it must find it where the
+        // one read stood, each place with its suffix. Should the app target
+        // have gained one of its own, that one is what a load shows. (The
+        // source only names problems, and this record reports none.)
+        std::shared_ptr<const IosXcodeProject> again;
+        try {
+            again = read(std::make_shared<const std::string>(updated), path(), SettingSource::ios, bundleId());
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+        if (!again->_inherited)
+            return again->bundleId();
+        const auto suffixes = [](const std::vector<Place>& places) {
+            std::vector<std::string> out;
+            for (const Place& place : places)
+                out.push_back(place.suffix);
+            return out;
+        };
+        if (suffixes(*again->_places) != suffixes(*_places))
+            return std::nullopt;
+        return bundleId();
+    }
+    try {
+        const xcode::ProjectStructure structure = xcode::readProjectStructure(updated, path());
+        if (std::optional<XcodeAppBundleId> app = appBundleId(structure))
+            return std::move(app->id);
+    } catch (const Error&) {
+    }
+    return std::nullopt;
 }
 
 }  // namespace lockstep

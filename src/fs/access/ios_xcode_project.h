@@ -28,6 +28,11 @@ namespace lockstep {
 // A file without any native target (written by hand, or a fragment) is read
 // from every configuration it holds: the first identifier, shortened to the
 // shortest on another configuration of which it is a dotted extension.
+//
+// An app target that sets no identifier of its own may take it from another
+// file (the macOS app's build settings file). Read with that identifier
+// named, the record shows it and rewrites, by the same rule, the
+// configurations that hold it or a dotted extension of it (the tests').
 class IosXcodeProject final : public SettingsRecord {
     struct Passkey {};
 
@@ -40,12 +45,21 @@ public:
     // The same rules for another Xcode project file (the macOS app's).
     static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content,
                                                               std::string_view path, SettingSource source);
+    // The same, with the identifier the app has when its target sets none:
+    // `inheritedId` is then the one read (isIdInherited()). Throws
+    // lockstep::NotFoundError when the app target sets none and no
+    // configuration holds `inheritedId` either: the file holds nothing to write.
+    static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content,
+                                                              std::string_view path, SettingSource source,
+                                                              std::string_view inheritedId);
     // The very same record when bundleId equals the shown one.
     std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const { return edited(*this, {bundleId}); }
 
     const std::string& loadedBundleId() const { return value(0).loaded; }
     const std::optional<std::string>& newBundleId() const { return value(0).pending; }
     const std::string& bundleId() const { return value(0).shown(); }
+    // The identifier read is the one named at load, the app target setting none.
+    bool isIdInherited() const { return _inherited; }
 
     // The targets and configurations of the text as read.
     const xcode::ProjectStructure& structure() const { return *_structure; }
@@ -58,6 +72,10 @@ public:
     std::vector<ValueProblem> problems() const override;
     // The full check: `updated` read again must show the identifier this record does.
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
+    // The identifier a later load of `updated` shows, read the way this record
+    // was: nothing when it would find none. With an inherited identifier, the
+    // shown one when every place holds it again with its suffix.
+    std::optional<std::string> idReadFrom(std::string_view updated) const;
     // The identifier a save leaves in a configuration whose identifier is
     // `id`: the new one when `id` is the one read or a dotted extension of it
     // (the suffix kept), else `id` as it is.
@@ -73,14 +91,18 @@ public:
 
     IosXcodeProject(Passkey, std::string_view path, SettingSource source, std::shared_ptr<const std::string> content,
                     std::shared_ptr<const xcode::ProjectStructure> structure, SettingValue bundleId,
-                    std::vector<Place> places);
+                    std::vector<Place> places, bool inherited);
     IosXcodeProject(const IosXcodeProject&) = default;
 
 private:
+    static std::shared_ptr<const IosXcodeProject> read(std::shared_ptr<const std::string> content,
+                                                       std::string_view path, SettingSource source,
+                                                       std::optional<std::string_view> inheritedId);
     const SettingDefinition& definition(size_t index) const override;
 
     std::shared_ptr<const xcode::ProjectStructure> _structure;
     std::shared_ptr<const std::vector<Place>> _places;
+    bool _inherited = false;
 };
 
 // The identifier the project's app has, as a load reads it: its value and

@@ -1,7 +1,5 @@
 #include "fs/access/macos_xcode_project.h"
 
-#include "error.h"
-
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_text.h"
 #include "fs/access/name_rules.h"
@@ -85,21 +83,25 @@ const SettingDefinition& MacosXcodeProject::definition(size_t index) const
     return index == bundleId ? bundleIdSpec : productNameSpec;
 }
 
-std::shared_ptr<const MacosXcodeProject> MacosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
+std::shared_ptr<const MacosXcodeProject>
+MacosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content,
+                               const std::optional<std::string>& buildSettingsId)
 {
     // The project's structure read as for iOS: an id of its own is the app
     // target's Release one. Without it (the usual case: the app takes its id
-    // from the build settings file) no value here is the app's id.
+    // from the build settings file) the lines that hold that id, or extend
+    // it, follow it.
     std::shared_ptr<const IosXcodeProject> ids;
     try {
-        ids = IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos);
+        ids = buildSettingsId ? IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos, *buildSettingsId)
+                              : IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos);
     } catch (const NotFoundError&) {
     }
     // A file without targets names no app target to override the id.
     if (ids && ids->structure().targets.empty())
         ids = nullptr;
     SettingValue productName = productNameIn(*content).value_or(SettingValue::missing(Escaping::plain));
-    const bool overrides = ids != nullptr;
+    const bool overrides = ids && !ids->isIdInherited();
     return std::make_shared<const MacosXcodeProject>(Passkey{}, std::move(content), std::move(ids),
                                                      std::move(productName), overrides);
 }
@@ -126,12 +128,7 @@ std::vector<ValueProblem> MacosXcodeProject::readBackProblems(std::string_view u
 {
     std::vector<std::optional<std::string>> read(2);
     if (_ids) {
-        try {
-            read[bundleId] = IosXcodeProject::fromPbxproj(std::make_shared<const std::string>(updated), filePath,
-                                                          SettingSource::macos)
-                                 ->bundleId();
-        } catch (const Error&) {
-        }
+        read[bundleId] = _ids->edit(value(bundleId).shown())->idReadFrom(updated);
     } else {
         read[bundleId] = value(bundleId).shown();
     }

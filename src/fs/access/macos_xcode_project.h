@@ -13,11 +13,14 @@ namespace lockstep {
 
 // The macOS app's Xcode project file. It holds two settings, each of which it
 // may lack:
-// - the app's id, PRODUCT_BUNDLE_IDENTIFIER, when the app target's Release
-//   configuration sets one of its own (overridesBundleId): read and written
-//   by the iOS project's rules (configurations with a suffix such as ".dev",
-//   and the tests' ".RunnerTests", keep their suffix). Otherwise the build
-//   settings file's id is the app's, and no value here is written.
+// - the app's id, PRODUCT_BUNDLE_IDENTIFIER, read and written by the iOS
+//   project's rules (configurations with a suffix such as ".dev", and the
+//   tests' ".RunnerTests", keep their suffix). When the app target's Release
+//   configuration sets one of its own (overridesBundleId), that is the app's
+//   id. Otherwise the build settings file's id is the app's: the value here
+//   is that id, and the configurations that hold it or extend it (the usual
+//   tests' target) are what an edit rewrites. A file where neither is found
+//   lacks the setting.
 // - the product's name: the .app bundle the project builds, named in its
 //   file reference, the product group, the target's product reference and
 //   the tests' TEST_HOST. It follows PRODUCT_NAME where it held the same name.
@@ -29,7 +32,11 @@ public:
     static constexpr std::string_view filePath = "macos/Runner.xcodeproj/project.pbxproj";
     enum Value : size_t { bundleId, productName };
 
-    static std::shared_ptr<const MacosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content);
+    // `buildSettingsId` is the id the build settings file holds, as read: the
+    // app's when its target sets none.
+    static std::shared_ptr<const MacosXcodeProject>
+    fromPbxproj(std::shared_ptr<const std::string> content,
+                const std::optional<std::string>& buildSettingsId = std::nullopt);
     // Each absent change keeps what the record holds; a change of a setting
     // the file lacks is ignored. The very same record when nothing changes.
     std::shared_ptr<const MacosXcodeProject> edit(const std::optional<std::string>& newBundleId,
@@ -53,7 +60,7 @@ public:
 private:
     const SettingDefinition& definition(size_t index) const override;
 
-    std::shared_ptr<const IosXcodeProject> _ids;  // as read; null when no line holds an id
+    std::shared_ptr<const IosXcodeProject> _ids;  // as read; null when no configuration holds the app's id
     bool _overridesBundleId = false;
 };
 

@@ -252,10 +252,103 @@ TEST(MacosXcodeProject, TestsTargetAloneDoesNotOverrideTheId)
                  "PRODUCT_NAME = \"$(TARGET_NAME)\";");
     text.replace(text.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;"),
                  std::string_view("PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;").size(), "");
-    const auto record = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(text));
-    EXPECT_FALSE(record->overridesBundleId());
-    EXPECT_FALSE(record->value(MacosXcodeProject::bundleId).isFound());
-    EXPECT_EQ(record->edit("org.example.other", std::nullopt).get(), record.get());
+    // Nothing holds the build settings file's id either: nothing here to write.
+    for (const std::optional<std::string>& buildSettingsId :
+         {std::optional<std::string>(), std::optional<std::string>("org.example.elsewhere")}) {
+        const auto record = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(text), buildSettingsId);
+        EXPECT_FALSE(record->overridesBundleId());
+        EXPECT_FALSE(record->value(MacosXcodeProject::bundleId).isFound());
+        EXPECT_EQ(record->edit("org.example.other", std::nullopt).get(), record.get());
+    }
     // A file that is no project file is refused with where it breaks.
     EXPECT_THROW(MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>("{ objects = {")), Error);
+}
+
+namespace {
+
+// The usual macOS project: the app target sets no id (the build settings
+// file's com.example.myApp is the app's), its Debug configuration repeats it,
+// the tests' target extends it, a UI tests' target has an id of another
+// prefix, and a configuration refers to another setting.
+const std::string inheritingPbxproj = R"pbx(// !$*UTF8*$!
+{
+	objects = {
+		A1 /* my_app.app */ = {isa = PBXFileReference; explicitFileType = wrapper.application; includeInIndex = 0; path = my_app.app; sourceTree = BUILT_PRODUCTS_DIR; };
+		T1 /* Runner */ = { isa = PBXNativeTarget; buildConfigurationList = L1; name = Runner;
+			productReference = A1 /* my_app.app */; productType = "com.apple.product-type.application"; };
+		T2 /* RunnerTests */ = { isa = PBXNativeTarget; buildConfigurationList = L2; name = RunnerTests; productType = "com.apple.product-type.bundle.unit-test"; };
+		T3 /* RunnerUITests */ = { isa = PBXNativeTarget; buildConfigurationList = L3; name = RunnerUITests; productType = "com.apple.product-type.bundle.ui-testing"; };
+		D1 /* Debug */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = com.example.myApp;
+			}; name = Debug; };
+		R1 /* Release */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_NAME = "$(TARGET_NAME)";
+			}; name = Release; };
+		D2 /* Debug */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = com.example.myApp.RunnerTests;
+				TEST_HOST = "$(BUILT_PRODUCTS_DIR)/my_app.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/my_app";
+			}; name = Debug; };
+		R2 /* Release */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = "com.example.myApp.RunnerTests"; // kept in quotes
+			}; name = Release; };
+		P2 /* Profile */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = "$(APP_ID).RunnerTests";
+			}; name = Profile; };
+		R3 /* Release */ = { isa = XCBuildConfiguration; buildSettings = {
+				PRODUCT_BUNDLE_IDENTIFIER = com.example.myAppUITests;
+			}; name = Release; };
+		L1 = { isa = XCConfigurationList; buildConfigurations = ( D1, R1 ); };
+		L2 = { isa = XCConfigurationList; buildConfigurations = ( D2, R2, P2 ); };
+		L3 = { isa = XCConfigurationList; buildConfigurations = ( R3 ); };
+	};
+})pbx";
+
+}  // namespace
+
+TEST(MacosXcodeProject, IdsThatHeldTheBuildSettingsIdFollowItKeepingTheirSuffixes)
+{
+    const auto record =
+        MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(inheritingPbxproj), "com.example.myApp");
+    EXPECT_FALSE(record->overridesBundleId());
+    EXPECT_EQ(record->value(MacosXcodeProject::bundleId).shown(), "com.example.myApp");
+
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } lines[] = {
+        {"the app's own Debug line", "IDENTIFIER = com.example.myApp;", "IDENTIFIER = org.example.shop;"},
+        {"the tests keep their suffix", "IDENTIFIER = com.example.myApp.RunnerTests;",
+         "IDENTIFIER = org.example.shop.RunnerTests;"},
+        {"a quoted value stays quoted", "IDENTIFIER = \"com.example.myApp.RunnerTests\"; // kept",
+         "IDENTIFIER = \"org.example.shop.RunnerTests\"; // kept"},
+        {"another prefix stays", "IDENTIFIER = com.example.myAppUITests;", "IDENTIFIER = com.example.myAppUITests;"},
+        {"a reference stays", "IDENTIFIER = \"$(APP_ID).RunnerTests\";", "IDENTIFIER = \"$(APP_ID).RunnerTests\";"},
+    };
+    const auto edited = record->edit("org.example.shop", std::nullopt);
+    const std::string updated = edited->updatedContent();
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const auto& line : lines) {
+        SCOPED_TRACE(line.name);
+        EXPECT_EQ(inheritingPbxproj.find(line.before), inheritingPbxproj.rfind(line.before));
+        EXPECT_NE(updated.find(line.after), std::string::npos);
+        all.emplace_back(line.before, line.after);
+    }
+    // Every other byte as it stood.
+    EXPECT_EQ(updated, replacedAll(inheritingPbxproj, all));
+    EXPECT_TRUE(edited->problems().empty());
+    EXPECT_TRUE(edited->readBackProblems(updated).empty());
+
+    // Read again with the new id, the same lines hold it.
+    const auto again = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(updated), "org.example.shop");
+    EXPECT_EQ(again->value(MacosXcodeProject::bundleId).shown(), "org.example.shop");
+    EXPECT_EQ(again->edit("com.example.myApp", std::nullopt)->updatedContent(), inheritingPbxproj);
+
+    // A text where a line no longer holds what the save wrote does not read back.
+    std::string broken = updated;
+    broken.replace(broken.find("org.example.shop.RunnerTests;"), 16, "org.example.shoe");
+    ASSERT_EQ(edited->readBackProblems(broken).size(), 1u);
+    EXPECT_EQ(edited->readBackProblems(broken).front().message(),
+              "cannot write PRODUCT_BUNDLE_IDENTIFIER \"org.example.shop\" to macos/Runner.xcodeproj/project.pbxproj: "
+              "would not be found in the file again");
 }
