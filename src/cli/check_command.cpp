@@ -22,7 +22,11 @@ constexpr const char* help = "Usage: lockstep check [--json] FOLDER...\n"
                              "\n"
                              "  --json   print one JSON array with an object per folder, each disagreement an object\n"
                              "\n"
-                             "Exit status: 0 all agree, 1 a disagreement or a folder that failed to open.\n";
+                             "A platform whose files cannot be read is named with the reason, and counts\n"
+                             "as a disagreement.\n"
+                             "\n"
+                             "Exit status: 0 all agree, 1 a disagreement, a platform that could not be read or a\n"
+                             "folder that failed to open.\n";
 
 std::string quoted(const std::string& text)
 {
@@ -141,17 +145,23 @@ int checkCommand(const std::vector<std::string>& args, Streams io)
             status = exitFailed;
             continue;
         }
-        const std::vector<Disagreement> found = disagreements(static_cast<const ValidProject&>(*project));
-        if (!found.empty())
+        const auto& valid = static_cast<const ValidProject&>(*project);
+        const std::vector<Disagreement> found = disagreements(valid);
+        // A platform that could not be read cannot be said to agree.
+        const bool inStep = found.empty() && valid.unreadablePlatforms().empty();
+        if (!inStep)
             status = exitFailed;
         if (io.json) {
-            io.out << "{\"path\": " << jsonString(folder) << ", \"inStep\": " << (found.empty() ? "true" : "false")
-                   << ", \"disagreements\": " << disagreementsJson(found) << "}";
+            io.out << "{\"path\": " << jsonString(folder) << ", \"inStep\": " << (inStep ? "true" : "false")
+                   << ", \"disagreements\": " << disagreementsJson(found)
+                   << ", \"unreadablePlatforms\": " << unreadablePlatformsJson(valid) << "}";
             continue;
         }
         for (const Disagreement& d : found)
             io.out << folder << ": " << d.message << "\n";
-        if (found.empty())
+        for (const PlatformFailure& failure : valid.unreadablePlatforms())
+            io.out << folder << ": " << platformName(failure.platform) << " not read: " << failure.reason << "\n";
+        if (inStep)
             io.out << folder << ": in step\n";
     }
     if (io.json)

@@ -1,5 +1,7 @@
 #include "cli/open_folder.h"
 
+#include "cli/json.h"
+
 #include <filesystem>
 #include <ostream>
 
@@ -25,6 +27,15 @@ ProjectPtr openFolder(const std::string& folder)
 void printLoadError(std::ostream& err, const InvalidProject& project)
 {
     err << "Error loading " << project.path() << "\n  " << project.reason() << "\n";
+}
+
+std::string unreadablePlatformsJson(const ValidProject& project)
+{
+    std::string out = "[";
+    for (const PlatformFailure& failure : project.unreadablePlatforms())
+        out += (out.size() > 1 ? ", " : "") + std::string("{\"platform\": ") +
+               jsonString(platformName(failure.platform)) + ", \"error\": " + jsonString(failure.reason) + "}";
+    return out + "]";
 }
 
 }  // namespace lockstep::cli

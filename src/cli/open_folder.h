@@ -16,4 +16,8 @@ ProjectPtr openFolder(const std::string& folder);
 // folder that did not open.
 void printLoadError(std::ostream& err, const InvalidProject& project);
 
+// The platforms whose files could not be read, as a JSON array of
+// {"platform": ..., "error": ...}.
+std::string unreadablePlatformsJson(const ValidProject& project);
+
 }  // namespace lockstep::cli

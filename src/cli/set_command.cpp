@@ -141,6 +141,27 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     const auto project = openForEditing(*folder, io);
     if (!project)
         return exitFailed;
+    // A platform's own option for a platform whose files could not be read
+    // changes nothing there: said, not passed over as nothing to change.
+    for (const ProjectEdit& edit : edits) {
+        const auto [what, target] = std::visit(
+            []<typename Edit>(const Edit& e) -> std::pair<const char*, std::optional<EditTarget>> {
+                if constexpr (std::is_same_v<Edit, AppNameEdit>)
+                    return {"name", e.target};
+                else if constexpr (std::is_same_v<Edit, ApplicationIdEdit>)
+                    return {"application id", e.target};
+                else
+                    return {nullptr, std::nullopt};
+            },
+            edit);
+        for (const PlatformFailure& unread : project->unreadablePlatforms()) {
+            if (target && *target == editTargetOf(unread.platform))
+                return failure(io, "set",
+                               std::string(platformName(unread.platform)) + " not read (" + unread.reason +
+                                   "): its " + what + " cannot be set. Nothing was written.",
+                               *folder);
+        }
+    }
     return saveEdits({.command = "set", .folder = *folder, .dryRun = dryRun}, project, edits, io);
 }
 

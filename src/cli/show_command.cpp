@@ -122,15 +122,6 @@ std::string flavoursJson(const std::vector<ShownValues::Flavour>& flavours)
     return out + "]";
 }
 
-std::string unreadableJson(const ValidProject& project)
-{
-    std::string out = "[";
-    for (const PlatformFailure& failure : project.unreadablePlatforms())
-        out += (out.size() > 1 ? ", " : "") + std::string("{\"platform\": ") +
-               jsonString(platformName(failure.platform)) + ", \"error\": " + jsonString(failure.reason) + "}";
-    return out + "]";
-}
-
 std::string layerJson(const AndroidIconLayer& layer)
 {
     switch (layer.kind) {
@@ -197,7 +188,7 @@ std::string projectJson(const Project& project)
            ", \"internalVersion\": " + versionJson(values.internalVersion) +
            ", \"icons\": " + perPlatformJson(values.icons) + ", \"androidIcon\": " + androidIconJson(valid) +
            ", \"iosIconSet\": " + iosIconSetJson(valid) + ", \"flavors\": " + flavoursJson(values.flavours) +
-           ", \"unreadablePlatforms\": " + unreadableJson(valid) + "}";
+           ", \"unreadablePlatforms\": " + unreadablePlatformsJson(valid) + "}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)

@@ -109,6 +109,10 @@ public:
         // Desktop and web platforms whose folder is there but whose files
         // could not be read, with the reason; the others open all the same.
         std::vector<PlatformFailure> unreadablePlatforms;
+        // The settings an edit was made for on every platform at once: a save
+        // of a new value for them refuses while a platform is unreadable,
+        // which would go on showing the old one.
+        std::vector<Setting> editedOnEveryPlatform;
         // The current icon of each desktop and web platform that shows one.
         std::vector<std::pair<SupportedPlatform, ImageReference>> desktopIconImages;
     };

@@ -6,6 +6,8 @@
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/pubspec_yaml.h"
 
+#include <algorithm>
+
 namespace lockstep {
 
 namespace {
@@ -28,6 +30,15 @@ void forDesktopPlatforms(ValidProject::Fields& fields, EditTarget target, Apply 
             isTargeted(target, platform))
             fields.desktop = apply(std::move(fields.desktop), platform);
     }
+}
+
+// Remembers that the setting was edited for every platform the project has.
+void markEveryPlatform(ValidProject::Fields& fields, EditTarget target, Setting setting)
+{
+    if (target == EditTarget::both && std::find(fields.editedOnEveryPlatform.begin(),
+                                                fields.editedOnEveryPlatform.end(),
+                                                setting) == fields.editedOnEveryPlatform.end())
+        fields.editedOnEveryPlatform.push_back(setting);
 }
 
 // An edit of the app's property list, made also in each other
@@ -63,6 +74,7 @@ ValidProject::Fields withNewAppName(ValidProject::Fields fields, const AppNameEd
     forDesktopPlatforms(fields, edit.target, [&](DesktopFiles files, SupportedPlatform platform) {
         return withDesktopAppName(std::move(files), platform, edit.appName);
     });
+    markEveryPlatform(fields, edit.target, Setting::appName);
     return fields;
 }
 
@@ -75,6 +87,7 @@ ValidProject::Fields withNewApplicationId(ValidProject::Fields fields, const App
     forDesktopPlatforms(fields, edit.target, [&](DesktopFiles files, SupportedPlatform platform) {
         return withDesktopApplicationId(std::move(files), platform, edit.applicationId);
     });
+    markEveryPlatform(fields, edit.target, Setting::applicationId);
     return fields;
 }
 

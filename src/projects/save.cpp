@@ -53,6 +53,44 @@ std::string withFlavoursFollowing(const ValidProject& project, std::string text,
     return followed;
 }
 
+// Some record holds a new value of the setting.
+bool changes(const ValidProject& project, Setting setting)
+{
+    for (const SettingsRecord* record : project.settingsFiles()) {
+        for (size_t i = 0; i < record->values().size(); ++i) {
+            if (record->setting(i) == setting && record->value(i).isModified())
+                return true;
+        }
+    }
+    return false;
+}
+
+// A value meant for every platform that one of them cannot take, because its
+// files could not be read: the save is refused, not reported as done while
+// that platform goes on showing the old value.
+void refuseWhatCannotReachEveryPlatform(const ValidProject& project)
+{
+    for (const PlatformFailure& failure : project.unreadablePlatforms()) {
+        const char* what = nullptr;
+        for (const Setting setting : project.fields().editedOnEveryPlatform) {
+            if (setting == Setting::appName && changes(project, setting))
+                what = "name";
+            else if (setting == Setting::applicationId && hasApplicationId(failure.platform) &&
+                     changes(project, setting))
+                what = "application id";
+        }
+        if (!what && project.replacementIconPath() && failure.platform != SupportedPlatform::linuxDesktop)
+            what = "icon";
+        if (!what)
+            continue;
+        const std::string advice = std::string_view(what) == "icon" ? "Mend the file first."
+                                                                    : std::string("Mend the file, or set the ") + what +
+                                                                          " of the other platforms one by one.";
+        throw Error(std::string(platformName(failure.platform)) + " not read (" + failure.reason + "): the new " +
+                    what + " would not reach it. " + advice);
+    }
+}
+
 void plan(const ValidProject& project, const SettingsRecord& record, SavePlan& out)
 {
     if (!record.isModified())
@@ -117,6 +155,7 @@ LauncherIconPlan planIcons(const ValidProject& project, const SavePlan& plan, Ic
 
 SavePlan planSave(const ValidProject& project)
 {
+    refuseWhatCannotReachEveryPlatform(project);
     SavePlan out;
     for (const SettingsRecord* file : project.settingsFiles())
         plan(project, *file, out);

@@ -14,19 +14,6 @@
 namespace lockstep {
 namespace {
 
-QString platformSuffix(SupportedPlatform platform)
-{
-    switch (platform) {
-    case SupportedPlatform::android: return QStringLiteral(" (Android)");
-    case SupportedPlatform::ios: return QStringLiteral(" (iOS)");
-    case SupportedPlatform::macos: return QStringLiteral(" (macOS)");
-    case SupportedPlatform::web: return QStringLiteral(" (Web)");
-    case SupportedPlatform::windows: return QStringLiteral(" (Windows)");
-    case SupportedPlatform::linuxDesktop: return QStringLiteral(" (Linux)");
-    }
-    return {};
-}
-
 // Sides that one input cannot show: two values differ, or a side cannot be
 // edited (so that the others can).
 bool needsSeparateInputs(const std::vector<LinkedTextField::Side>& sides)
@@ -145,7 +132,7 @@ void LinkedTextField::showMode()
         _fields[i]->setLabel(_expanded ? std::optional(sides[i].descriptor.label()) : std::nullopt);
         _fields[i]->setProblem(sides[i].problem);
         _fields[i]->setReadOnlyReason(sides[i].readOnly);
-        _fields[i]->input()->setAccessibleName(title + platformSuffix(sides[i].descriptor.platform()));
+        _fields[i]->input()->setAccessibleName(title + QStringLiteral(" (") + platformTitle(sides[i].descriptor.platform()) + QLatin1Char(')'));
     }
     if (!_expanded) {
         // The one input of linked mode edits every side: it is read-only when any is.

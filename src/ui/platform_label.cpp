@@ -21,6 +21,19 @@ Glyph platformMark(SupportedPlatform platform)
     return Glyph::appleFruit;
 }
 
+QString platformTitle(SupportedPlatform platform)
+{
+    switch (platform) {
+    case SupportedPlatform::android: return QStringLiteral("Android");
+    case SupportedPlatform::ios: return QStringLiteral("iOS");
+    case SupportedPlatform::macos: return QStringLiteral("macOS");
+    case SupportedPlatform::web: return QStringLiteral("Web");
+    case SupportedPlatform::windows: return QStringLiteral("Windows");
+    case SupportedPlatform::linuxDesktop: return QStringLiteral("Linux");
+    }
+    return {};
+}
+
 PlatformLabel::PlatformLabel(Glyph mark, QString caption) : _mark(mark), _caption(std::move(caption))
 {}
 

@@ -14,6 +14,9 @@ namespace lockstep {
 
 // The mark of a platform: our own small drawing for each.
 Glyph platformMark(SupportedPlatform platform);
+// The platform's name as people write it: "Android", "iOS", "macOS", "Web",
+// "Windows", "Linux".
+QString platformTitle(SupportedPlatform platform);
 
 // A platform mark followed by the name of a platform-specific key
 // ("android:label", "CFBundleVersion"). A value: inputs draw it inside their

@@ -6,6 +6,7 @@
 #include "ui/app_icons_section.h"
 #include "ui/flavour_list.h"
 #include "ui/linked_text_field.h"
+#include "ui/platform_label.h"
 #include "ui/review_dialog.h"
 #include "ui/separator.h"
 #include "ui/tri_source_text_field.h"
@@ -152,6 +153,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
 #endif
     , _banner(new QFrame)
     , _bannerText(new QLabel)
+    , _unreadable(new QLabel)
     , _appName(new LinkedTextField)
     , _applicationId(new LinkedTextField)
     , _flavours(new FlavourList)
@@ -215,6 +217,15 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     bannerRow->addWidget(keep);
     _banner->hide();
 
+    // Platforms whose files could not be read: named with the reason, since
+    // what is meant for every platform cannot be applied while they are so.
+    _unreadable->setObjectName(QStringLiteral("unreadablePlatforms"));
+    _unreadable->setWordWrap(true);
+    _unreadable->setTextFormat(Qt::PlainText);
+    _unreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _unreadable->setContentsMargins(16, 6, 0, 0);
+    _unreadable->hide();
+
     _appName->setObjectName(QStringLiteral("appName"));
     _applicationId->setObjectName(QStringLiteral("applicationId"));
     _flavours->setObjectName(QStringLiteral("flavours"));
@@ -227,6 +238,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     column->addLayout(header);
     column->addSpacing(6);
     column->addWidget(_banner);
+    column->addWidget(_unreadable);
     addSeparator(column, 8, 8);
     column->addWidget(_appName);
     column->addSpacing(16);
@@ -431,6 +443,12 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     for (const ShownValues::Flavour& flavour : values.flavours)
         flavours.push_back({flavour.platform, QString::fromStdString(flavourLine(flavour))});
     _flavours->setLines(flavours);
+    QStringList unreadable;
+    for (const PlatformFailure& failure : p.unreadablePlatforms())
+        unreadable << platformTitle(failure.platform) + QStringLiteral(" not read: ") +
+                          QString::fromStdString(failure.reason);
+    _unreadable->setText(unreadable.join(QLatin1Char('\n')));
+    _unreadable->setVisible(!unreadable.isEmpty());
     const auto fileOf = [](const std::optional<ImageReference>& image) {
         return image ? std::optional(image->file) : std::nullopt;
     };

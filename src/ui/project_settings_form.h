@@ -75,6 +75,7 @@ private:
     QPushButton* _showFolder;
     QFrame* _banner;
     QLabel* _bannerText;
+    QLabel* _unreadable;
     LinkedTextField* _appName;
     LinkedTextField* _applicationId;
     FlavourList* _flavours;

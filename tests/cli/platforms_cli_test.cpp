@@ -68,3 +68,25 @@ TEST(PlatformsCli, CheckReportsEveryPlatformThatDisagreesAndALiteralWindowsVersi
                            six.path() +
                            ": windows ProductVersion \"1.0.0\" differs from the pubspec's version name \"1.2.3\"\n");
 }
+
+TEST(PlatformsCli, APlatformThatCannotBeReadIsNeitherInStepNorPassedOver)
+{
+    TempProject desktop("desktoponly");
+    desktop.remove("windows/runner/Runner.rc");
+    const std::string reason = "cannot read windows/runner/Runner.rc: No such file or directory";
+
+    const Outcome check = runLockstep({"check", desktop.path()});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, desktop.path() + ": windows not read: " + reason + "\n");
+
+    // Its own option says it cannot be set, rather than "nothing to change".
+    const Outcome own = runLockstep({"set", desktop.path(), "--windows-name", "Till"});
+    EXPECT_EQ(own.status, 1);
+    EXPECT_EQ(own.err, "lockstep set: windows not read (" + reason + "): its name cannot be set. Nothing was written.\n");
+
+    const Outcome every = runLockstep({"set", desktop.path(), "--name", "Till"});
+    EXPECT_EQ(every.status, 1);
+    EXPECT_NE(every.err.find("the new name would not reach it"), std::string::npos) << every.err;
+    const Outcome other = runLockstep({"set", desktop.path(), "--macos-name", "Till"});
+    EXPECT_EQ(other.status, 0) << other.err;
+}

@@ -193,3 +193,47 @@ TEST(DesktopPlatforms, APlatformThatCannotBeReadIsSetAsideWithItsReason)
     lone.write("linux/CMakeLists.txt", "project(runner)\n");
     EXPECT_EQ(reasonOf(projectFromDir(lone.path())), "linux/CMakeLists.txt: APPLICATION_ID not found");
 }
+
+TEST(DesktopPlatforms, AValueForEveryPlatformIsRefusedWhileOneCannotBeRead)
+{
+    TempProject six("sixplatforms");
+    six.remove("windows/runner/Runner.rc");
+    six.remove("linux/runner/my_application.cc");
+    const std::string windows = "windows not read (cannot read windows/runner/Runner.rc: No such file or directory)";
+    const std::string linux = "linux not read (cannot read linux/runner/my_application.cc: No such file or directory)";
+    struct Case {
+        const char* what;
+        std::vector<ProjectEdit> edits;
+        std::string error;  // empty: the save goes ahead
+    } cases[] = {
+        {"a name for every platform",
+         {AppNameEdit{"Till"}},
+         windows + ": the new name would not reach it. Mend the file, or set the name of the other platforms one by "
+                   "one."},
+        // Windows has no id: the refusal names the platform that has one.
+        {"an id for every platform",
+         {ApplicationIdEdit{"com.example.till"}},
+         linux + ": the new application id would not reach it. Mend the file, or set the application id of the "
+                 "other platforms one by one."},
+        {"an icon", {AppIconEdit{"/nowhere/icon.png"}}, windows + ": the new icon would not reach it. Mend the file first."},
+        {"a name for one platform that was read", {AppNameEdit{"Till", EditTarget::android}}, ""},
+        // The user typed a name for all, then put the one read back.
+        {"a name for every platform, changed back",
+         {AppNameEdit{"Till"}, AppNameEdit{"Shop"}, PubspecEdit{.versionNumber = "5"}},
+         ""},
+    };
+    const auto project = open(six);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<const ValidProject> edited = project;
+        for (const ProjectEdit& edit : c.edits)
+            edited = applyEdit(*edited, edit);
+        std::string error;
+        try {
+            planSave(*edited);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error);
+    }
+}

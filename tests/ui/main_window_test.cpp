@@ -270,6 +270,30 @@ private slots:
         QVERIFY(!input(&f.window, QStringLiteral("App ID (Web)")));
     }
 
+    void aPlatformThatCannotBeReadIsNamedAndANameForAllIsNotAppliedWithoutIt()
+    {
+        TempProject six("sixplatforms");
+        six.remove("windows/runner/Runner.rc");
+        Fixture f;
+        f.open(six.path());
+        QWidget* pane = f.window.findChild<QStackedWidget*>()->currentWidget();
+        auto* unreadable = pane->findChild<QLabel*>(QStringLiteral("unreadablePlatforms"));
+        QVERIFY(unreadable->isVisible());
+        QCOMPARE(unreadable->text(),
+                 QStringLiteral("Windows not read: cannot read windows/runner/Runner.rc: No such file or directory"));
+
+        typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
+        QTRY_VERIFY(applyButton(&f.window)->isEnabled());
+        QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(pane->findChild<QLabel*>(QStringLiteral("saveStatus"))
+                                     ->text()
+                                     .startsWith(QStringLiteral("Apply failed: windows not read (cannot read "
+                                                                "windows/runner/Runner.rc")),
+                                 10000);
+        QCOMPARE(six.read("web/manifest.json").find("Shop!"), std::string::npos);
+        QCOMPARE(input(&f.window, QStringLiteral("App Name"))->text(), QStringLiteral("Shop!"));
+    }
+
     void onePlatformShowsEmptyInputsAndExpandedVersions()
     {
         TempProject shop("shop");

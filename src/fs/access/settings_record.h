@@ -44,6 +44,8 @@ public:
     const SettingValue& value(size_t index) const { return _values[index]; }
     // Some value shown differs from the one read.
     bool isModified() const;
+    // The setting a value is of.
+    Setting setting(size_t index) const { return definition(index).setting; }
     // Why the value cannot be edited, when it cannot (SettingValue::readOnly).
     const std::optional<std::string>& readOnlyReason(size_t index) const { return _values[index].readOnly; }
 
