@@ -93,10 +93,10 @@ TEST(JsonOutput, CheckListsEachDisagreementAsAnObject)
             R"({"setting": "appName", "android": "Store", "ios": "Shop", )"
             R"("message": "app name differs: android \"Store\", ios \"Shop\""}, )"
             R"({"setting": "internalVersion", "platform": "android", "key": "versionCode", "value": "7", )"
-            R"("pubspec": "4", "message": "android versionCode \"7\" differs from the pubspec's build number \"4\""}]},)"
+            R"("pubspec": "4", "message": "android versionCode \"7\" differs from the pubspec's build number \"4\""}], "unreadablePlatforms": []},)"
             "\n {\"path\": \"" +
             same.path() +
-            R"(", "inStep": true, "disagreements": []},)"
+            R"(", "inStep": true, "disagreements": [], "unreadablePlatforms": []},)"
             "\n {\"path\": \"/nowhere/shop\", \"error\": {\"message\": "
             "\"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
     EXPECT_EQ(run.err, "");
