@@ -250,11 +250,25 @@ std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, con
 
 std::vector<std::string> savedFolders(const std::filesystem::path& projectDir)
 {
-    std::vector<std::string> folders{"", "android/app", "android/app/src/main", "ios/Runner", "ios/Runner.xcodeproj"};
+    std::vector<std::string> folders{"",
+                                     "android/app",
+                                     "android/app/src/main",
+                                     "ios/Runner",
+                                     "ios/Runner.xcodeproj",
+                                     "macos/Runner",
+                                     "macos/Runner/Configs",
+                                     "macos/Runner.xcodeproj",
+                                     "web",
+                                     "web/icons",
+                                     "windows/runner",
+                                     "windows/runner/resources",
+                                     "linux",
+                                     "linux/runner"};
     // Icons go into the resource and asset catalogue folders, one level down;
     // into the resources of flavours too.
     std::vector<std::string> parents = androidResFolders(projectDir);
     parents.emplace_back("ios/Runner/Assets.xcassets");
+    parents.emplace_back("macos/Runner/Assets.xcassets");
     for (const std::string& parent : parents) {
         std::error_code ec;
         std::filesystem::directory_iterator it(projectDir / parent, ec);

@@ -186,6 +186,19 @@ TEST(SaveTransaction, LeftoversOfAKilledSaveGoAtTheNextOpenUnlessAnotherLockstep
     EXPECT_EQ(after, clean);
 }
 
+TEST(SaveTransaction, LeftoversOfAKilledSaveGoFromTheDesktopAndWebFoldersToo)
+{
+    TempProject six("sixplatforms");
+    const Tree clean = treeOf(six);
+    for (const char* leftover : {"macos/Runner/Configs/.AppInfo.xcconfig.lockstep-a1B2c3",
+                                 "macos/Runner.xcodeproj/.project.pbxproj.lockstep-a1B2c3",
+                                 "web/.manifest.json.lockstep-a1B2c3", "windows/runner/.Runner.rc.lockstep-a1B2c3",
+                                 "linux/runner/.my_application.cc.lockstep-a1B2c3"})
+        six.write(leftover, "half");
+    ASSERT_TRUE(ValidProject::fromDir(six.path()));
+    EXPECT_EQ(treeOf(six), clean);
+}
+
 TEST(SaveTransaction, SpecialFilesAreRefusedWithoutWaitingOnThem)
 {
     TempProject shop("shop");
