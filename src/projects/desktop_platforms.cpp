@@ -1,6 +1,7 @@
 #include "projects/desktop_platforms.h"
 
 #include "error.h"
+#include "fs/access/icon_set_contents.h"
 #include "fs/access/line_settings_file.h"
 #include "fs/access/linux_files.h"
 #include "fs/access/macos_app_info.h"
@@ -9,7 +10,9 @@
 #include "fs/access/text_file.h"
 #include "fs/access/web_files.h"
 #include "fs/access/windows_files.h"
+#include "fs/icons/desktop_icon_plan.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace lockstep {
@@ -129,25 +132,80 @@ void loadDesktopPlatform(const std::string& projectDir, SupportedPlatform platfo
     files = std::move(read);
 }
 
-std::optional<std::filesystem::path> desktopIconFile(const std::string& projectDir, SupportedPlatform platform)
+std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, SupportedPlatform platform)
 {
-    std::vector<std::string_view> candidates;
-    switch (platform) {
-    case SupportedPlatform::macos:
-        candidates = {"macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_1024.png",
-                      "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_512.png"};
-        break;
-    case SupportedPlatform::web:
-        candidates = {"web/icons/Icon-512.png", "web/icons/Icon-192.png", "web/favicon.png"};
-        break;
-    case SupportedPlatform::windows: candidates = {"windows/runner/resources/app_icon.ico"}; break;
-    default: break;
-    }
-    for (const std::string_view candidate : candidates) {
-        const std::filesystem::path file = std::filesystem::path(projectDir) / candidate;
+    const std::filesystem::path dir(projectDir);
+    const auto exists = [&](const std::string& path) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec))
-            return file;
+        return std::filesystem::is_regular_file(dir / path, ec);
+    };
+    const auto readOptional = [&](std::string_view path) -> std::optional<std::string> {
+        try {
+            return readFile(dir, path);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    };
+    // The first that exists of `paths`, largest first; else the first of them.
+    const auto firstFound = [&](const std::vector<std::string>& paths) -> std::optional<DesktopIconFile> {
+        for (const std::string& path : paths) {
+            if (exists(path))
+                return DesktopIconFile{path, true};
+        }
+        if (paths.empty())
+            return std::nullopt;
+        return DesktopIconFile{paths.front(), false};
+    };
+
+    switch (platform) {
+    case SupportedPlatform::macos: {
+        const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
+        std::vector<std::pair<int, std::string>> listed;
+        if (const std::optional<std::string> json = readOptional(folder + "/Contents.json")) {
+            for (const IconSetEntry& entry : readIconSetContents(*json).entries) {
+                const std::optional<int> pixels = entry.pixels();
+                if (pixels && entry.filename && !entry.filename->empty() &&
+                    entry.filename->find('/') == std::string::npos && entry.filename->find("..") == std::string::npos)
+                    listed.emplace_back(*pixels, folder + "/" + *entry.filename);
+            }
+        }
+        // A set that lists no image: the template's names.
+        if (listed.empty())
+            listed = {{1024, folder + "/app_icon_1024.png"}, {512, folder + "/app_icon_512.png"}};
+        std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        std::vector<std::string> paths;
+        for (auto& [pixels, path] : listed)
+            paths.push_back(std::move(path));
+        return firstFound(paths);
+    }
+    case SupportedPlatform::web: {
+        // Plain icons before maskable ones, whose image sits inside a margin;
+        // each kind largest first.
+        std::vector<WebManifestIcon> icons = webManifestIcons(readOptional("web/manifest.json").value_or(""));
+        std::stable_sort(icons.begin(), icons.end(), [](const WebManifestIcon& a, const WebManifestIcon& b) {
+            return std::pair(!a.maskable, a.pixels) > std::pair(!b.maskable, b.pixels);
+        });
+        std::vector<std::string> paths;
+        for (const WebManifestIcon& icon : icons) {
+            if (const std::optional<std::string> path = webIconPath(icon.src))
+                paths.push_back(*path);
+        }
+        // favicon.png is the icon shown when no listed one is there.
+        const std::string favicon = "web/favicon.png";
+        const std::optional<DesktopIconFile> listed = firstFound(paths);
+        if (listed && (listed->exists || !exists(favicon)))
+            return listed;
+        return DesktopIconFile{favicon, exists(favicon)};
+    }
+    case SupportedPlatform::windows: {
+        const std::optional<std::string> script = readOptional("windows/runner/Runner.rc");
+        const std::optional<std::string> named = script ? windowsIconNamed(*script) : std::nullopt;
+        const std::optional<std::string> path = named ? windowsIconPath(*named) : std::nullopt;
+        return firstFound({path.value_or("windows/runner/resources/app_icon.ico")});
+    }
+    case SupportedPlatform::ios:
+    case SupportedPlatform::android:
+    case SupportedPlatform::linuxDesktop: break;
     }
     return std::nullopt;
 }

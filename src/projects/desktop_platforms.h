@@ -46,10 +46,20 @@ bool isAppWebFolder(const std::string& projectDir);
 // left as it was.
 void loadDesktopPlatform(const std::string& projectDir, SupportedPlatform platform, DesktopFiles& files);
 
-// The file of the platform's current icon, the largest of the usual ones
-// that exists (the Windows icon file holds every size); nothing for Linux,
-// whose template has none.
-std::optional<std::filesystem::path> desktopIconFile(const std::string& projectDir, SupportedPlatform platform);
+// Where a platform's current icon is, relative to the project folder, and
+// whether that file is there.
+struct DesktopIconFile {
+    std::string path;  // "windows/runner/resources/app_icon.ico"
+    bool exists = false;
+};
+
+// The file of the platform's current icon, as the platform's own files name
+// it: macOS the largest image the icon set's Contents.json lists, the web the
+// largest icon the manifest lists (one that is not maskable first; favicon.png
+// when none of them is there), Windows the .ico that Runner.rc names (it holds
+// every size). The largest that exists; when none does, the file that was
+// expected. Nothing for Linux, whose template has no icon.
+std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, SupportedPlatform platform);
 
 // The name the platform shows, and where: PRODUCT_NAME, the manifest's name,
 // ProductName, the window title. Nothing for a platform not read.

@@ -280,8 +280,8 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
         fields.iosIconSet = std::make_shared<const IosIconSet>(
             resolveIosIconSet(directory, fields.iosXcodeProject ? &fields.iosXcodeProject->structure() : nullptr));
     for (const SupportedPlatform platform : fields.supportedPlatforms) {
-        if (std::optional<std::filesystem::path> icon = desktopIconFile(directory, platform))
-            fields.desktopIconImages.emplace_back(platform, ImageReference{std::move(*icon)});
+        if (std::optional<DesktopIconFile> icon = desktopIconFile(directory, platform))
+            fields.desktopIcons.emplace_back(platform, std::move(*icon));
     }
     return std::make_shared<const ValidProject>(std::move(fields));
 }
@@ -353,9 +353,17 @@ std::optional<ImageReference> ValidProject::iconImage(SupportedPlatform platform
         return iosIconImage();
     if (platform == SupportedPlatform::android)
         return androidIconImage();
-    for (const auto& [p, image] : _fields.desktopIconImages) {
+    const std::optional<DesktopIconFile> icon = desktopIcon(platform);
+    if (!icon || !icon->exists)
+        return std::nullopt;
+    return ImageReference{std::filesystem::path(directory()) / icon->path};
+}
+
+std::optional<DesktopIconFile> ValidProject::desktopIcon(SupportedPlatform platform) const
+{
+    for (const auto& [p, icon] : _fields.desktopIcons) {
         if (p == platform)
-            return image;
+            return icon;
     }
     return std::nullopt;
 }

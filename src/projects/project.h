@@ -113,8 +113,8 @@ public:
         // of a new value for them refuses while a platform is unreadable,
         // which would go on showing the old one.
         std::vector<Setting> editedOnEveryPlatform;
-        // The current icon of each desktop and web platform that shows one.
-        std::vector<std::pair<SupportedPlatform, ImageReference>> desktopIconImages;
+        // Where each desktop and web platform keeps its current icon, found or not.
+        std::vector<std::pair<SupportedPlatform, DesktopIconFile>> desktopIcons;
     };
 
     explicit ValidProject(Fields fields);
@@ -148,7 +148,11 @@ public:
     const std::shared_ptr<const IosIconSet>& iosIconSet() const { return _fields.iosIconSet; }
     const DesktopFiles& desktop() const { return _fields.desktop; }
     const std::vector<PlatformFailure>& unreadablePlatforms() const { return _fields.unreadablePlatforms; }
+    // The platform's current icon, where its file is there.
     std::optional<ImageReference> iconImage(SupportedPlatform platform) const;
+    // Where a desktop or web platform keeps its current icon, there or not;
+    // nothing for the others and for Linux.
+    std::optional<DesktopIconFile> desktopIcon(SupportedPlatform platform) const;
     const Fields& fields() const { return _fields; }
     // The settings files the project holds, in the order of the form and of a save.
     std::vector<const SettingsRecord*> settingsFiles() const;

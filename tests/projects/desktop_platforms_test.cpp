@@ -237,3 +237,69 @@ TEST(DesktopPlatforms, AValueForEveryPlatformIsRefusedWhileOneCannotBeRead)
         EXPECT_EQ(error, c.error);
     }
 }
+
+TEST(DesktopPlatforms, EachIconIsTheFileThePlatformsOwnFilesName)
+{
+    const std::string set = "macos/Runner/Assets.xcassets/AppIcon.appiconset/";
+    const std::string contents =
+        R"({"images":[{"size":"16x16","idiom":"mac","filename":"app_icon_16.png","scale":"1x"},)"
+        R"({"size":"512x512","idiom":"mac","filename":"gone.png","scale":"2x"},)"
+        R"({"size":"128x128","idiom":"mac","filename":"mid.png","scale":"2x"}]})";
+    const std::string manifest =
+        R"({"icons": [{"src": "icons/Icon-192.png", "sizes": "192x192"},)"
+        R"( {"src": "icons/Icon-512.png", "sizes": "512x512"},)"
+        R"( {"src": "icons/Icon-maskable-512.png", "sizes": "512x512", "purpose": "maskable"}]})";
+    struct Case {
+        const char* name;
+        SupportedPlatform platform;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::optional<std::string> path;
+        bool exists;
+    };
+    const std::vector<Case> cases = {
+        {"macOS: the largest listed image that is there",
+         SupportedPlatform::macos,
+         {{set + "Contents.json", contents}, {set + "app_icon_16.png", "png"}, {set + "mid.png", "png"}},
+         set + "mid.png",
+         true},
+        {"macOS: no set, the template's name expected", SupportedPlatform::macos, {}, set + "app_icon_1024.png", false},
+        {"web: a plain icon before a larger maskable one",
+         SupportedPlatform::web,
+         {{"web/manifest.json", manifest},
+          {"web/icons/Icon-192.png", "png"},
+          {"web/icons/Icon-maskable-512.png", "png"},
+          {"web/favicon.png", "png"}},
+         "web/icons/Icon-192.png",
+         true},
+        {"web: the favicon when no listed icon is there",
+         SupportedPlatform::web,
+         {{"web/manifest.json", manifest}, {"web/favicon.png", "png"}},
+         "web/favicon.png",
+         true},
+        {"web: nothing there, the largest listed expected",
+         SupportedPlatform::web,
+         {{"web/manifest.json", manifest}},
+         "web/icons/Icon-512.png",
+         false},
+        {"windows: the .ico the resource script names",
+         SupportedPlatform::windows,
+         {{"windows/runner/Runner.rc", "IDI_APP_ICON ICON \"res\\\\shop.ico\"\r\n"},
+          {"windows/runner/res/shop.ico", "ico"}},
+         "windows/runner/res/shop.ico",
+         true},
+        {"windows: no script, the template's name expected",
+         SupportedPlatform::windows,
+         {},
+         "windows/runner/resources/app_icon.ico",
+         false},
+        {"linux: no icon", SupportedPlatform::linuxDesktop, {{"linux/icon.png", "png"}}, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        TempProject project;
+        for (const auto& [path, bytes] : c.files)
+            project.write(path, bytes);
+        const std::optional<DesktopIconFile> icon = desktopIconFile(project.path(), c.platform);
+        EXPECT_EQ(icon ? std::optional(icon->path) : std::nullopt, c.path) << c.name;
+        EXPECT_EQ(icon && icon->exists, c.exists) << c.name;
+    }
+}

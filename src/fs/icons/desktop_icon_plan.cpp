@@ -35,19 +35,6 @@ bool exists(const std::filesystem::path& dir, std::string_view path)
     return std::filesystem::is_regular_file(dir / path, ec);
 }
 
-// A path inside the web folder, or nothing for one that leaves it or names
-// another site.
-std::optional<std::string> webPath(std::string_view src)
-{
-    std::string path(src);
-    if (path.starts_with("./"))
-        path.erase(0, 2);
-    if (path.empty() || path.starts_with('/') || path.find(':') != std::string::npos ||
-        path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
-        return std::nullopt;
-    return std::string(webFolder) + "/" + path;
-}
-
 // The edge of an existing square image, when it can be read.
 std::optional<int> existingEdge(const std::filesystem::path& dir, const std::string& path)
 {
@@ -74,21 +61,26 @@ uint32_t backgroundColor(std::string_view manifest)
     return 0xFFFFFFFFu;
 }
 
-struct WebIcon {
-    std::string src;
-    int pixels = 0;
-    bool maskable = false;
-};
+}  // namespace
 
-// The entries of the manifest's "icons" array: each object's src, the first
-// of its sizes, and whether its purpose is maskable.
-std::vector<WebIcon> manifestIcons(std::string_view manifest)
+std::optional<std::string> webIconPath(std::string_view src)
+{
+    std::string path(src);
+    if (path.starts_with("./"))
+        path.erase(0, 2);
+    if (path.empty() || path.starts_with('/') || path.find(':') != std::string::npos ||
+        path.find("..") != std::string::npos || path.find('\\') != std::string::npos)
+        return std::nullopt;
+    return std::string(webFolder) + "/" + path;
+}
+
+std::vector<WebManifestIcon> webManifestIcons(std::string_view manifest)
 {
     static const EcmaRegex icons(R"re("icons"\s*:\s*\[)re");
     static const EcmaRegex src(R"re("src"\s*:\s*"([^"]*)")re");
     static const EcmaRegex sizes(R"re("sizes"\s*:\s*"(\d+)x\d+)re");
     static const EcmaRegex purpose(R"re("purpose"\s*:\s*"([^"]*)")re");
-    std::vector<WebIcon> found;
+    std::vector<WebManifestIcon> found;
     const std::optional<EcmaRegex::Match> start = icons.search(manifest);
     if (!start)
         return found;
@@ -101,7 +93,7 @@ std::vector<WebIcon> manifestIcons(std::string_view manifest)
         if (close == std::string_view::npos)
             break;
         const std::string_view object = manifest.substr(open, close - open + 1);
-        WebIcon icon;
+        WebManifestIcon icon;
         icon.src = firstGroup(src, object).value_or("");
         const std::string edge = firstGroup(sizes, object).value_or("0");
         icon.pixels = edge.size() <= 5 ? std::stoi(edge) : 0;
@@ -112,8 +104,6 @@ std::vector<WebIcon> manifestIcons(std::string_view manifest)
     return found;
 }
 
-}  // namespace
-
 void planWebIcons(const std::filesystem::path& projectDir, const std::shared_ptr<const Image>& main,
                   const IconPlanSink& sink)
 {
@@ -122,8 +112,8 @@ void planWebIcons(const std::filesystem::path& projectDir, const std::shared_ptr
     const uint32_t background = backgroundColor(manifest);
     const auto plain = [main](int pixels) { return PngJob{.source = main, .size = pixels}; };
 
-    for (const WebIcon& icon : manifestIcons(manifest)) {
-        const std::optional<std::string> path = webPath(icon.src);
+    for (const WebManifestIcon& icon : webManifestIcons(manifest)) {
+        const std::optional<std::string> path = webIconPath(icon.src);
         if (!path) {
             sink.message("web: the icon \"" + icon.src +
                          "\" that manifest.json lists is outside the web folder and is not written");
@@ -158,7 +148,7 @@ void planWebIcons(const std::filesystem::path& projectDir, const std::shared_ptr
 
     static const EcmaRegex touchIcon(R"re(<link\s+rel="apple-touch-icon"[^>]*\shref="([^"]+)")re");
     if (const std::optional<std::string> href = firstGroup(touchIcon, page)) {
-        if (const std::optional<std::string> path = webPath(*href)) {
+        if (const std::optional<std::string> path = webIconPath(*href)) {
             const int pixels = existingEdge(projectDir, *path).value_or(180);
             // Opaque, as home screens show it.
             sink.addImage(*path, {.source = main, .size = pixels, .flatten = true});
@@ -216,38 +206,50 @@ std::string encodeIco(const std::vector<std::pair<int, std::string>>& pngFrames)
     return out;
 }
 
+std::optional<std::string> windowsIconNamed(std::string_view runnerRc)
+{
+    static const EcmaRegex iconLine(R"re(\bICON\s+"([^"]+\.ico)")re");
+    return firstGroup(iconLine, runnerRc);
+}
+
+std::optional<std::string> windowsIconPath(std::string_view named)
+{
+    // The resource script's string: \\ for each separator.
+    std::string relative;
+    for (size_t i = 0; i < named.size(); ++i) {
+        if (named[i] == '\\') {
+            relative.push_back('/');
+            if (i + 1 < named.size() && named[i + 1] == '\\')
+                ++i;
+        } else {
+            relative.push_back(named[i]);
+        }
+    }
+    if (relative.starts_with('/') || relative.find("..") != std::string::npos ||
+        relative.find(':') != std::string::npos)
+        return std::nullopt;
+    return "windows/runner/" + relative;
+}
+
 void planWindowsIcon(const std::filesystem::path& projectDir, const IconPlanSink& sink)
 {
     const std::optional<std::string> script = readOptional(projectDir, runnerRc);
-    static const EcmaRegex iconLine(R"re(\bICON\s+"([^"]+\.ico)")re");
-    std::optional<std::string> named = script ? firstGroup(iconLine, *script) : std::nullopt;
+    const std::optional<std::string> named = script ? windowsIconNamed(*script) : std::nullopt;
     if (!named) {
         sink.message("windows: " + std::string(runnerRc) + " names no .ico file; the Windows icon is not written");
         return;
     }
-    // The resource script's string: \\ for each separator.
-    std::string relative;
-    for (size_t i = 0; i < named->size(); ++i) {
-        if ((*named)[i] == '\\') {
-            relative.push_back('/');
-            if (i + 1 < named->size() && (*named)[i + 1] == '\\')
-                ++i;
-        } else {
-            relative.push_back((*named)[i]);
-        }
-    }
-    if (relative.starts_with('/') || relative.find("..") != std::string::npos ||
-        relative.find(':') != std::string::npos) {
+    const std::optional<std::string> path = windowsIconPath(*named);
+    if (!path) {
         sink.message("windows: the icon " + *named + " that Runner.rc names is outside the project and is not written");
         return;
     }
-    const std::string path = "windows/runner/" + relative;
     std::set<int> sizes = {16, 32, 48, 256};
-    if (const std::optional<std::string> old = readOptional(projectDir, path)) {
+    if (const std::optional<std::string> old = readOptional(projectDir, *path)) {
         for (const int edge : icoSizes(*old))
             sizes.insert(edge);
     }
-    sink.addIco(path, std::vector<int>(sizes.begin(), sizes.end()));
+    sink.addIco(*path, std::vector<int>(sizes.begin(), sizes.end()));
 }
 
 }  // namespace lockstep
