@@ -16,6 +16,7 @@
 #include "ui/icon_image_cache.h"
 #include "ui/icon_preview_renderer.h"
 #include "ui/icon_variant_choosers.h"
+#include "ui/platform_label.h"
 
 namespace lockstep {
 namespace {
@@ -55,13 +56,32 @@ QWidget* frames(std::optional<Glyph> mark, std::initializer_list<IconFrame*> all
     return row;
 }
 
-IconFrame* frame(QWidget* parent, const char* objectName, const QString& accessibleName, int side = IconFrame::side)
+IconFrame* frame(QWidget* parent, const QString& objectName, const QString& accessibleName, int side = IconFrame::side)
 {
     auto* f = new IconFrame(parent, side);
-    f->setObjectName(QString::fromLatin1(objectName));
+    f->setObjectName(objectName);
     f->setAccessibleName(accessibleName);
     f->setToolTip(accessibleName);
     return f;
+}
+
+// The caption beside a desktop or web platform's icon: its name, and below
+// it "not found" while the icon file is not there.
+QWidget* desktopCaption(SupportedPlatform platform, QLabel* missing, QWidget* parent)
+{
+    auto* column = new QWidget(parent);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    QLabel* name = caption(platformTitle(platform), column);
+    name->setForegroundRole(QPalette::PlaceholderText);
+    missing->setParent(column);
+    missing->setFont(captionFont(missing->font()));
+    missing->setTextFormat(Qt::PlainText);
+    missing->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(name);
+    layout->addWidget(missing);
+    return column;
 }
 
 QString pointerKey(const void* p)
@@ -81,20 +101,26 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     , _cache(cache)
     , _renderer(new IconPreviewRenderer(this))
     , _picker(&pickFileWithDialog)
-    , _ios(frame(this, "iosIcon", QStringLiteral("iOS icon")))
-    , _iosDark(frame(this, "iosDarkIcon", QStringLiteral("iOS dark icon"), variantSide))
-    , _iosTinted(frame(this, "iosTintedIcon", QStringLiteral("iOS tinted icon"), variantSide))
-    , _android(frame(this, "androidIcon", QStringLiteral("Android icon")))
-    , _androidRounded(frame(this, "androidRoundedIcon", QStringLiteral("Android icon, rounded square"), variantSide))
-    , _androidLegacy(frame(this, "androidLegacyIcon", QStringLiteral("Android legacy icon"), variantSide))
-    , _androidThemed(frame(this, "androidThemedIcon", QStringLiteral("Android themed icon"), variantSide))
-    , _preview(frame(this, "previewIcon", QStringLiteral("Preview")))
-    , _previewDark(frame(this, "previewDarkIcon", QStringLiteral("Preview, iOS dark icon"), variantSide))
-    , _previewTinted(frame(this, "previewTintedIcon", QStringLiteral("Preview, iOS tinted icon"), variantSide))
-    , _previewAdaptive(frame(this, "previewAdaptiveIcon", QStringLiteral("Preview, Android icon")))
-    , _previewRounded(
-          frame(this, "previewRoundedIcon", QStringLiteral("Preview, Android icon, rounded square"), variantSide))
-    , _previewThemed(frame(this, "previewThemedIcon", QStringLiteral("Preview, Android themed icon"), variantSide))
+    , _ios(frame(this, QStringLiteral("iosIcon"), QStringLiteral("iOS icon")))
+    , _iosDark(frame(this, QStringLiteral("iosDarkIcon"), QStringLiteral("iOS dark icon"), variantSide))
+    , _iosTinted(frame(this, QStringLiteral("iosTintedIcon"), QStringLiteral("iOS tinted icon"), variantSide))
+    , _android(frame(this, QStringLiteral("androidIcon"), QStringLiteral("Android icon")))
+    , _androidRounded(frame(this, QStringLiteral("androidRoundedIcon"), QStringLiteral("Android icon, rounded square"),
+                            variantSide))
+    , _androidLegacy(
+          frame(this, QStringLiteral("androidLegacyIcon"), QStringLiteral("Android legacy icon"), variantSide))
+    , _androidThemed(
+          frame(this, QStringLiteral("androidThemedIcon"), QStringLiteral("Android themed icon"), variantSide))
+    , _preview(frame(this, QStringLiteral("previewIcon"), QStringLiteral("Preview")))
+    , _previewDark(
+          frame(this, QStringLiteral("previewDarkIcon"), QStringLiteral("Preview, iOS dark icon"), variantSide))
+    , _previewTinted(
+          frame(this, QStringLiteral("previewTintedIcon"), QStringLiteral("Preview, iOS tinted icon"), variantSide))
+    , _previewAdaptive(frame(this, QStringLiteral("previewAdaptiveIcon"), QStringLiteral("Preview, Android icon")))
+    , _previewRounded(frame(this, QStringLiteral("previewRoundedIcon"),
+                            QStringLiteral("Preview, Android icon, rounded square"), variantSide))
+    , _previewThemed(
+          frame(this, QStringLiteral("previewThemedIcon"), QStringLiteral("Preview, Android themed icon"), variantSide))
     , _choose(new QPushButton(QStringLiteral("Choose"), this))
     , _choosers(new IconVariantChoosers(this))
 {
@@ -114,9 +140,29 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     auto* currentLayout = new QVBoxLayout(current);
     currentLayout->setContentsMargins(0, 0, 0, 0);
     currentLayout->setSpacing(8);
-    currentLayout->addWidget(frames(Glyph::appleFruit, {_ios, _iosDark, _iosTinted}, current));
-    currentLayout->addWidget(
-        frames(Glyph::androidRobot, {_android, _androidRounded, _androidLegacy, _androidThemed}, current));
+    _iosRow = frames(Glyph::appleFruit, {_ios, _iosDark, _iosTinted}, current);
+    _androidRow = frames(Glyph::androidRobot, {_android, _androidRounded, _androidLegacy, _androidThemed}, current);
+    currentLayout->addWidget(_iosRow);
+    currentLayout->addWidget(_androidRow);
+    for (const SupportedPlatform platform :
+         {SupportedPlatform::macos, SupportedPlatform::web, SupportedPlatform::windows}) {
+        const QString name = QString::fromLatin1(platformName(platform));
+        DesktopRow row{platform};
+        row.icon = frame(current, name + QStringLiteral("Icon"), platformTitle(platform) + QStringLiteral(" icon"));
+        row.missing = new QLabel(QStringLiteral("not found"));
+        row.missing->setObjectName(name + QStringLiteral("IconMissing"));
+        row.current = frames(platformMark(platform), {row.icon}, current);
+        // The caption goes before the row's closing stretch.
+        static_cast<QHBoxLayout*>(row.current->layout())
+            ->insertWidget(2, desktopCaption(platform, row.missing, row.current), 0, Qt::AlignVCenter);
+        currentLayout->addWidget(row.current);
+        _desktop.push_back(row);
+    }
+    _noIcons = caption(QStringLiteral("No icon: Linux apps have none in the project"), current);
+    _noIcons->setObjectName(QStringLiteral("noIcons"));
+    _noIcons->setForegroundRole(QPalette::PlaceholderText);
+    _noIcons->setWordWrap(true);
+    currentLayout->addWidget(_noIcons);
 
     QWidget* replacement = share(this);
     auto* replacementLayout = new QHBoxLayout(replacement);
@@ -126,8 +172,19 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(8);
-    columnLayout->addWidget(frames(std::nullopt, {_preview, _previewDark, _previewTinted}, column));
-    columnLayout->addWidget(frames(std::nullopt, {_previewAdaptive, _previewRounded, _previewThemed}, column));
+    // The rows of the preview stand beside the rows of the current icons.
+    _previewIosRow = frames(std::nullopt, {_preview, _previewDark, _previewTinted}, column);
+    _previewAndroidRow = frames(std::nullopt, {_previewAdaptive, _previewRounded, _previewThemed}, column);
+    columnLayout->addWidget(_previewIosRow);
+    columnLayout->addWidget(_previewAndroidRow);
+    for (DesktopRow& row : _desktop) {
+        const QString name = QString::fromLatin1(platformName(row.platform));
+        row.preview =
+            frame(column, QStringLiteral("preview") + name.left(1).toUpper() + name.mid(1) + QStringLiteral("Icon"),
+                  QStringLiteral("Preview, ") + platformTitle(row.platform) + QStringLiteral(" icon"));
+        row.replacement = frames(std::nullopt, {row.preview}, column);
+        columnLayout->addWidget(row.replacement);
+    }
     columnLayout->addWidget(_choose, 0, Qt::AlignLeft);
     columnLayout->addWidget(_choosers, 0, Qt::AlignLeft);
     replacementLayout->addWidget(caption(QStringLiteral("Preview"), replacement), 0, Qt::AlignTop);
@@ -185,6 +242,19 @@ void AppIconsSection::showImages()
         frame->setImage(shown ? image : QImage());
     };
 
+    const auto has = [this](SupportedPlatform platform) {
+        return std::ranges::find(_props.platforms, platform) != _props.platforms.end();
+    };
+    const bool pending = _props.previewIcon.has_value();
+    _iosRow->setVisible(has(SupportedPlatform::ios));
+    _androidRow->setVisible(has(SupportedPlatform::android));
+    // Until a replacement is chosen, one empty frame stands for the preview.
+    _previewIosRow->setVisible(!pending || has(SupportedPlatform::ios));
+    _previewAndroidRow->setVisible(pending && has(SupportedPlatform::android));
+    showDesktopImages(imageOf(_props.previewIcon));
+    _noIcons->setVisible(has(SupportedPlatform::linuxDesktop) && !has(SupportedPlatform::ios) &&
+                         !has(SupportedPlatform::android) && _props.desktopIcons.empty());
+
     // iOS: the set's own images.
     const IosIconSet* set = _props.ios.get();
     const auto setFile = [&](const std::optional<std::string>& file) {
@@ -222,7 +292,6 @@ void AppIconsSection::showImages()
 
     // The replacement: every variant that the project will show.
     _preview->setImage(imageOf(_props.previewIcon));
-    const bool pending = _props.previewIcon.has_value();
     const IconVariantChoices& v = _props.variants;
     show(_previewDark, pending && (hasDark || v.dark),
          pending ? imageOf(v.dark ? std::optional<std::filesystem::path>(*v.dark) : _props.previewIcon) : QImage());
@@ -238,8 +307,7 @@ void AppIconsSection::showImages()
     } else {
         show(_previewTinted, false, {});
     }
-    const bool androidShown = _props.android != nullptr || !_props.ios;
-    if (pending && androidShown) {
+    if (pending && has(SupportedPlatform::android)) {
         const LauncherIconChoice choice = iconChoice(*_props.previewIcon, v);
         const QString key = QString::fromStdString(choice.image.string()) + QLatin1Char('|') + pathKey(v.background) +
                             QLatin1Char('|') + pathKey(v.monochrome);
@@ -255,6 +323,33 @@ void AppIconsSection::showImages()
         show(_previewAdaptive, false, {});
         show(_previewRounded, false, {});
         show(_previewThemed, false, {});
+    }
+}
+
+void AppIconsSection::showDesktopImages(const QImage& preview)
+{
+    // Each shows its own file, and the replacement as it is: the macOS set
+    // keeps the image's alpha, and the web's plain icons and the Windows
+    // frames are the image scaled.
+    for (DesktopRow& row : _desktop) {
+        const auto found =
+            std::ranges::find(_props.desktopIcons, row.platform, [](const auto& icon) { return icon.first; });
+        const bool shown = found != _props.desktopIcons.end();
+        row.current->setVisible(shown);
+        row.replacement->setVisible(shown && _props.previewIcon.has_value());
+        if (!shown) {
+            row.icon->setImage({});
+            row.preview->setImage({});
+            continue;
+        }
+        const DesktopIconFile& icon = found->second;
+        const QString path = QString::fromStdString(icon.path);
+        const QString title = platformTitle(row.platform) + QStringLiteral(" icon");
+        row.icon->setImage(icon.exists ? _cache.image(_props.projectDir / icon.path) : QImage());
+        row.icon->setToolTip(title + (icon.exists ? QStringLiteral(": ") : QStringLiteral(": no file at ")) + path);
+        row.missing->setVisible(!icon.exists);
+        row.missing->setToolTip(row.icon->toolTip());
+        row.preview->setImage(preview);
     }
 }
 

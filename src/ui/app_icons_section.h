@@ -5,11 +5,14 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "projects/project.h"
 #include "projects/project_edit.h"
 #include "ui/image_file_picker.h"
 
+class QLabel;
 class QPushButton;
 
 namespace lockstep {
@@ -24,16 +27,21 @@ class IconVariantChoosers;
 // as it will look under "Preview", with "Choose" and the variant choosers
 // folded below it (3 shares).
 //
-// Current icons: iOS, with its dark and tinted variants when the set has
-// them; Android, the adaptive icon composed as a launcher does (under a
-// circle and a rounded-square mask) next to the legacy bitmap, and the themed
-// icon when there is a monochrome layer; a project without an adaptive icon
-// shows its legacy bitmap. The preview shows the same for the chosen image
-// and variants. Files are decoded through the shared cache, and compositions
-// drawn by a worker, never on this thread; a frame stays empty while its
-// image is missing or cannot be decoded. "Choose" asks the picker for one
-// bmp, gif, jpeg, jpg or png file and hands the path on through iconChosen; a
-// cancelled dialog does nothing.
+// Current icons, a row for each platform the project has: iOS, with its dark
+// and tinted variants when the set has them; Android, the adaptive icon
+// composed as a launcher does (under a circle and a rounded-square mask) next
+// to the legacy bitmap, and the themed icon when there is a monochrome layer
+// (a project without an adaptive icon shows its legacy bitmap); macOS, the web
+// and Windows, each its icon file with the platform's name, and "not found"
+// when the file is not there (the frame's tooltip names the file either way).
+// Linux has no icon: a project of Linux alone says so. While a replacement is
+// pending, the preview shows a row beside each of those: the same for the
+// chosen image and variants, and the image as it is for macOS, the web and
+// Windows; until then, one empty frame. Files are decoded through the shared
+// cache, and compositions drawn by a worker, never on this thread; a frame
+// stays empty while its image is missing or cannot be decoded. "Choose" asks
+// the picker for one bmp, gif, jpeg, jpg or png file and hands the path on
+// through iconChosen; a cancelled dialog does nothing.
 class AppIconsSection final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppIconsSection)
@@ -48,6 +56,10 @@ public:
         std::shared_ptr<const AndroidIconResolution> android;
         std::shared_ptr<const IosIconSet> ios;
         IconVariantChoices variants;
+        // The platforms the project has, in their order.
+        std::vector<SupportedPlatform> platforms = {SupportedPlatform::ios, SupportedPlatform::android};
+        // Where each desktop and web platform keeps its icon, relative to projectDir.
+        std::vector<std::pair<SupportedPlatform, DesktopIconFile>> desktopIcons;
     };
 
     // `cache` must outlive the section.
@@ -68,13 +80,30 @@ signals:
     void variantChosen(IconVariant variant, const std::optional<std::string>& value);
 
 private:
+    // A desktop or web platform's current icon and its preview.
+    struct DesktopRow {
+        SupportedPlatform platform;
+        QWidget* current;
+        IconFrame* icon;
+        QLabel* missing;
+        QWidget* replacement;
+        IconFrame* preview;
+    };
+
     void choose();
     void showImages();
+    void showDesktopImages(const QImage& preview);
 
     IconImageCache& _cache;
     IconPreviewRenderer* _renderer;
     ImageFilePicker _picker;
     Props _props;
+    QWidget* _iosRow = nullptr;
+    QWidget* _androidRow = nullptr;
+    QLabel* _noIcons = nullptr;
+    QWidget* _previewIosRow = nullptr;
+    QWidget* _previewAndroidRow = nullptr;
+    std::vector<DesktopRow> _desktop;
     IconFrame* _ios;
     IconFrame* _iosDark;
     IconFrame* _iosTinted;

@@ -14,6 +14,18 @@ QImage decode(const QString& file)
 {
     QImageReader reader(file);
     reader.setAutoTransform(true);
+    // An icon file holds one image per size, the smallest often first: the largest is shown.
+    if (reader.format() == "ico" && reader.imageCount() > 1) {
+        int largest = 0;
+        int side = 0;
+        for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
+            if (reader.size().width() > side) {
+                side = reader.size().width();
+                largest = i;
+            }
+        }
+        reader.jumpToImage(largest);
+    }
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > maximumSide || size.height() > maximumSide))
         return {};

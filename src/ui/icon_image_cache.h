@@ -14,7 +14,8 @@ namespace lockstep {
 // size and modification time: asking again for an unchanged file costs one
 // metadata look-up, and a file rewritten on disk (by a save that regenerated the
 // icons) is decoded anew. Decoding runs on the cache's own worker thread, never
-// on the caller's; imageReady tells when an image has arrived.
+// on the caller's; imageReady tells when an image has arrived. Of an icon file
+// that holds several sizes, the largest image is the one kept.
 class IconImageCache final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IconImageCache)

@@ -460,6 +460,11 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     std::optional<std::filesystem::path> androidIcon = fileOf(p.androidIconImage());
     if (p.androidIcon() && p.androidIcon()->icon && p.androidIcon()->icon->legacy())
         androidIcon = directory / *p.androidIcon()->icon->legacy();
+    std::vector<std::pair<SupportedPlatform, DesktopIconFile>> desktopIcons;
+    for (const SupportedPlatform platform : p.supportedPlatforms()) {
+        if (std::optional<DesktopIconFile> icon = p.desktopIcon(platform))
+            desktopIcons.emplace_back(platform, std::move(*icon));
+    }
     _icons->setProps({
         .iosIcon = iosIcon,
         .androidIcon = androidIcon,
@@ -468,6 +473,8 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .android = p.androidIcon(),
         .ios = p.iosIconSet(),
         .variants = p.iconVariants(),
+        .platforms = p.supportedPlatforms(),
+        .desktopIcons = std::move(desktopIcons),
     });
     _visibleVersion->setProps({
         .ownPlatformValues = !values.visibleVersion.fromPubspec,

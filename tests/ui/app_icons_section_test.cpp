@@ -45,6 +45,9 @@ private slots:
     void iconsSectionControlsHaveTheirAccessibleNames();
     void adaptiveIconsAreShownAsLaunchersDrawThem();
     void variantChoosersAreReachedByKeyboardAndHandOnTheirChoices();
+    void onlyThePlatformsOfTheProjectHaveARow_data();
+    void onlyThePlatformsOfTheProjectHaveARow();
+    void desktopIconsShowTheirFileOrWhichFileIsMissing();
 };
 
 void AppIconsSectionTest::iconsAreScaledDownToFitAndCentred_data()
@@ -285,6 +288,100 @@ void AppIconsSectionTest::variantChoosersAreReachedByKeyboardAndHandOnTheirChoic
     // Without a replacement the variants have nothing to go with.
     section.setProps({});
     QVERIFY(!child<QWidget>(section, "variants")->isEnabled());
+}
+
+void AppIconsSectionTest::onlyThePlatformsOfTheProjectHaveARow_data()
+{
+    QTest::addColumn<QString>("names");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("six") << "ios android macos web windows linux"
+                         << QStringList{"iosIcon", "androidIcon", "macosIcon", "webIcon", "windowsIcon"};
+    QTest::newRow("desktop only") << "macos windows linux" << QStringList{"macosIcon", "windowsIcon"};
+    QTest::newRow("Android and the web") << "android web" << QStringList{"androidIcon", "webIcon"};
+    QTest::newRow("Linux alone: says it has none") << "linux" << QStringList{"noIcons"};
+}
+
+void AppIconsSectionTest::onlyThePlatformsOfTheProjectHaveARow()
+{
+    QFETCH(QString, names);
+    QFETCH(QStringList, shown);
+
+    std::vector<SupportedPlatform> platforms;
+    for (const SupportedPlatform platform : allPlatforms) {
+        if (names.split(QLatin1Char(' ')).contains(QLatin1String(platformName(platform))))
+            platforms.push_back(platform);
+    }
+    AppIconsSection::Props props;
+    props.platforms = platforms;
+    for (const SupportedPlatform platform : platforms) {
+        if (platform != SupportedPlatform::ios && platform != SupportedPlatform::android &&
+            platform != SupportedPlatform::linuxDesktop)
+            props.desktopIcons.push_back({platform, {std::string(platformName(platform)) + "/icon.png", false}});
+    }
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    section.setProps(props);
+    for (const char* name : {"iosIcon", "androidIcon", "macosIcon", "webIcon", "windowsIcon", "noIcons"})
+        QVERIFY2(child<QWidget>(section, name)->isVisibleTo(&section) == shown.contains(QLatin1String(name)), name);
+}
+
+void AppIconsSectionTest::desktopIconsShowTheirFileOrWhichFileIsMissing()
+{
+    // macOS and the web have their files, Windows's is not there.
+    TempProject folder;
+    const std::string macos = "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_1024.png";
+    const std::string web = "web/icons/Icon-192.png";
+    const std::string windows = "windows/runner/resources/app_icon.ico";
+    QDir().mkpath(filePath(folder, "macos/Runner/Assets.xcassets/AppIcon.appiconset"));
+    QDir().mkpath(filePath(folder, "web/icons"));
+    writeImage(filePath(folder, macos.c_str()), 128, 128, Qt::red);
+    writeImage(filePath(folder, web.c_str()), 192, 192, Qt::green);
+    // The replacement: blue with a transparent corner.
+    QImage replacement(64, 64, QImage::Format_ARGB32);
+    replacement.fill(Qt::blue);
+    replacement.setPixelColor(0, 0, Qt::transparent);
+    QVERIFY(replacement.save(filePath(folder, "new.png")));
+
+    AppIconsSection::Props props;
+    props.projectDir = folder.dir();
+    props.platforms = {SupportedPlatform::ios, SupportedPlatform::macos, SupportedPlatform::web,
+                       SupportedPlatform::windows};
+    props.desktopIcons = {{SupportedPlatform::macos, {macos, true}},
+                          {SupportedPlatform::web, {web, true}},
+                          {SupportedPlatform::windows, {windows, false}}};
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    section.setProps(props);
+    section.show();
+
+    QTRY_COMPARE(cornerColour(child<IconFrame>(section, "macosIcon")), QColor(Qt::red));
+    QTRY_COMPARE(cornerColour(child<IconFrame>(section, "webIcon")), QColor(Qt::green));
+    auto* missing = child<IconFrame>(section, "windowsIcon");
+    QVERIFY(missing->isVisible());
+    QVERIFY(missing->image().isNull());
+    QCOMPARE(missing->toolTip(), QStringLiteral("Windows icon: no file at ") + QString::fromStdString(windows));
+    QVERIFY(child<QWidget>(section, "windowsIconMissing")->isVisible());
+    QVERIFY(!child<QWidget>(section, "macosIconMissing")->isVisible());
+    QCOMPARE(child<IconFrame>(section, "macosIcon")->toolTip(),
+             QStringLiteral("macOS icon: ") + QString::fromStdString(macos));
+
+    // Nothing chosen: no preview beside them. Chosen: the image as it is, alpha and all, on each.
+    const QStringList previews = {"previewMacosIcon", "previewWebIcon", "previewWindowsIcon"};
+    for (const QString& name : previews)
+        QVERIFY(!child<QWidget>(section, name.toLatin1().constData())->isVisible());
+    props.previewIcon = folder.path("new.png");
+    section.setProps(props);
+    for (const QString& name : previews) {
+        auto* preview = child<IconFrame>(section, name.toLatin1().constData());
+        QVERIFY(preview->isVisible());
+        QTRY_VERIFY(!preview->image().isNull());
+        QCOMPARE(preview->image().pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(preview->image().pixelColor(32, 32), QColor(Qt::blue));
+    }
+    // Beside the rows of the current icons.
+    QCOMPARE(child<QWidget>(section, "previewWindowsIcon")->mapTo(&section, QPoint()).y(),
+             missing->mapTo(&section, QPoint()).y());
 }
 
 QTEST_MAIN(AppIconsSectionTest)

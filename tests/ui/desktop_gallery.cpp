@@ -1,19 +1,25 @@
 // The desktop window in the states that are worth looking at, for screenshots:
-// desktop_gallery [--dark] home|review|banner|platforms [SECONDS]
+// desktop_gallery [--dark] home|review|banner|platforms|icons [SECONDS]
 // "home": the home pane with recent projects, one of them gone; "review": the
 // review of pending edits; "banner": a file changed on disk under pending
 // edits; "platforms": a project of six platforms, its name and id fields
-// separate. The window stays up for SECONDS (default 20), then the program ends.
+// separate; "icons": the same project with its icons (the web's file missing)
+// and a replacement chosen. The window stays up for SECONDS (default 20), then
+// the program ends.
 // Projects are copies of the hand-written fixture in a temporary folder.
+#include "fs/icons/desktop_icon_plan.h"
 #include "projects/available_projects.h"
 #include "projects/recent_projects.h"
+#include "ui/app_icons_section.h"
 #include "ui/linked_text_field.h"
 #include "ui/main_window.h"
 #include "ui/sidebar_delegate.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
@@ -59,6 +65,34 @@ QLineEdit* input(QWidget* window, const QString& name)
     return nullptr;
 }
 
+// A made-up icon: a rounded square of `colour` with a white ring, on a
+// transparent background.
+std::string iconPng(int edge, const QColor& colour)
+{
+    QImage image(edge, edge, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(edge * 0.08, edge * 0.08, edge * 0.84, edge * 0.84), edge * 0.2, edge * 0.2);
+    painter.setPen(QPen(Qt::white, edge * 0.08));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(QRectF(edge * 0.3, edge * 0.3, edge * 0.4, edge * 0.4));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
+void writeFile(const fs::path& file, const std::string& bytes)
+{
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
 void replaceIn(const fs::path& file, const std::string& from, const std::string& to)
 {
     std::ifstream in(file, std::ios::binary);
@@ -98,8 +132,19 @@ int main(int argc, char** argv)
     const QString gone = QString::fromStdString((base / "old" / "checkout" / "shop").string());
     recent.noteOpened(gone);
     QStringList open = {QString::fromStdString(mobile.string()), QString::fromStdString(web.string())};
-    if (scene == QStringLiteral("platforms"))
+    const bool sixPlatforms = scene == QStringLiteral("platforms") || scene == QStringLiteral("icons");
+    if (sixPlatforms)
         open.append(QString::fromStdString(six.string()));
+    if (scene == QStringLiteral("icons")) {
+        writeFile(six / "ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-1024x1024@1x.png",
+                  iconPng(256, QColor(30, 120, 220)));
+        writeFile(six / "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png", iconPng(192, QColor(40, 160, 90)));
+        writeFile(six / "macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_1024.png",
+                  iconPng(256, QColor(120, 70, 200)));
+        writeFile(six / "windows/runner/resources/app_icon.ico",
+                  encodeIco({{16, iconPng(16, QColor(220, 120, 30))}, {256, iconPng(256, QColor(220, 120, 30))}}));
+        writeFile(base / "new-icon.png", iconPng(256, QColor(210, 50, 80)));
+    }
     recent.setOpenFolders(open);
 
     AvailableProjects projects;
@@ -113,7 +158,7 @@ int main(int argc, char** argv)
     auto* sidebar = window.findChild<QListWidget*>(QStringLiteral("sidebar"));
     waitFor([&] { return sidebar->count() == open.size() + 1; });
 
-    if (scene == QStringLiteral("platforms")) {
+    if (sixPlatforms) {
         window.resize(1000, 1000);
         for (int row = 0; row < sidebar->count(); ++row) {
             const QListWidgetItem* item = sidebar->item(row);
@@ -123,9 +168,15 @@ int main(int argc, char** argv)
         }
         QTest::qWait(100);
         auto* pane = window.findChild<QStackedWidget*>()->currentWidget();
-        for (LinkedTextField* field : pane->findChildren<LinkedTextField*>()) {
-            if (!field->isExpanded() && field->isVisibleTo(&window))
-                QTest::mouseClick(field->findChild<QWidget*>(QStringLiteral("toggle")), Qt::LeftButton);
+        if (scene == QStringLiteral("icons")) {
+            auto* icons = pane->findChild<AppIconsSection*>();
+            icons->setFilePicker([&](QWidget*, const QString&) { return std::optional(base / "new-icon.png"); });
+            QTest::mouseClick(icons->findChild<QPushButton*>(QStringLiteral("choose")), Qt::LeftButton);
+        } else {
+            for (LinkedTextField* field : pane->findChildren<LinkedTextField*>()) {
+                if (!field->isExpanded() && field->isVisibleTo(&window))
+                    QTest::mouseClick(field->findChild<QWidget*>(QStringLiteral("toggle")), Qt::LeftButton);
+            }
         }
     } else if (scene != QStringLiteral("home")) {
         window.select(1);

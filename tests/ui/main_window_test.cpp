@@ -6,16 +6,19 @@
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/pubspec_yaml.h"
+#include "fs/icons/desktop_icon_plan.h"
 #include "projects/available_projects.h"
 #include "projects/shown_values.h"
 #include "ui/app_icons_section.h"
 #include "ui/field_input.h"
+#include "ui/icon_frame.h"
 #include "ui/main_window.h"
 #include "ui/project_settings_form.h"
 #include "ui/tri_source_text_field.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QImage>
@@ -331,6 +334,38 @@ private slots:
         QVERIFY(firstProject(f.projects).iosIconImage());
         QCOMPARE(QImage(QString::fromStdString(firstProject(f.projects).androidIconImage()->file.string())).size(),
                  QSize(192, 192));
+    }
+
+    void sixPlatformsShowEachItsOwnIcon()
+    {
+        TempProject six("sixplatforms");
+        const auto png = [](int edge, const QColor& colour) {
+            QImage image(edge, edge, QImage::Format_ARGB32);
+            image.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            return bytes.toStdString();
+        };
+        six.write("macos/Runner/Assets.xcassets/AppIcon.appiconset/app_icon_1024.png", png(128, Qt::red));
+        six.write("web/icons/Icon-192.png", png(192, Qt::green));
+        // Its small image first, as icon files often hold them: the large one is shown.
+        six.write("windows/runner/resources/app_icon.ico",
+                  encodeIco({{16, png(16, Qt::blue)}, {64, png(64, Qt::yellow)}}));
+
+        Fixture f;
+        f.open(six.path());
+        auto* icons = f.window.findChild<QStackedWidget*>()->currentWidget()->findChild<AppIconsSection*>();
+        const auto image = [icons](const char* name) {
+            return icons->findChild<IconFrame*>(QLatin1String(name))->image();
+        };
+        QTRY_VERIFY(!image("windowsIcon").isNull());
+        QCOMPARE(image("windowsIcon").size(), QSize(64, 64));
+        QCOMPARE(image("windowsIcon").pixelColor(0, 0), QColor(Qt::yellow));
+        QTRY_COMPARE(image("macosIcon").pixelColor(0, 0), QColor(Qt::red));
+        QTRY_COMPARE(image("webIcon").pixelColor(0, 0), QColor(Qt::green));
+        QVERIFY(icons->findChild<QWidget*>(QStringLiteral("iosIcon"))->isVisibleTo(icons));
     }
 };
 
