@@ -15,6 +15,7 @@
 #include "fs/access/line_settings_file.h"
 #include "fs/access/linux_files.h"
 #include "fs/access/macos_app_info.h"
+#include "fs/access/macos_info_plist.h"
 #include "fs/access/macos_xcode_project.h"
 #include "fs/access/pubspec_yaml.h"
 #include "fs/access/text_file.h"
@@ -144,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!isValidUtf8(text) || !isValidUtf8(value))
         return 0;
 
-    switch (data[0] % 19) {
+    switch (data[0] % 20) {
     case 0:
         load<PubspecYaml>(
             text, PubspecYaml::fromYaml, [&](const PubspecYaml& r) { return r.edit(r.versionNumber(), value); },
@@ -214,6 +215,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 return MacosXcodeProject::fromPbxproj(std::move(content), "com.example.app");
             },
             [&](const MacosXcodeProject& r) { return r.edit(value, std::nullopt); }, CommentSyntax::none);
+        break;
+    case 19:
+        load<MacosInfoPlist>(
+            text, MacosInfoPlist::fromXml, [&](const MacosInfoPlist& r) { return r.edit(value); }, CommentSyntax::xml);
         break;
     default:
         load<AndroidManifest>(

@@ -18,7 +18,7 @@ constexpr const char* help =
     "  --name NAME                  app name, every platform the project has\n"
     "  --android-name NAME          android:label only\n"
     "  --ios-name NAME              CFBundleDisplayName only\n"
-    "  --macos-name NAME            macOS PRODUCT_NAME only\n"
+    "  --macos-name NAME            macOS PRODUCT_NAME (or display name) only\n"
     "  --web-name NAME              web manifest name only\n"
     "  --windows-name NAME          Windows ProductName only\n"
     "  --linux-name NAME            Linux window title only\n"

@@ -5,6 +5,7 @@
 #include "fs/access/line_settings_file.h"
 #include "fs/access/linux_files.h"
 #include "fs/access/macos_app_info.h"
+#include "fs/access/macos_info_plist.h"
 #include "fs/access/macos_xcode_project.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/text_file.h"
@@ -68,8 +69,8 @@ std::vector<const SettingsRecord*> DesktopFiles::records() const
 {
     std::vector<const SettingsRecord*> out;
     for (const SettingsRecord* record : std::initializer_list<const SettingsRecord*>{
-             macosAppInfo.get(), macosXcodeProject.get(), webManifest.get(), webIndexHtml.get(), windowsRunnerRc.get(),
-             windowsMainCpp.get(), linuxCmakeLists.get(), linuxApplication.get()}) {
+             macosAppInfo.get(), macosInfoPlist.get(), macosXcodeProject.get(), webManifest.get(), webIndexHtml.get(),
+             windowsRunnerRc.get(), windowsMainCpp.get(), linuxCmakeLists.get(), linuxApplication.get()}) {
         if (record)
             out.push_back(record);
     }
@@ -95,12 +96,23 @@ void loadDesktopPlatform(const std::string& projectDir, SupportedPlatform platfo
 {
     DesktopFiles read = files;
     switch (platform) {
-    case SupportedPlatform::macos:
+    case SupportedPlatform::macos: {
         read.macosAppInfo = load(projectDir, MacosAppInfo::description());
+        // The property list is read when it is there; one that cannot be read
+        // may hold the name the app shows, so it sets the platform aside.
+        std::error_code ec;
+        if (std::filesystem::exists(std::filesystem::path(projectDir) / MacosInfoPlist::filePath, ec) || ec) {
+            try {
+                read.macosInfoPlist = MacosInfoPlist::fromXml(readShared(projectDir, MacosInfoPlist::filePath));
+            } catch (const NotFoundError&) {
+                // No name of its own: PRODUCT_NAME is the one shown.
+            }
+        }
         read.macosXcodeProject =
             MacosXcodeProject::fromPbxproj(readShared(projectDir, MacosXcodeProject::filePath),
                                            read.macosAppInfo->value(MacosAppInfo::bundleId).loaded);
         break;
+    }
     case SupportedPlatform::web:
         read.webManifest = load(projectDir, WebManifest::description());
         read.webIndexHtml = load(projectDir, WebIndexHtml::description());
@@ -213,7 +225,10 @@ std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, Su
 std::optional<std::string> desktopAppName(const DesktopFiles& files, SupportedPlatform platform)
 {
     switch (platform) {
-    case SupportedPlatform::macos: return shownValue(files.macosAppInfo.get(), MacosAppInfo::productName);
+    case SupportedPlatform::macos:
+        if (files.macosInfoPlist)
+            return files.macosInfoPlist->value(0).shown();
+        return shownValue(files.macosAppInfo.get(), MacosAppInfo::productName);
     case SupportedPlatform::web: return shownValue(files.webManifest.get(), WebManifest::name);
     case SupportedPlatform::windows: return shownValue(files.windowsRunnerRc.get(), WindowsRunnerRc::productName);
     case SupportedPlatform::linuxDesktop:
@@ -229,7 +244,7 @@ std::optional<std::string> desktopAppName(const DesktopFiles& files, SupportedPl
 std::string desktopAppNameKey(const DesktopFiles& files, SupportedPlatform platform)
 {
     switch (platform) {
-    case SupportedPlatform::macos: return "PRODUCT_NAME";
+    case SupportedPlatform::macos: return files.macosInfoPlist ? "CFBundleDisplayName" : "PRODUCT_NAME";
     case SupportedPlatform::web: return "name";
     case SupportedPlatform::windows: return "ProductName";
     case SupportedPlatform::linuxDesktop:
@@ -272,11 +287,20 @@ DesktopFiles withDesktopAppName(DesktopFiles files, SupportedPlatform platform, 
         if (!files.macosAppInfo)
             break;
         {
-            const std::string old = files.macosAppInfo->value(MacosAppInfo::productName).loaded;
+            const std::string oldProduct = files.macosAppInfo->value(MacosAppInfo::productName).loaded;
+            // A display name of the app's own is the name shown; PRODUCT_NAME
+            // then repeats it only where it held the same name.
+            std::string old = oldProduct;
+            if (files.macosInfoPlist) {
+                old = files.macosInfoPlist->value(0).loaded;
+                files.macosInfoPlist = files.macosInfoPlist->edit(name);
+            }
+            if (oldProduct != old)
+                break;
             files.macosAppInfo = files.macosAppInfo->edit({name, std::nullopt});
             // The bundle the Xcode project builds carries the name where it carried the old one.
             const SettingValue& product = files.macosXcodeProject->value(MacosXcodeProject::productName);
-            if (product.isFound() && product.loaded == old)
+            if (product.isFound() && product.loaded == oldProduct)
                 files.macosXcodeProject = files.macosXcodeProject->edit(std::nullopt, name);
         }
         break;

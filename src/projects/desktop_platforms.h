@@ -12,6 +12,7 @@
 namespace lockstep {
 
 class DescribedFile;
+class MacosInfoPlist;
 class MacosXcodeProject;
 class SettingsRecord;
 
@@ -19,6 +20,8 @@ class SettingsRecord;
 // platform's records are present exactly when the platform was read.
 struct DesktopFiles {
     std::shared_ptr<const DescribedFile> macosAppInfo;
+    // Present only when the property list holds a display name of the app's own.
+    std::shared_ptr<const MacosInfoPlist> macosInfoPlist;
     std::shared_ptr<const MacosXcodeProject> macosXcodeProject;
     std::shared_ptr<const DescribedFile> webManifest;
     std::shared_ptr<const DescribedFile> webIndexHtml;
@@ -61,8 +64,9 @@ struct DesktopIconFile {
 // expected. Nothing for Linux, whose template has no icon.
 std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, SupportedPlatform platform);
 
-// The name the platform shows, and where: PRODUCT_NAME, the manifest's name,
-// ProductName, the window title. Nothing for a platform not read.
+// The name the platform shows, and where: PRODUCT_NAME (or the macOS
+// property list's display name of its own), the manifest's name, ProductName,
+// the window title. Nothing for a platform not read.
 std::optional<std::string> desktopAppName(const DesktopFiles& files, SupportedPlatform platform);
 // The key of that name in its file.
 std::string desktopAppNameKey(const DesktopFiles& files, SupportedPlatform platform);

@@ -303,3 +303,69 @@ TEST(DesktopPlatforms, EachIconIsTheFileThePlatformsOwnFilesName)
         EXPECT_EQ(icon && icon->exists, c.exists) << c.name;
     }
 }
+
+namespace {
+
+// The macOS property list of the desktop-only project, with a display name.
+std::string macosPlist(const std::string& displayName)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<key>CFBundleName</key>\n\t<string>$(PRODUCT_NAME)</string>\n"
+           "\t<key>CFBundleDisplayName</key>\n\t<string>" +
+           displayName + "</string>\n</dict>\n</plist>\n";
+}
+
+}  // namespace
+
+TEST(DesktopPlatforms, AMacosDisplayNameOfItsOwnIsTheNameShownAndPRODUCT_NAMEFollowsOnlyWhereItHeldIt)
+{
+    // PRODUCT_NAME is "Ledger Pro"; each project's list is given a display
+    // name, then every macOS name becomes "Books & Co".
+    const struct {
+        const char* name;
+        std::string written;  // the display name as the list holds it
+        std::string shown;
+        std::string key;
+        std::string saved;  // the display name as the save leaves it
+        bool productFollows;
+    } cases[] = {
+        {"the same name as PRODUCT_NAME", "Ledger Pro", "Ledger Pro", "CFBundleDisplayName", "Books &amp; Co", true},
+        {"a name of its own", "Ledger &amp; Co", "Ledger & Co", "CFBundleDisplayName", "Books &amp; Co", false},
+        {"a reference to PRODUCT_NAME", "$(PRODUCT_NAME)", "Ledger Pro", "PRODUCT_NAME", "$(PRODUCT_NAME)", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempProject desktop("desktoponly");
+        desktop.write("macos/Runner/Info.plist", macosPlist(c.written));
+        const std::string appInfo = desktop.read("macos/Runner/Configs/AppInfo.xcconfig");
+        const std::string pbxproj = desktop.read("macos/Runner.xcodeproj/project.pbxproj");
+        const auto project = open(desktop);
+        EXPECT_EQ(shownValues(*project).appName.macos, c.shown);
+        EXPECT_EQ(desktopAppNameKey(project->desktop(), SupportedPlatform::macos), c.key);
+
+        const auto saved = saveProject(*applyEdit(*project, AppNameEdit{"Books & Co", EditTarget::macos}));
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(shownValues(*saved).appName.macos, "Books & Co");
+        EXPECT_EQ(desktop.read("macos/Runner/Info.plist"), macosPlist(c.saved));
+        if (c.productFollows) {
+            EXPECT_EQ(desktop.read("macos/Runner/Configs/AppInfo.xcconfig"),
+                      replaced(appInfo, {{"= Ledger Pro\n", "= Books & Co\n"}}));
+            EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("path = \"Books & Co.app\";"),
+                      std::string::npos);
+        } else {
+            EXPECT_EQ(desktop.read("macos/Runner/Configs/AppInfo.xcconfig"), appInfo);
+            EXPECT_EQ(desktop.read("macos/Runner.xcodeproj/project.pbxproj"), pbxproj);
+        }
+        EXPECT_EQ(shownValues(*open(desktop)).appName.macos, "Books & Co");
+    }
+
+    // A list that is there but cannot be read may hold the name shown: macOS
+    // is set aside with the reason, the other platforms open.
+    TempProject desktop("desktoponly");
+    std::filesystem::create_directories(desktop.path("macos/Runner/Info.plist"));
+    const auto project = open(desktop);
+    EXPECT_FALSE(project->supports(SupportedPlatform::macos));
+    EXPECT_TRUE(project->supports(SupportedPlatform::windows));
+    ASSERT_EQ(project->unreadablePlatforms().size(), 1u);
+    EXPECT_EQ(project->unreadablePlatforms()[0].reason, "cannot read macos/Runner/Info.plist: Is a directory");
+}

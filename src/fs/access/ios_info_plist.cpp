@@ -35,15 +35,38 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// What follows a key: the element after it, past blanks and comments.
-struct KeyRead {
-    size_t keyBegin = 0;
-    std::optional<PlistPlace> place;  // none when that element is no string
+// What one read of the file found for each setting: whether its key stands
+// there and the string after it.
+struct PlistScan {
+    std::array<std::optional<PlistKey>, slotCount> keys;
+    std::array<std::optional<SettingValue>, slotCount> fields;
 };
 
-// The first key outside comments, and the string after it when the element
-// that follows it is one: <string>text</string>, or an empty <string/>.
-std::optional<KeyRead> readKey(std::string_view text, std::string_view key, const CommentRanges& comments)
+PlistScan scan(std::string_view text, std::string_view nameKey, const CommentRanges& comments)
+{
+    PlistScan found;
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        found.keys[slot] = findPlistKey(text, slot == displayNameSlot ? nameKey : keys[slot], comments);
+        if (found.keys[slot] && found.keys[slot]->place) {
+            const PlistPlace& place = *found.keys[slot]->place;
+            const std::string_view raw =
+                place.empty ? std::string_view() : text.substr(place.begin, place.end - place.begin);
+            found.fields[slot] = SettingValue::read(raw, place.begin, Escaping::xmlText);
+        }
+    }
+    return found;
+}
+
+size_t lineStartOf(std::string_view text, size_t offset)
+{
+    const size_t newline = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
+    return newline == std::string_view::npos ? 0 : newline + 1;
+}
+
+}  // namespace
+
+// The string is <string>text</string>, or an empty <string/>.
+std::optional<PlistKey> findPlistKey(std::string_view text, std::string_view key, const CommentRanges& comments)
 {
     size_t at = 0;
     while ((at = text.find(key, at)) != std::string_view::npos) {
@@ -51,7 +74,7 @@ std::optional<KeyRead> readKey(std::string_view text, std::string_view key, cons
             at += key.size();
             continue;
         }
-        KeyRead read{at, std::nullopt};
+        PlistKey read{at, std::nullopt};
         size_t next = at + key.size();
         for (;;) {
             while (next < text.size() && isBlank(text[next]))
@@ -78,36 +101,6 @@ std::optional<KeyRead> readKey(std::string_view text, std::string_view key, cons
     }
     return std::nullopt;
 }
-
-// What one read of the file found for each setting: whether its key stands
-// there and the string after it.
-struct PlistScan {
-    std::array<std::optional<KeyRead>, slotCount> keys;
-    std::array<std::optional<SettingValue>, slotCount> fields;
-};
-
-PlistScan scan(std::string_view text, std::string_view nameKey, const CommentRanges& comments)
-{
-    PlistScan found;
-    for (size_t slot = 0; slot < slotCount; ++slot) {
-        found.keys[slot] = readKey(text, slot == displayNameSlot ? nameKey : keys[slot], comments);
-        if (found.keys[slot] && found.keys[slot]->place) {
-            const PlistPlace& place = *found.keys[slot]->place;
-            const std::string_view raw =
-                place.empty ? std::string_view() : text.substr(place.begin, place.end - place.begin);
-            found.fields[slot] = SettingValue::read(raw, place.begin, Escaping::xmlText);
-        }
-    }
-    return found;
-}
-
-size_t lineStartOf(std::string_view text, size_t offset)
-{
-    const size_t newline = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
-    return newline == std::string_view::npos ? 0 : newline + 1;
-}
-
-}  // namespace
 
 IosInfoPlist::IosInfoPlist(Passkey, std::string_view path, std::shared_ptr<const std::string> content,
                            std::vector<SettingValue> values, std::array<PlistPlace, 3> places,

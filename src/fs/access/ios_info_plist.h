@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/comment_ranges.h"
 #include "fs/access/settings_record.h"
 
 #include <array>
@@ -18,6 +19,15 @@ struct PlistPlace {
     size_t end = 0;
     bool empty = false;  // an empty <string/> element
 };
+
+// A key of a property list ("<key>CFBundleDisplayName</key>") as a load finds
+// it: the first one outside comments, and the string that follows it, past
+// blanks and comments, when the element there is one.
+struct PlistKey {
+    size_t keyBegin = 0;
+    std::optional<PlistPlace> place;  // none when that element is no string
+};
+std::optional<PlistKey> findPlistKey(std::string_view text, std::string_view key, const CommentRanges& comments);
 
 // The iOS app's property list: CFBundleDisplayName, CFBundleShortVersionString
 // and CFBundleVersion. A key's value is the element that follows it (on its

@@ -2,6 +2,7 @@
 #include "fs/access/line_settings_file.h"
 #include "fs/access/linux_files.h"
 #include "fs/access/macos_app_info.h"
+#include "fs/access/macos_info_plist.h"
 #include "fs/access/macos_xcode_project.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/web_files.h"
@@ -351,4 +352,65 @@ TEST(MacosXcodeProject, IdsThatHeldTheBuildSettingsIdFollowItKeepingTheirSuffixe
     EXPECT_EQ(edited->readBackProblems(broken).front().message(),
               "cannot write PRODUCT_BUNDLE_IDENTIFIER \"org.example.shop\" to macos/Runner.xcodeproj/project.pbxproj: "
               "would not be found in the file again");
+}
+
+namespace {
+
+// The macOS property list with a display name of its own between a bundle
+// name that refers to PRODUCT_NAME and an empty string; a display name in a
+// comment is not there.
+std::string macosPlist(const std::string& displayName)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+           "\t<!-- <key>CFBundleDisplayName</key><string>Old</string> -->\n"
+           "\t<key>CFBundleName</key>\n\t<string>$(PRODUCT_NAME)</string>\n"
+           "\t<key>CFBundleDisplayName</key>\n\t<string>" +
+           displayName +
+           "</string>\n"
+           "\t<key>CFBundleIconFile</key>\n\t<string></string>\n</dict>\n</plist>\n";
+}
+
+std::shared_ptr<const MacosInfoPlist> macosInfoPlist(std::string text)
+{
+    return MacosInfoPlist::fromXml(std::make_shared<const std::string>(std::move(text)));
+}
+
+}  // namespace
+
+TEST(MacosInfoPlist, ADisplayNameOfItsOwnIsReadAndRewrittenInPlace)
+{
+    const auto record = macosInfoPlist(macosPlist("Tom &amp; Jerry"));
+    EXPECT_EQ(record->value(0).shown(), "Tom & Jerry");
+    const auto edited = record->edit("Caf\xC3\xA9 <Noir> & Co");
+    EXPECT_EQ(edited->updatedContent(), macosPlist("Caf\xC3\xA9 &lt;Noir&gt; &amp; Co"));
+    EXPECT_TRUE(edited->problems().empty());
+    EXPECT_TRUE(edited->readBackProblems(edited->updatedContent()).empty());
+    EXPECT_EQ(macosInfoPlist(edited->updatedContent())->value(0).shown(), "Caf\xC3\xA9 <Noir> & Co");
+
+    const struct {
+        std::string name;
+        std::string message;
+    } refused[] = {
+        {"", "cannot write CFBundleDisplayName \"\" to macos/Runner/Info.plist: cannot be empty"},
+        {"$(PRODUCT_NAME)", "cannot write CFBundleDisplayName \"$(PRODUCT_NAME)\" to macos/Runner/Info.plist: cannot "
+                            "contain $( or ${: a build reads a setting there"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const auto wrong = record->edit(r.name);
+        ASSERT_EQ(wrong->problems().size(), 1u);
+        EXPECT_EQ(wrong->problems().front().message(), r.message);
+    }
+}
+
+TEST(MacosInfoPlist, NoDisplayNameOfItsOwn)
+{
+    for (const std::string& text :
+         {macosPlist("$(PRODUCT_NAME)"), macosPlist("${PRODUCT_NAME} Beta"), macosPlist(""),
+          std::string("<plist><dict><!-- <key>CFBundleDisplayName</key><string>Old</string> -->\n"
+                      "<key>CFBundleName</key><string>Ledger</string></dict></plist>"),
+          std::string("<plist><dict><key>CFBundleDisplayName</key><array/></dict></plist>")}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(macosInfoPlist(text), NotFoundError);
+    }
 }
