@@ -144,6 +144,23 @@ void loadDesktopPlatform(const std::string& projectDir, SupportedPlatform platfo
     files = std::move(read);
 }
 
+std::vector<std::string> desktopPlatformFiles(SupportedPlatform platform)
+{
+    switch (platform) {
+    case SupportedPlatform::macos:
+        return {std::string(MacosAppInfo::filePath), std::string(MacosXcodeProject::filePath)};
+    case SupportedPlatform::web: return {std::string(WebManifest::filePath), std::string(WebIndexHtml::filePath)};
+    case SupportedPlatform::windows:
+        return {std::string(WindowsRunnerRc::filePath), std::string(WindowsMainCpp::filePath)};
+    case SupportedPlatform::linuxDesktop:
+        return {std::string(LinuxCmakeLists::filePath), std::string(LinuxApplication::filePath),
+                std::string(LinuxApplication::olderFilePath)};
+    case SupportedPlatform::ios:
+    case SupportedPlatform::android: break;
+    }
+    return {};
+}
+
 std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, SupportedPlatform platform)
 {
     const std::filesystem::path dir(projectDir);

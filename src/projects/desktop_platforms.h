@@ -49,6 +49,10 @@ bool isAppWebFolder(const std::string& projectDir);
 // left as it was.
 void loadDesktopPlatform(const std::string& projectDir, SupportedPlatform platform, DesktopFiles& files);
 
+// The files a platform's settings are read from, relative to the project
+// folder (for Linux, both places the window's source is kept).
+std::vector<std::string> desktopPlatformFiles(SupportedPlatform platform);
+
 // Where a platform's current icon is, relative to the project folder, and
 // whether that file is there.
 struct DesktopIconFile {

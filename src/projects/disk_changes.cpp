@@ -1,5 +1,6 @@
 #include "projects/disk_changes.h"
 
+#include "fs/access/not_found_error.h"
 #include "fs/access/settings_record.h"
 #include "fs/access/text_file.h"
 
@@ -10,6 +11,10 @@ std::vector<std::string> settingsFiles(const ValidProject& project)
     std::vector<std::string> names;
     for (const SettingsRecord* file : project.settingsFiles())
         names.emplace_back(file->path());
+    for (const PlatformFailure& failure : project.unreadablePlatforms()) {
+        for (std::string& file : desktopPlatformFiles(failure.platform))
+            names.push_back(std::move(file));
+    }
     return names;
 }
 
@@ -24,6 +29,21 @@ std::vector<std::string> filesChangedOnDisk(const ValidProject& project)
         } catch (const std::exception&) {
             changed.push_back(name);
         }
+    }
+    // A platform that could not be read counts as changed once it reads, or
+    // fails for another reason: the user mended or broke it further.
+    for (const PlatformFailure& failure : project.unreadablePlatforms()) {
+        std::string reason;
+        try {
+            DesktopFiles scratch;
+            loadDesktopPlatform(project.directory(), failure.platform, scratch);
+        } catch (const NotFoundError& error) {
+            reason = error.detail();
+        } catch (const std::exception& error) {
+            reason = error.what();
+        }
+        if (reason != failure.reason)
+            changed.push_back(desktopPlatformFiles(failure.platform).front());
     }
     return changed;
 }

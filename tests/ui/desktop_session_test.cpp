@@ -346,6 +346,22 @@ private slots:
         QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("reviewApply"))->isEnabled());
     }
 
+    void aPlatformMendedOnDiskIsReadAgain()
+    {
+        TempProject six("sixplatforms");
+        const std::string rc = six.read("windows/runner/Runner.rc");
+        six.remove("windows/runner/Runner.rc");
+        Fixture f;
+        f.open(six.path());
+        auto* unreadable = inPane<QLabel>(&f.window, QStringLiteral("unreadablePlatforms"));
+        QVERIFY(unreadable->isVisible());
+        QVERIFY(!f.project().supports(SupportedPlatform::windows));
+
+        six.write("windows/runner/Runner.rc", rc);
+        QTRY_VERIFY_WITH_TIMEOUT(f.project().supports(SupportedPlatform::windows), 10000);
+        QTRY_VERIFY(!unreadable->isVisible());
+    }
+
     void filesChangedOnDiskReloadOrAsk()
     {
         TempProject shop("shop");
