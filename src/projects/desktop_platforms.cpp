@@ -148,7 +148,8 @@ std::vector<std::string> desktopPlatformFiles(SupportedPlatform platform)
 {
     switch (platform) {
     case SupportedPlatform::macos:
-        return {std::string(MacosAppInfo::filePath), std::string(MacosXcodeProject::filePath)};
+        return {std::string(MacosAppInfo::filePath), std::string(MacosXcodeProject::filePath),
+                std::string(MacosInfoPlist::filePath)};
     case SupportedPlatform::web: return {std::string(WebManifest::filePath), std::string(WebIndexHtml::filePath)};
     case SupportedPlatform::windows:
         return {std::string(WindowsRunnerRc::filePath), std::string(WindowsMainCpp::filePath)};
