@@ -156,6 +156,11 @@ LauncherIconPlan planIcons(const ValidProject& project, const SavePlan& plan, Ic
 SavePlan planSave(const ValidProject& project)
 {
     refuseWhatCannotReachEveryPlatform(project);
+    const std::vector<SupportedPlatform>& platforms = project.supportedPlatforms();
+    if (project.replacementIconPath() && std::all_of(platforms.begin(), platforms.end(), [](SupportedPlatform p) {
+            return p == SupportedPlatform::linuxDesktop;
+        }))
+        throw Error("the new icon would reach no platform: a Linux app keeps no icon in the project");
     SavePlan out;
     for (const SettingsRecord* file : project.settingsFiles())
         plan(project, *file, out);

@@ -252,8 +252,11 @@ void AppIconsSection::showImages()
     _previewIosRow->setVisible(!pending || has(SupportedPlatform::ios));
     _previewAndroidRow->setVisible(pending && has(SupportedPlatform::android));
     showDesktopImages(imageOf(_props.previewIcon));
-    _noIcons->setVisible(has(SupportedPlatform::linuxDesktop) && !has(SupportedPlatform::ios) &&
-                         !has(SupportedPlatform::android) && _props.desktopIcons.empty());
+    const bool noIcons = has(SupportedPlatform::linuxDesktop) && !has(SupportedPlatform::ios) &&
+                         !has(SupportedPlatform::android) && _props.desktopIcons.empty();
+    _noIcons->setVisible(noIcons);
+    // Nothing to make icons for: a replacement could only be refused.
+    _choose->setEnabled(!noIcons);
 
     // iOS: the set's own images.
     const IosIconSet* set = _props.ios.get();

@@ -369,3 +369,17 @@ TEST(DesktopPlatforms, AMacosDisplayNameOfItsOwnIsTheNameShownAndPRODUCT_NAMEFol
     ASSERT_EQ(project->unreadablePlatforms().size(), 1u);
     EXPECT_EQ(project->unreadablePlatforms()[0].reason, "cannot read macos/Runner/Info.plist: Is a directory");
 }
+
+TEST(DesktopPlatforms, AnIconForALinuxOnlyProjectIsRefusedNotReportedAsMade)
+{
+    TempProject six("sixplatforms");
+    for (const char* folder : {"android", "ios", "macos", "web", "windows"})
+        six.remove(folder);
+    const auto project = applyEdit(*open(six), AppIconEdit{"/nowhere/icon.png"});
+    try {
+        planSave(*project);
+        ADD_FAILURE() << "planned";
+    } catch (const std::exception& error) {
+        EXPECT_STREQ(error.what(), "the new icon would reach no platform: a Linux app keeps no icon in the project");
+    }
+}

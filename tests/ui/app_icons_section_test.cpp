@@ -324,6 +324,8 @@ void AppIconsSectionTest::onlyThePlatformsOfTheProjectHaveARow()
     section.setProps(props);
     for (const char* name : {"iosIcon", "androidIcon", "macosIcon", "webIcon", "windowsIcon", "noIcons"})
         QVERIFY2(child<QWidget>(section, name)->isVisibleTo(&section) == shown.contains(QLatin1String(name)), name);
+    // With no icon to make, nothing can be chosen.
+    QCOMPARE(child<QWidget>(section, "choose")->isEnabled(), !shown.contains(QStringLiteral("noIcons")));
 }
 
 void AppIconsSectionTest::desktopIconsShowTheirFileOrWhichFileIsMissing()
