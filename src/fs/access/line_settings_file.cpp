@@ -220,6 +220,19 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
 {
     if (!isModified())
         return {};
+    // The check below moves the comments that follow a value along with it,
+    // which holds while neither the value read nor the one written holds a
+    // mark that opens or closes a string or a comment. A value that does (a
+    // quoted one, or text no real file holds there, such as an unquoted
+    // value with a quote inside) can change how the rest of the file reads:
+    // the full check answers for it. The files are small.
+    if (_description->comments != CommentSyntax::none) {
+        const auto marks = [](std::string_view text) { return text.find_first_of("\"'`/*#<") != text.npos; };
+        for (const SettingValue& v : values()) {
+            if (v.isModified() && (marks(v.raw) || marks(v.written())))
+                return readBackProblems(updatedContent());
+        }
+    }
     const std::vector<LineSetting>& settings = _description->settings;
     std::vector<std::optional<std::string>> read = shownBy(values());
     for (size_t i = 0; i < settings.size(); ++i) {

@@ -222,6 +222,18 @@ TEST(AppBuildGradle, AValueThatAnEarlierSettingWouldTakeIsAProblem)
     }
 }
 
+TEST(AppBuildGradle, AValueWhoseQuotesChangeHowTheRestReadsIsAProblemToTheCheapCheckToo)
+{
+    // Text no real script holds: an unquoted version name with a raw string's
+    // quotes in it, which hide a comment opener further down. Replaced, the
+    // quotes go, the comment swallows the id, and the save would refuse:
+    // so must the check made at each keystroke.
+    const auto loaded = load("versionCode = 1\nversionName = v\"\"\"x\n/*\"\"\"\napplicationId = \"a.b\"\n");
+    const auto edited = loaded->edit({.versionName = "2"});
+    EXPECT_FALSE(edited->readBackProblems(edited->updatedContent()).empty());
+    EXPECT_FALSE(edited->problems().empty());
+}
+
 namespace {
 
 std::shared_ptr<const AppBuildGradle> loadGroovy(std::string text)
