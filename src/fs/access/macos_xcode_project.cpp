@@ -121,6 +121,11 @@ std::vector<ValueProblem> MacosXcodeProject::problems() const
 {
     if (!isModified())
         return {};
+    // A new value that breaks its rule is refused for that alone: the text it
+    // would make may not read at all, which would blame the other value too.
+    const std::vector<std::optional<std::string>> asShown = shownBy(values());
+    if (std::vector<ValueProblem> broken = problemsOf(&asShown); !broken.empty())
+        return broken;
     return readBackProblems(updatedContent());
 }
 

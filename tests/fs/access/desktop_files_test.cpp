@@ -242,6 +242,10 @@ TEST(MacosXcodeProject, ProductFollowsTheNameAndIdsKeepTheirSuffixes)
     EXPECT_EQ(back->value(MacosXcodeProject::productName).shown(), "My Store");
     EXPECT_EQ(back->edit(std::nullopt, "my_app")->updatedContent().find("path = my_app.app;") != std::string::npos,
               true);
+    // A name the bundle cannot take is the one problem: the id left alone is not blamed with it.
+    const std::vector<ValueProblem> problems = record->edit(std::nullopt, "My \"Store\"")->problems();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].key, "product name");
 }
 
 TEST(MacosXcodeProject, TestsTargetAloneDoesNotOverrideTheId)
