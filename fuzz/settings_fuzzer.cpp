@@ -22,6 +22,7 @@
 #include "fs/access/web_files.h"
 #include "fs/access/windows_files.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -86,8 +87,23 @@ void roundTrip(std::shared_ptr<const Record> record, Edit edit, CommentSyntax sy
             fail("a save changed a comment");
         from = found + (end - begin);
     }
-    if (!insertsLines && lineEnds(updated) != lineEnds(record->content()))
-        fail("a save changed the line ends");
+    // Each kind of line end is kept, but for those inside a value that was
+    // replaced (a property list's string may span lines) and in its new text.
+    if (!insertsLines) {
+        const auto count = [](std::string_view text, char kind) {
+            const std::string ends = lineEnds(text);
+            return static_cast<long>(std::count(ends.begin(), ends.end(), kind));
+        };
+        for (const char kind : {'n', 'r'}) {
+            long expected = count(record->content(), kind);
+            for (size_t i = 0; i < edited->values().size(); ++i) {
+                if (edited->value(i).isModified())
+                    expected += count(edited->value(i).written(), kind) - count(record->value(i).raw, kind);
+            }
+            if (count(updated, kind) != expected)
+                fail("a save changed the line ends");
+        }
+    }
 }
 
 template <typename Record, typename Factory, typename Edit>
