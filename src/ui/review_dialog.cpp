@@ -3,6 +3,7 @@
 #include "ui/appearance.h"
 #include "ui/icon_frame.h"
 #include "ui/icon_image_cache.h"
+#include "ui/platform_label.h"
 
 #include <QDialogButtonBox>
 #include <QFontDatabase>
@@ -174,8 +175,13 @@ void ReviewDialog::showReview(const ChangeReview& review)
         name->setWordWrap(true);
         _changes->addWidget(name);
         auto* previews = new QHBoxLayout;
-        _iosNow = captioned(previews, QStringLiteral("iOS now"));
-        _androidNow = captioned(previews, QStringLiteral("Android now"));
+        for (const SupportedPlatform platform : _project->supportedPlatforms()) {
+            if (platform == SupportedPlatform::linuxDesktop)
+                continue;  // no icon of its own
+            IconFrame* frame = captioned(previews, platformTitle(platform) + QStringLiteral(" now"));
+            frame->setObjectName(QLatin1String(platformName(platform)) + QStringLiteral("Now"));
+            _now.emplace_back(platform, frame);
+        }
         auto* arrow = new QLabel(QStringLiteral("\u2192"));
         previews->addWidget(arrow);
         _new = captioned(previews, QStringLiteral("New"));
@@ -213,10 +219,8 @@ void ReviewDialog::showIcons()
     const auto image = [this](const std::optional<ImageReference>& reference) {
         return reference ? _icons.image(reference->file) : QImage();
     };
-    if (_iosNow)
-        _iosNow->setImage(image(_project->iosIconImage()));
-    if (_androidNow)
-        _androidNow->setImage(image(_project->androidIconImage()));
+    for (const auto& [platform, frame] : _now)
+        frame->setImage(image(_project->iconImage(platform)));
     if (_new)
         _new->setImage(image(_project->replacementPreviewImage()));
 }

@@ -6,6 +6,8 @@
 #include <QDialog>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -43,8 +45,8 @@ private:
     QLabel* _summary;
     QVBoxLayout* _changes;
     QPushButton* _apply;
-    IconFrame* _iosNow = nullptr;
-    IconFrame* _androidNow = nullptr;
+    // The icon each platform shows now, for those with an icon at all.
+    std::vector<std::pair<SupportedPlatform, IconFrame*>> _now;
     IconFrame* _new = nullptr;
 };
 

@@ -1,10 +1,11 @@
 // The desktop window in the states that are worth looking at, for screenshots:
-// desktop_gallery [--dark] home|review|banner|platforms|icons [SECONDS]
+// desktop_gallery [--dark] home|review|banner|platforms|icons|icons-review [SECONDS]
 // "home": the home pane with recent projects, one of them gone; "review": the
 // review of pending edits; "banner": a file changed on disk under pending
 // edits; "platforms": a project of six platforms, its name and id fields
 // separate; "icons": the same project with its icons (the web's file missing)
-// and a replacement chosen. The window stays up for SECONDS (default 20), then
+// and a replacement chosen; "icons-review": its review. The window stays up for
+// SECONDS (default 20), then
 // the program ends.
 // Projects are copies of the hand-written fixture in a temporary folder.
 #include "fs/icons/desktop_icon_plan.h"
@@ -132,10 +133,11 @@ int main(int argc, char** argv)
     const QString gone = QString::fromStdString((base / "old" / "checkout" / "shop").string());
     recent.noteOpened(gone);
     QStringList open = {QString::fromStdString(mobile.string()), QString::fromStdString(web.string())};
-    const bool sixPlatforms = scene == QStringLiteral("platforms") || scene == QStringLiteral("icons");
+    const bool iconScene = scene == QStringLiteral("icons") || scene == QStringLiteral("icons-review");
+    const bool sixPlatforms = scene == QStringLiteral("platforms") || iconScene;
     if (sixPlatforms)
         open.append(QString::fromStdString(six.string()));
-    if (scene == QStringLiteral("icons")) {
+    if (iconScene) {
         writeFile(six / "ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-1024x1024@1x.png",
                   iconPng(256, QColor(30, 120, 220)));
         writeFile(six / "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png", iconPng(192, QColor(40, 160, 90)));
@@ -168,10 +170,14 @@ int main(int argc, char** argv)
         }
         QTest::qWait(100);
         auto* pane = window.findChild<QStackedWidget*>()->currentWidget();
-        if (scene == QStringLiteral("icons")) {
+        if (iconScene) {
             auto* icons = pane->findChild<AppIconsSection*>();
             icons->setFilePicker([&](QWidget*, const QString&) { return std::optional(base / "new-icon.png"); });
             QTest::mouseClick(icons->findChild<QPushButton*>(QStringLiteral("choose")), Qt::LeftButton);
+            if (scene == QStringLiteral("icons-review")) {
+                QTest::qWait(100);
+                QTest::mouseClick(pane->findChild<QPushButton*>(QStringLiteral("review")), Qt::LeftButton);
+            }
         } else {
             for (LinkedTextField* field : pane->findChildren<LinkedTextField*>()) {
                 if (!field->isExpanded() && field->isVisibleTo(&window))

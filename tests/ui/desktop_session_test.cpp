@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStandardPaths>
@@ -311,6 +312,11 @@ private slots:
         QTRY_VERIFY2_WITH_TIMEOUT(dialog->findChild<QListWidget*>(QStringLiteral("iconFiles")),
                                   qPrintable(dialog->findChild<QLabel*>(QStringLiteral("reviewSummary"))->text()),
                                   10000);
+        // Beside the new icon, what each platform of the project shows now.
+        QStringList now;
+        for (const QObject* frame : dialog->findChildren<QObject*>(QRegularExpression(QStringLiteral("Now$"))))
+            now << frame->objectName();
+        QCOMPARE(now, (QStringList{QStringLiteral("iosNow"), QStringLiteral("androidNow")}));
         const auto* files = dialog->findChild<QListWidget*>(QStringLiteral("iconFiles"));
         QVERIFY(!files
                      ->findItems(QStringLiteral("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png"),

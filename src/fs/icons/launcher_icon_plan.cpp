@@ -449,13 +449,19 @@ private:
         } catch (const Error&) {
         }
         const IconSetContents contents = contentsText ? readIconSetContents(*contentsText) : IconSetContents{};
-        if (!contents.valid) {
-            _plan.messages.push_back("macos: " + folder +
-                                     "/Contents.json is missing or not understood; the macOS "
-                                     "icon set is not written");
+        if (contents.valid) {
+            planIosSet(folder, *contentsText, contents, "macos", false);
             return;
         }
-        planIosSet(folder, *contentsText, contents, "macos", false);
+        if (!std::filesystem::is_directory(_dir / folder, ec)) {
+            _plan.messages.push_back("macos: there is no " + folder + "; the macOS icon set is not written");
+            return;
+        }
+        // A set whose description is gone or broken is described anew, as on iOS.
+        const std::string fresh = macAppIconContentsJson();
+        _plan.files.push_back({folder + "/Contents.json", fresh, std::nullopt});
+        _plan.messages.push_back("macos: " + folder + "/Contents.json was missing or not understood; it is written anew");
+        planIosSet(folder, fresh, readIconSetContents(fresh), "macos", false);
     }
 
     // ---- web and Windows ----

@@ -68,4 +68,21 @@ std::string appIconContentsJson()
     return json;
 }
 
+std::string macAppIconContentsJson()
+{
+    std::string json = R"({"images":[)";
+    for (const int points : {16, 32, 128, 256, 512}) {
+        for (const int scale : {1, 2}) {
+            const std::string size = std::to_string(points) + "x" + std::to_string(points);
+            if (points != 16 || scale != 1)
+                json.push_back(',');
+            json.append(R"({"size":")").append(size);
+            json.append(R"(","idiom":"mac","filename":"app_icon_)").append(std::to_string(points * scale));
+            json.append(R"(.png","scale":")").append(std::to_string(scale)).append(R"(x"})");
+        }
+    }
+    json.append(R"(],"info":{"version":1,"author":"xcode"}})");
+    return json;
+}
+
 }  // namespace lockstep

@@ -41,5 +41,8 @@ void generateLauncherIconSet(const std::filesystem::path& projectDir, const std:
 // The icon catalogue description written for a set without a readable
 // Contents.json: compact JSON, no final newline.
 std::string appIconContentsJson();
+// The same for a macOS set: the "mac" sizes 16 to 512 at 1x and 2x, named
+// app_icon_PIXELS.png (one file serves two entries of the same pixels).
+std::string macAppIconContentsJson();
 
 }  // namespace lockstep

@@ -125,4 +125,37 @@ TEST(DesktopIcons, MacosSetKeepsAlphaAndIconsItCannotWriteAreNamed)
             "Lockstep and keeps its old image"}));
 }
 
+TEST(DesktopIcons, MacosSetWithoutItsDescriptionIsDescribedAnewAndAMissingSetIsNamed)
+{
+    TempProject project;
+    const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
+    test::writeImage(quarteredSource(64), project.path("source.png"), "png");
+    const auto plan = [&] {
+        return planLauncherIconSet(project.dir(), {.image = project.path("source.png")}, {SupportedPlatform::macos});
+    };
+
+    const LauncherIconPlan none = plan();
+    EXPECT_TRUE(none.files.empty());
+    EXPECT_EQ(none.messages,
+              std::vector<std::string>{"macos: there is no " + folder + "; the macOS icon set is not written"});
+
+    // The folder is there, its Contents.json is not: every size is made, one
+    // file for the two entries that share its pixels.
+    std::filesystem::create_directories(project.path(folder));
+    const LauncherIconPlan fresh = plan();
+    const std::map<std::string, std::string> files = filesOf(fresh);
+    std::vector<std::string> names;
+    for (const auto& [path, bytes] : files)
+        names.push_back(path.substr(folder.size() + 1));
+    EXPECT_EQ(names, (std::vector<std::string>{"Contents.json", "app_icon_1024.png", "app_icon_128.png",
+                                               "app_icon_16.png", "app_icon_256.png", "app_icon_32.png",
+                                               "app_icon_512.png", "app_icon_64.png"}));
+    EXPECT_EQ(fresh.files.size(), files.size());  // each file once
+    EXPECT_EQ(decoded(files.at(folder + "/app_icon_64.png")).size(), QSize(64, 64));
+    EXPECT_EQ(decoded(files.at(folder + "/app_icon_1024.png")).pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(fresh.messages, std::vector<std::string>{"macos: " + folder +
+                                                       "/Contents.json was missing or not understood; it is "
+                                                       "written anew"});
+}
+
 }  // namespace lockstep
