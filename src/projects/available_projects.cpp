@@ -8,6 +8,7 @@
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <array>
 #include <filesystem>
 
 namespace lockstep {
@@ -31,10 +32,20 @@ struct Opened {
     bool folderMissing = false;
 };
 
+// Opens a folder off the UI thread, telling a folder that is not there from
+// one that did not open.
+Opened openProject(const std::string& path)
+{
+    std::error_code error;
+    const bool missing = !std::filesystem::exists(path, error) && !error;
+    return Opened{projectFromDir(path), missing};
+}
+
 struct DiskCheck {
     std::vector<std::string> changed;
     size_t digest = 0;  // of the changed files' texts, to tell one change from the next
     ProjectPtr fresh;   // loaded again when something changed
+    bool folderMissing = false;
 };
 
 // Runs `work` on the worker pool and hands its result to `then` on the
@@ -72,6 +83,16 @@ std::optional<int> editKind(const ProjectEdit& edit)
 std::string absolute(const std::string& directory, const std::string& file)
 {
     return (std::filesystem::path(directory) / file).lexically_normal().string();
+}
+
+// A project's folder and the folder that holds it: watched, they tell when
+// the project's folder goes away or comes back.
+std::array<std::string, 2> folderAndParent(const std::string& folder)
+{
+    std::filesystem::path path = std::filesystem::path(folder).lexically_normal();
+    if (!path.has_filename())
+        path = path.parent_path();
+    return {path.string(), path.parent_path().string()};
 }
 
 }  // namespace
@@ -133,11 +154,7 @@ void AvailableProjects::add(const std::string& path, AddDone done)
 {
     runOffThread<Opened>(
         this,
-        [path] {
-            std::error_code error;
-            const bool missing = !std::filesystem::exists(path, error) && !error;
-            return Opened{projectFromDir(path), missing};
-        },
+        [path] { return openProject(path); },
         [this, done = std::move(done)](const Opened& opened) {
             _projects.push_back(opened.project);
             Slot& slot = _slots.emplace_back();
@@ -307,13 +324,14 @@ void AvailableProjects::reload(const ProjectPtr& project)
 {
     const size_t position = positionFor(project);
     const std::string directory = folderOf(*_projects[position]);
-    runOffThread<ProjectPtr>(
-        this, [directory] { return projectFromDir(directory); },
-        [this, key = _slots[position].key](const ProjectPtr& fresh) {
+    runOffThread<Opened>(
+        this, [directory] { return openProject(directory); },
+        [this, key = _slots[position].key](const Opened& fresh) {
             const std::optional<size_t> position = positionOfKey(key);
             if (!position || _slots[*position].saving)
                 return;
-            putRead(*position, fresh);
+            _slots[*position].folderMissing = fresh.folderMissing;
+            putRead(*position, fresh.project);
             watchFiles();
         });
 }
@@ -434,14 +452,18 @@ std::optional<std::string> AvailableProjects::saveError(size_t position) const
     return position < _slots.size() ? _slots[position].saveError : std::nullopt;
 }
 
-// Watches each settings file of the open projects and the folder that holds
-// it: a file replaced by a rename is a new file, which the watcher of the old
+// Watches each project's folder and the folder that holds it (to see it go
+// or come back), and each settings file of the open projects and the folder
+// that holds it: a file replaced by a rename is a new file, which the watcher of the old
 // one no longer sees, but its folder does. Called after every change of the
 // list's files, it also takes up files that came back.
 void AvailableProjects::watchFiles()
 {
     QStringList wanted;
-    for (const Slot& slot : _slots) {
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        const Slot& slot = _slots[i];
+        for (const std::string& folder : folderAndParent(folderOf(*_projects[i])))
+            wanted << QString::fromStdString(folder);
         if (!slot.asRead)
             continue;
         for (const std::string& file : settingsFiles(*slot.asRead)) {
@@ -471,7 +493,13 @@ void AvailableProjects::watchFiles()
 void AvailableProjects::filesTouched(const QString& path)
 {
     const std::string touched = path.toStdString();
-    for (const Slot& slot : _slots) {
+    for (size_t i = 0; i < _slots.size(); ++i) {
+        const Slot& slot = _slots[i];
+        const std::array<std::string, 2> folders = folderAndParent(folderOf(*_projects[i]));
+        if (touched == folders[0] || touched == folders[1]) {
+            _touched.insert(slot.key);
+            continue;
+        }
         if (!slot.asRead)
             continue;
         for (const std::string& file : settingsFiles(*slot.asRead)) {
@@ -486,13 +514,39 @@ void AvailableProjects::filesTouched(const QString& path)
         _settle.start();
 }
 
+void AvailableProjects::openAgain(EntryKey key)
+{
+    const std::optional<size_t> position = positionOfKey(key);
+    if (!position)
+        return;
+    const std::string directory = folderOf(*_projects[*position]);
+    runOffThread<Opened>(this, [directory] { return openProject(directory); }, [this, key](const Opened& opened) {
+        const std::optional<size_t> position = positionOfKey(key);
+        if (!position || _slots[*position].asRead)
+            return;
+        const auto* before = dynamic_cast<const InvalidProject*>(_projects[*position].get());
+        const auto* now = dynamic_cast<const InvalidProject*>(opened.project.get());
+        // Only news is told: the folder opens now, or fails otherwise.
+        if (now && before && now->reason() == before->reason() &&
+            opened.folderMissing == _slots[*position].folderMissing)
+            return;
+        _slots[*position].folderMissing = opened.folderMissing;
+        putRead(*position, opened.project);
+        watchFiles();
+    });
+}
+
 void AvailableProjects::checkDisk(EntryKey key)
 {
     const std::optional<size_t> position = positionOfKey(key);
     if (!position)
         return;
     Slot& slot = _slots[*position];
-    if (!slot.asRead || slot.saving)
+    if (!slot.asRead) {
+        openAgain(key);
+        return;
+    }
+    if (slot.saving)
         return;  // a save reads the project again when it ends
     if (slot.checking) {
         slot.checkAgain = true;
@@ -505,7 +559,9 @@ void AvailableProjects::checkDisk(EntryKey key)
         [read] {
             DiskCheck check{filesChangedOnDisk(*read), 0, nullptr};
             if (!check.changed.empty()) {
-                check.fresh = projectFromDir(read->directory());
+                Opened opened = openProject(read->directory());
+                check.fresh = std::move(opened.project);
+                check.folderMissing = opened.folderMissing;
                 std::string texts;
                 for (const std::string& file : check.changed) {
                     try {
@@ -536,6 +592,7 @@ void AvailableProjects::checkDisk(EntryKey key)
                 }
             } else if (const auto* current = dynamic_cast<const ValidProject*>(_projects[*position].get());
                        current && !current->hasEdits()) {
+                slot.folderMissing = check.folderMissing;
                 putRead(*position, check.fresh);
             } else if (slot.changedOnDisk != check.changed || slot.changedDigest != check.digest) {
                 // Each new change is told again, even after the user kept the edits.

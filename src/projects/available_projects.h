@@ -169,6 +169,9 @@ private:
     // held goes to `to`.
     void stepThroughHistory(size_t position, std::vector<ProjectPtr>& from, std::vector<ProjectPtr>& to);
     void putRead(size_t position, const ProjectPtr& project);
+    // Opens a folder that did not open again, and takes what it gives when
+    // that is news.
+    void openAgain(EntryKey key);
     void finishSave(EntryKey key, std::shared_ptr<const ValidProject> reloaded, std::optional<std::string> error,
                     SaveReport report, const SaveDone& done);
     void watchFiles();

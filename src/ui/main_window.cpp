@@ -247,6 +247,7 @@ void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys
                 });
                 replacement =
                     invalidPane(static_cast<const InvalidProject&>(*list[i]), statuses[i].folderMissing, remove);
+                form = nullptr;  // the form of a project that no longer opens goes with its pane
             }
             const bool current = _panes->currentIndex() == row;
             _panes->insertWidget(row, replacement);

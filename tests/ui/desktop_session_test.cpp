@@ -352,6 +352,21 @@ private slots:
         QVERIFY(!dialog->findChild<QPushButton*>(QStringLiteral("reviewApply"))->isEnabled());
     }
 
+    void aFolderMovedAwayAndBackIsFollowed()
+    {
+        TempProject shop("shop");
+        Fixture f;
+        f.open(shop.path());
+        const std::filesystem::path aside = shop.dir().parent_path() / "shop-aside";
+        std::filesystem::rename(shop.dir(), aside);
+        QTRY_COMPARE_WITH_TIMEOUT(subtitle(f.sidebar, 1), QStringLiteral("folder not found"), 10000);
+        QVERIFY(!f.projects.asRead(f.projects.projects().at(0)));
+
+        std::filesystem::rename(aside, shop.dir());
+        QTRY_VERIFY_WITH_TIMEOUT(f.projects.asRead(f.projects.projects().at(0)), 10000);
+        QTRY_VERIFY(input(&f.window, QStringLiteral("App Name")));
+    }
+
     void aPlatformMendedOnDiskIsReadAgain()
     {
         TempProject six("sixplatforms");
