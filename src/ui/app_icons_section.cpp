@@ -187,6 +187,7 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     }
     columnLayout->addWidget(_choose, 0, Qt::AlignLeft);
     columnLayout->addWidget(_choosers, 0, Qt::AlignLeft);
+    columnLayout->addStretch();  // a column shorter than the current icons' keeps to the top
     replacementLayout->addWidget(caption(QStringLiteral("Preview"), replacement), 0, Qt::AlignTop);
     replacementLayout->addWidget(column, 1);
 
