@@ -63,6 +63,16 @@ auto repeats(const std::string& loaded)
     return [loaded](size_t, const SettingValue& value) { return value.loaded == loaded; };
 }
 
+// The record with `name` as its value `own`, and in every line that repeated
+// the name `own` held.
+template <typename Record>
+std::shared_ptr<const Record> withNameAndRepeats(const Record& record, size_t own, const std::string& name)
+{
+    const std::string& old = record.value(own).loaded;
+    return record.edit(
+        changes(record, name, [&](size_t i, const SettingValue& v) { return i == own || v.loaded == old; }));
+}
+
 }  // namespace
 
 std::vector<const SettingsRecord*> DesktopFiles::records() const
@@ -162,14 +172,19 @@ std::vector<std::string> desktopPlatformFiles(SupportedPlatform platform)
     return {};
 }
 
-std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, SupportedPlatform platform)
+std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, SupportedPlatform platform,
+                                               const DesktopFiles* read)
 {
     const std::filesystem::path dir(projectDir);
     const auto exists = [&](const std::string& path) {
         std::error_code ec;
         return std::filesystem::is_regular_file(dir / path, ec);
     };
-    const auto readOptional = [&](std::string_view path) -> std::optional<std::string> {
+    // The text of a settings file the project holds already, else read.
+    const auto readOptional = [&](std::string_view path,
+                                  const SettingsRecord* record = nullptr) -> std::optional<std::string> {
+        if (record)
+            return record->content();
         try {
             return readFile(dir, path);
         } catch (const std::exception&) {
@@ -211,7 +226,8 @@ std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, Su
     case SupportedPlatform::web: {
         // Plain icons before maskable ones, whose image sits inside a margin;
         // each kind largest first.
-        std::vector<WebManifestIcon> icons = webManifestIcons(readOptional("web/manifest.json").value_or(""));
+        std::vector<WebManifestIcon> icons = webManifestIcons(
+            readOptional(WebManifest::filePath, read ? read->webManifest.get() : nullptr).value_or(""));
         std::stable_sort(icons.begin(), icons.end(), [](const WebManifestIcon& a, const WebManifestIcon& b) {
             return std::pair(!a.maskable, a.pixels) > std::pair(!b.maskable, b.pixels);
         });
@@ -228,7 +244,8 @@ std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, Su
         return DesktopIconFile{favicon, exists(favicon)};
     }
     case SupportedPlatform::windows: {
-        const std::optional<std::string> script = readOptional("windows/runner/Runner.rc");
+        const std::optional<std::string> script =
+            readOptional(WindowsRunnerRc::filePath, read ? read->windowsRunnerRc.get() : nullptr);
         const std::optional<std::string> named = script ? windowsIconNamed(*script) : std::nullopt;
         const std::optional<std::string> path = named ? windowsIconPath(*named) : std::nullopt;
         return firstFound({path.value_or("windows/runner/resources/app_icon.ico")});
@@ -327,10 +344,7 @@ DesktopFiles withDesktopAppName(DesktopFiles files, SupportedPlatform platform, 
             break;
         {
             const std::string old = files.webManifest->value(WebManifest::name).loaded;
-            files.webManifest =
-                files.webManifest->edit(changes(*files.webManifest, name, [&](size_t i, const SettingValue& v) {
-                    return i == WebManifest::name || v.loaded == old;
-                }));
+            files.webManifest = withNameAndRepeats(*files.webManifest, WebManifest::name, name);
             files.webIndexHtml = files.webIndexHtml->edit(changes(*files.webIndexHtml, name, repeats(old)));
         }
         break;
@@ -339,23 +353,14 @@ DesktopFiles withDesktopAppName(DesktopFiles files, SupportedPlatform platform, 
             break;
         {
             const std::string old = files.windowsRunnerRc->value(WindowsRunnerRc::productName).loaded;
-            files.windowsRunnerRc =
-                files.windowsRunnerRc->edit(changes(*files.windowsRunnerRc, name, [&](size_t i, const SettingValue& v) {
-                    return i == WindowsRunnerRc::productName || v.loaded == old;
-                }));
+            files.windowsRunnerRc = withNameAndRepeats(*files.windowsRunnerRc, WindowsRunnerRc::productName, name);
             files.windowsMainCpp = files.windowsMainCpp->edit(changes(*files.windowsMainCpp, name, repeats(old)));
         }
         break;
     case SupportedPlatform::linuxDesktop:
-        if (!files.linuxApplication)
-            break;
-        {
-            const size_t title = linuxTitleIndex(*files.linuxApplication);
-            const std::string old = files.linuxApplication->value(title).loaded;
-            files.linuxApplication = files.linuxApplication->edit(
-                changes(*files.linuxApplication, name,
-                        [&](size_t i, const SettingValue& v) { return i == title || v.loaded == old; }));
-        }
+        if (files.linuxApplication)
+            files.linuxApplication =
+                withNameAndRepeats(*files.linuxApplication, linuxTitleIndex(*files.linuxApplication), name);
         break;
     case SupportedPlatform::ios:
     case SupportedPlatform::android: break;

@@ -65,8 +65,10 @@ struct DesktopIconFile {
 // largest icon the manifest lists (one that is not maskable first; favicon.png
 // when none of them is there), Windows the .ico that Runner.rc names (it holds
 // every size). The largest that exists; when none does, the file that was
-// expected. Nothing for Linux, whose template has no icon.
-std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, SupportedPlatform platform);
+// expected. Nothing for Linux, whose template has no icon. The manifest and
+// Runner.rc are taken from `read` where it holds them, else read from disk.
+std::optional<DesktopIconFile> desktopIconFile(const std::string& projectDir, SupportedPlatform platform,
+                                               const DesktopFiles* read = nullptr);
 
 // The name the platform shows, and where: PRODUCT_NAME (or the macOS
 // property list's display name of its own), the manifest's name, ProductName,

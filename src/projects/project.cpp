@@ -280,7 +280,7 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
         fields.iosIconSet = std::make_shared<const IosIconSet>(
             resolveIosIconSet(directory, fields.iosXcodeProject ? &fields.iosXcodeProject->structure() : nullptr));
     for (const SupportedPlatform platform : fields.supportedPlatforms) {
-        if (std::optional<DesktopIconFile> icon = desktopIconFile(directory, platform))
+        if (std::optional<DesktopIconFile> icon = desktopIconFile(directory, platform, &fields.desktop))
             fields.desktopIcons.emplace_back(platform, std::move(*icon));
     }
     return std::make_shared<const ValidProject>(std::move(fields));

@@ -151,9 +151,10 @@ std::string encodeXcconfigValue(std::string_view text)
     return out;
 }
 
-}  // namespace
-
-std::string decodeJsonString(std::string_view body)
+// Text with backslash escapes: each of `simple` stands for the character of
+// `meaning` at the same place, and \uXXXX for a UTF-16 unit (a surrogate
+// pair for one character). A backslash that begins no escape stands for itself.
+std::string decodeBackslashed(std::string_view body, std::string_view simple, std::string_view meaning)
 {
     std::string out;
     out.reserve(body.size());
@@ -163,46 +164,40 @@ std::string decodeJsonString(std::string_view body)
             out.push_back(body[i++]);
             continue;
         }
-        char decoded = 0;
-        switch (body[i + 1]) {
-        case '"': decoded = '"'; break;
-        case '\\': decoded = '\\'; break;
-        case '/': decoded = '/'; break;
-        case 'b': decoded = '\b'; break;
-        case 'f': decoded = '\f'; break;
-        case 'n': decoded = '\n'; break;
-        case 'r': decoded = '\r'; break;
-        case 't': decoded = '\t'; break;
-        case 'u': {
-            const std::optional<uint32_t> unit =
-                body.size() >= i + 6 ? parseNumber(body.substr(i + 2, 4), 16) : std::nullopt;
-            if (!unit)
-                break;
-            uint32_t codePoint = *unit;
-            size_t length = 6;
-            if (codePoint >= 0xD800 && codePoint <= 0xDBFF && body.size() >= i + 12 && body.substr(i + 6, 2) == "\\u") {
-                const std::optional<uint32_t> low = parseNumber(body.substr(i + 8, 4), 16);
-                if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
-                    codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
-                    length = 12;
-                }
-            }
-            if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
-                break;
-            appendUtf8(out, codePoint);
-            i += length;
+        if (const size_t k = simple.find(body[i + 1]); k != std::string_view::npos) {
+            out.push_back(meaning[k]);
+            i += 2;
             continue;
         }
-        default: break;
+        if (body[i + 1] == 'u' && body.size() >= i + 6) {
+            if (const std::optional<uint32_t> unit = parseNumber(body.substr(i + 2, 4), 16)) {
+                uint32_t codePoint = *unit;
+                size_t length = 6;
+                if (codePoint >= 0xD800 && codePoint <= 0xDBFF && body.size() >= i + 12 &&
+                    body.substr(i + 6, 2) == "\\u") {
+                    const std::optional<uint32_t> low = parseNumber(body.substr(i + 8, 4), 16);
+                    if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+                        codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
+                        length = 12;
+                    }
+                }
+                if (codePoint < 0xD800 || codePoint > 0xDFFF) {
+                    appendUtf8(out, codePoint);
+                    i += length;
+                    continue;
+                }
+            }
         }
-        if (decoded != 0) {
-            out.push_back(decoded);
-            i += 2;
-        } else {
-            out.push_back(body[i++]);
-        }
+        out.push_back(body[i++]);
     }
     return out;
+}
+
+}  // namespace
+
+std::string decodeJsonString(std::string_view body)
+{
+    return decodeBackslashed(body, "\"\\/bfnrt", "\"\\/\b\f\n\r\t");
 }
 
 std::string escapeJsonString(std::string_view text)
@@ -339,57 +334,7 @@ std::string escapeXmlText(std::string_view text, bool escapeQuote)
 
 std::string decodeKotlinString(std::string_view body)
 {
-    std::string out;
-    out.reserve(body.size());
-    size_t i = 0;
-    while (i < body.size()) {
-        if (body[i] != '\\' || i + 1 == body.size()) {
-            out.push_back(body[i++]);
-            continue;
-        }
-        const char e = body[i + 1];
-        char decoded = 0;
-        switch (e) {
-        case '\\': decoded = '\\'; break;
-        case '"': decoded = '"'; break;
-        case '$': decoded = '$'; break;
-        case '\'': decoded = '\''; break;
-        case 't': decoded = '\t'; break;
-        case 'b': decoded = '\b'; break;
-        case 'n': decoded = '\n'; break;
-        case 'r': decoded = '\r'; break;
-        case 'u': {
-            const std::optional<uint32_t> unit =
-                body.size() >= i + 6 ? parseNumber(body.substr(i + 2, 4), 16) : std::nullopt;
-            if (unit) {
-                uint32_t codePoint = *unit;
-                size_t length = 6;
-                if (codePoint >= 0xD800 && codePoint <= 0xDBFF && body.size() >= i + 12 &&
-                    body.substr(i + 6, 2) == "\\u") {
-                    const std::optional<uint32_t> low = parseNumber(body.substr(i + 8, 4), 16);
-                    if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
-                        codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
-                        length = 12;
-                    }
-                }
-                if (codePoint < 0xD800 || codePoint > 0xDFFF) {
-                    appendUtf8(out, codePoint);
-                    i += length;
-                    continue;
-                }
-            }
-            break;
-        }
-        default: break;
-        }
-        if (decoded != 0) {
-            out.push_back(decoded);
-            i += 2;
-        } else {
-            out.push_back(body[i++]);
-        }
-    }
-    return out;
+    return decodeBackslashed(body, "\\\"$'tbnr", "\\\"$'\t\b\n\r");
 }
 
 std::string escapeKotlinString(std::string_view text)
