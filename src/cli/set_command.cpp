@@ -150,6 +150,10 @@ int setCommand(const std::vector<std::string>& args, Streams io)
                     return {"name", e.target};
                 else if constexpr (std::is_same_v<Edit, ApplicationIdEdit>)
                     return {"application id", e.target};
+                else if constexpr (std::is_same_v<Edit, AppBuildGradleEdit>)
+                    return {"version", EditTarget::android};
+                else if constexpr (std::is_same_v<Edit, IosInfoPlistEdit>)
+                    return {"version", EditTarget::ios};
                 else
                     return {nullptr, std::nullopt};
             },

@@ -1,8 +1,8 @@
 #include "projects/disk_changes.h"
 
-#include "fs/access/not_found_error.h"
 #include "fs/access/settings_record.h"
 #include "fs/access/text_file.h"
+#include "projects/platform_loading.h"
 
 namespace lockstep {
 
@@ -12,7 +12,7 @@ std::vector<std::string> settingsFiles(const ValidProject& project)
     for (const SettingsRecord* file : project.settingsFiles())
         names.emplace_back(file->path());
     for (const PlatformFailure& failure : project.unreadablePlatforms()) {
-        for (std::string& file : desktopPlatformFiles(failure.platform))
+        for (std::string& file : platformFiles(failure.platform))
             names.push_back(std::move(file));
     }
     return names;
@@ -35,15 +35,13 @@ std::vector<std::string> filesChangedOnDisk(const ValidProject& project)
     for (const PlatformFailure& failure : project.unreadablePlatforms()) {
         std::string reason;
         try {
-            DesktopFiles scratch;
-            loadDesktopPlatform(project.directory(), failure.platform, scratch);
-        } catch (const NotFoundError& error) {
-            reason = error.detail();
+            ValidProject::Fields scratch;
+            loadPlatform(project.directory(), failure.platform, scratch);
         } catch (const std::exception& error) {
             reason = error.what();
         }
         if (reason != failure.reason)
-            changed.push_back(desktopPlatformFiles(failure.platform).front());
+            changed.push_back(platformFiles(failure.platform).front());
     }
     return changed;
 }

@@ -13,6 +13,7 @@
 #include "fs/access/value_escaping.h"
 #include "fs/access/xcode_project_structure.h"
 #include "fs/icons/icon_store.h"
+#include "projects/platform_loading.h"
 #include "projects/save.h"
 
 #include <algorithm>
@@ -20,14 +21,6 @@
 namespace lockstep {
 
 namespace {
-
-// Only a file known to be absent: one whose existence cannot be told is read,
-// so that the read says why it failed.
-bool isMissing(const std::filesystem::path& file)
-{
-    std::error_code ec;
-    return !std::filesystem::exists(file, ec) && !ec;
-}
 
 // The elements of a path split at "/": empty elements are dropped, and an
 // absolute path yields "/" as its first element.
@@ -71,13 +64,6 @@ std::string invalidName(const std::string& path)
     return path;
 }
 
-std::optional<ImageReference> reference(const std::optional<std::filesystem::path>& file)
-{
-    if (!file)
-        return std::nullopt;
-    return ImageReference{*file};
-}
-
 // The platforms whose folders are direct entries of `directory` (links followed).
 std::vector<SupportedPlatform> supportedPlatformsIn(const std::string& directory)
 {
@@ -107,68 +93,6 @@ std::vector<SupportedPlatform> supportedPlatformsIn(const std::string& directory
     return platforms;
 }
 
-// The Xcode project's bundle ids as written, when none is one Lockstep reads:
-// a build setting set only from others ("$(APP_BUNDLE_ID)") says so and what
-// the user can do.
-std::string bundleIdNotFound(const std::string& directory, const NotFoundError& error)
-{
-    std::vector<std::string> references;
-    try {
-        const std::string text = readTextFile(directory, IosXcodeProject::filePath);
-        forEachLineContaining(text, "PRODUCT_BUNDLE_IDENTIFIER", [&](size_t, std::string_view line) {
-            const size_t equals = line.find('=', line.find("PRODUCT_BUNDLE_IDENTIFIER"));
-            const size_t end = line.find(';', equals);
-            if (equals == std::string_view::npos || end == std::string_view::npos)
-                return true;
-            std::string value(line.substr(equals + 1, end - equals - 1));
-            value.erase(0, value.find_first_not_of(" \t\""));
-            value.erase(value.find_last_not_of(" \t\"") + 1);
-            if (value.find('$') != std::string::npos &&
-                std::find(references.begin(), references.end(), value) == references.end())
-                references.push_back(value);
-            return true;
-        });
-    } catch (const Error&) {
-    }
-    if (references.empty())
-        return error.detail();
-    std::string list;
-    for (size_t i = 0; i < references.size(); ++i)
-        list += (i ? ", " : "") + references[i];
-    return std::string(IosXcodeProject::filePath) +
-           ": PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings (" + list +
-           "), which Lockstep does not follow: write the id itself in the Runner target's build settings to "
-           "edit it here";
-}
-
-// A build script whose default config has no application id while its
-// flavours have ids of their own says so, and what the user can do.
-std::string appIdNotFound(const std::string& directory, const NotFoundError& error)
-{
-    if (error.detail().find("applicationId") == std::string::npos)
-        return error.detail();
-    for (const std::string_view path : {AppBuildGradle::filePath, AppBuildGradle::groovyFilePath}) {
-        if (isMissing(std::filesystem::path(directory) / path))
-            continue;
-        std::vector<std::string> names;
-        try {
-            for (const AndroidFlavour& flavour : readAndroidFlavours(readTextFile(directory, path))) {
-                if (flavour.applicationId)
-                    names.push_back(flavour.name);
-            }
-        } catch (const Error&) {
-        }
-        if (names.empty())
-            return error.detail();
-        std::string list;
-        for (size_t i = 0; i < names.size(); ++i)
-            list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-        return std::string(path) + ": applicationId not found outside the flavours (" + list +
-               " set their own); Lockstep edits the default one: add applicationId to defaultConfig";
-    }
-    return error.detail();
-}
-
 }  // namespace
 
 InvalidProject::InvalidProject(std::string path, std::string reason)
@@ -186,99 +110,22 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     if (platforms.empty())
         throw Error("No supported platforms");
     removeLeftoversOfKilledSaves(directory);
-    const auto has = [&](SupportedPlatform p) {
-        return std::find(platforms.begin(), platforms.end(), p) != platforms.end();
-    };
 
-    const ConfigStore store{std::filesystem::path(directory)};
     Fields fields;
     fields.directory = directory;
-    // A desktop or web platform that cannot be read is set aside with its
-    // reason; the mobile ones fail the whole folder, as they always did.
+    // A platform that cannot be read is set aside with its reason; the
+    // others open and stay editable.
     for (const SupportedPlatform platform : platforms) {
-        if (platform == SupportedPlatform::ios || platform == SupportedPlatform::android) {
-            fields.supportedPlatforms.push_back(platform);
-            continue;
-        }
         try {
-            loadDesktopPlatform(directory, platform, fields.desktop);
+            loadPlatform(directory, platform, fields);
             fields.supportedPlatforms.push_back(platform);
-        } catch (const NotFoundError& error) {
-            fields.unreadablePlatforms.push_back({platform, error.detail()});
         } catch (const std::exception& error) {
             fields.unreadablePlatforms.push_back({platform, error.what()});
         }
     }
     if (fields.supportedPlatforms.empty())
         throw Error(fields.unreadablePlatforms.front().reason);
-    if (has(SupportedPlatform::android) && isMissing(std::filesystem::path(directory) / "android/app"))
-        throw Error("android has no app folder: Lockstep edits the app module, android/app, and its build.gradle or "
-                    "build.gradle.kts");
-    if (has(SupportedPlatform::android))
-        fields.androidManifest = store.loadAndroidManifest();
-    if (has(SupportedPlatform::ios) && !isMissing(std::filesystem::path(directory) / IosInfoPlist::filePath))
-        fields.iosInfoPlist = store.loadIosInfoPlist();
-    if (has(SupportedPlatform::android)) {
-        try {
-            fields.appBuildGradle = store.loadAppBuildGradle();
-        } catch (const NotFoundError& error) {
-            throw NotFoundError(error.what(), appIdNotFound(directory, error));
-        }
-    }
-    if (has(SupportedPlatform::ios)) {
-        try {
-            fields.iosXcodeProject = store.loadIosXcodeProject();
-        } catch (const NotFoundError& error) {
-            throw NotFoundError(error.what(), bundleIdNotFound(directory, error));
-        }
-    }
-    if (fields.iosXcodeProject)
-        fields.iosConfigurations = std::make_shared<const std::vector<IosConfiguration>>(
-            flavourConfigurations(fields.iosXcodeProject->structure()));
-    if (fields.appBuildGradle) {
-        fields.androidFlavours = std::make_shared<const std::vector<AndroidFlavour>>(readAndroidFlavours(
-            fields.appBuildGradle->content(), fields.appBuildGradle->language() == AppBuildGradle::Language::kotlin
-                                                  ? CommentSyntax::kotlin
-                                                  : CommentSyntax::groovy));
-    }
-    if (has(SupportedPlatform::ios) && !fields.iosInfoPlist) {
-        // One property list per build configuration, named by the app target.
-        const std::vector<std::string> files = xcode::appInfoPlistFiles(fields.iosXcodeProject->structure());
-        if (files.empty())
-            throw Error("cannot read ios/Runner/Info.plist: No such file or directory, and the Runner target's "
-                        "configurations name no other INFOPLIST_FILE");
-        fields.iosInfoPlist = store.loadIosInfoPlist(files.front());
-        for (size_t i = 1; i < files.size(); ++i)
-            fields.iosConfigurationPlists.push_back(store.loadIosInfoPlist(files[i]));
-    }
-    fields.pubspecYaml = store.loadPubspecYaml();
-    if (fields.androidManifest && fields.appBuildGradle) {
-        // A label that names a string resource is the string's text.
-        if (const std::optional<std::string> name =
-                stringResourceName(decodeXmlText(fields.androidManifest->value(0).raw))) {
-            AndroidLabelString label =
-                findLabelString(directory, *name, fields.appBuildGradle->content(), fields.appBuildGradle->path());
-            fields.androidLabelString = std::move(label.resource);
-            fields.androidLabelTranslations = std::move(label.translations);
-            if (label.readOnlyReason)
-                fields.androidManifest = fields.androidManifest->withReadOnlyLabel(std::move(*label.readOnlyReason));
-        }
-    }
-
-    const IconStore icons{std::filesystem::path(directory)};
-    fields.iosIconImage = reference(icons.iosIconImage());
-    fields.androidIconImage = reference(icons.androidIconImage());
-    if (has(SupportedPlatform::android)) {
-        fields.androidIcon = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(directory));
-        // Icons only in the source sets of flavours are shown from there.
-        const std::optional<AndroidLauncherIcon>& icon = fields.androidIcon->icon;
-        if (!fields.androidIconImage && icon && icon->legacy())
-            fields.androidIconImage = ImageReference{std::filesystem::path(directory) / *icon->legacy()};
-    }
-    if (has(SupportedPlatform::ios))
-        // The project file is read once: the record's structure names the set.
-        fields.iosIconSet = std::make_shared<const IosIconSet>(
-            resolveIosIconSet(directory, fields.iosXcodeProject ? &fields.iosXcodeProject->structure() : nullptr));
+    fields.pubspecYaml = ConfigStore{std::filesystem::path(directory)}.loadPubspecYaml();
     for (const SupportedPlatform platform : fields.supportedPlatforms) {
         if (std::optional<DesktopIconFile> icon = desktopIconFile(directory, platform, &fields.desktop))
             fields.desktopIcons.emplace_back(platform, std::move(*icon));

@@ -79,6 +79,24 @@ std::string flavourLine(const ShownValues::Flavour& flavour)
     return line;
 }
 
+std::optional<std::string> appDisplayName(const ShownValues& values)
+{
+    const auto resolved = [](const std::optional<std::string>& name, const std::optional<std::string>& readOnly) {
+        return name && !name->empty() && !readOnly && !name->starts_with("@string/") &&
+               name->find("$(") == std::string::npos && name->find("${") == std::string::npos;
+    };
+    if (resolved(values.appName.android, values.appName.androidReadOnly))
+        return values.appName.android;
+    if (resolved(values.appName.ios, values.appName.iosReadOnly))
+        return values.appName.ios;
+    for (const SupportedPlatform platform : allPlatforms) {
+        const bool mobile = platform == SupportedPlatform::android || platform == SupportedPlatform::ios;
+        if (!mobile && resolved(values.appName.of(platform), std::nullopt))
+            return values.appName.of(platform);
+    }
+    return std::nullopt;
+}
+
 const std::optional<std::string>& ShownValues::PerPlatform::of(SupportedPlatform platform) const
 {
     switch (platform) {

@@ -70,6 +70,12 @@ struct ShownValues {
 
 ShownValues shownValues(const ValidProject& project);
 
+// The app's name as a list of projects shows it: Android's, else iOS's, else
+// the first other platform's, passing over a name that is empty or still a
+// reference ("@string/app_name", "$(PRODUCT_NAME)"). None when no platform
+// has such a name; the folder's name stands in then.
+std::optional<std::string> appDisplayName(const ShownValues& values);
+
 // A flavour as one short line: "beta: com.example.app.beta", with its version
 // suffix and app name when it has them.
 std::string flavourLine(const ShownValues::Flavour& flavour);

@@ -48,10 +48,8 @@ std::vector<SidebarEntry> sidebarEntries(const ProjectList& projects,
         entry.toolTip = path;
         entry.subtitle = QString::fromStdString(project.name());
         if (const auto* valid = dynamic_cast<const ValidProject*>(&project)) {
-            const ShownValues values = shownValues(*valid);
-            const std::optional<std::string>& name =
-                values.appName.android ? values.appName.android : values.appName.ios;
-            entry.title = name && !name->empty() ? QString::fromStdString(*name) : entry.subtitle;
+            const std::optional<std::string> name = appDisplayName(shownValues(*valid));
+            entry.title = name ? QString::fromStdString(*name) : entry.subtitle;
             entry.valid = true;
             entry.pending = valid->hasEdits();
             entry.failed = status.saveError.has_value();

@@ -20,10 +20,15 @@ std::shared_ptr<const ValidProject> open(const TempProject& p)
     return ValidProject::fromDir(p.path());
 }
 
+// Why the project, or else the one platform of it that was set aside, did not open.
 std::string reasonOf(const ProjectPtr& project)
 {
-    const auto* invalid = dynamic_cast<const InvalidProject*>(project.get());
-    return invalid ? invalid->reason() : "(valid)";
+    if (const auto* invalid = dynamic_cast<const InvalidProject*>(project.get()))
+        return invalid->reason();
+    const auto& unread = static_cast<const ValidProject&>(*project).unreadablePlatforms();
+    return unread.size() == 1 ? std::string(platformName(unread.front().platform)) + " set aside: " +
+                                    unread.front().reason
+                              : "(opened whole)";
 }
 
 // `text` with each `from` replaced by its `to`, once, in order.
@@ -122,7 +127,7 @@ TEST(OlderProjects, SaveWritesExactlyTheChangedValuesInEachFilesOwnForm)
                                  {"= com.example.quoted-app.RunnerTests;", "= com.example.quoted-shop.RunnerTests;"}}));
 }
 
-TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
+TEST(OlderProjects, APlatformThatStillCannotBeReadIsSetAsideSayingWhichFileLacksWhat)
 {
     struct Case {
         const char* name;
@@ -131,9 +136,9 @@ TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
     };
     const Case cases[] = {
         {"no build script at all", [](const TempProject& p) { p.remove("android/app/build.gradle"); },
-         "android/app has no build.gradle or build.gradle.kts"},
+         "android set aside: android/app has no build.gradle or build.gradle.kts"},
         {"no app module", [](const TempProject& p) { p.remove("android/app"); },
-         "android has no app folder: Lockstep edits the app module, android/app, and its build.gradle or "
+         "android set aside: android has no app folder: Lockstep edits the app module, android/app, and its build.gradle or "
          "build.gradle.kts"},
         {"build scripts per flavour only",
          [](const TempProject& p) {
@@ -141,7 +146,7 @@ TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
              p.write("android/app/build.gradle.dev.kts", p.read("android/app/build.gradle"));
              p.remove("android/app/build.gradle");
          },
-         "android/app has no build.gradle or build.gradle.kts; found build.gradle.dev.kts and build.gradle.prod.kts. "
+         "android set aside: android/app has no build.gradle or build.gradle.kts; found build.gradle.dev.kts and build.gradle.prod.kts. "
          "Lockstep edits the module's own script: name the one your builds use build.gradle.kts (or build.gradle "
          "for Groovy)"},
         {"application ids only in the flavours",
@@ -150,20 +155,20 @@ TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
              p.replace("android/app/build.gradle", "applicationIdSuffix \".staging\"",
                        "applicationId \"com.example.staging\"");
          },
-         "android/app/build.gradle: applicationId not found outside the flavours (staging set their own); Lockstep "
+         "android set aside: android/app/build.gradle: applicationId not found outside the flavours (staging set their own); Lockstep "
          "edits the default one: add applicationId to defaultConfig"},
         {"a Groovy script without a version code",
          [](const TempProject& p) { p.replace("android/app/build.gradle", "versionCode flutterVersionCode", "//"); },
-         "android/app/build.gradle: versionCode not found"},
+         "android set aside: android/app/build.gradle: versionCode not found"},
         {"an Info.plist that names the app nowhere",
          [](const TempProject& p) { p.replace("ios/Runner/Info.plist", "<key>CFBundleName</key>", ""); },
-         "ios/Runner/Info.plist: neither CFBundleDisplayName nor CFBundleName found"},
+         "ios set aside: ios/Runner/Info.plist: neither CFBundleDisplayName nor CFBundleName found"},
         {"bundle ids from a build setting alone",
          [](const TempProject& p) {
              for (int i = 0; i < 3; ++i)
                  p.replace("ios/Runner.xcodeproj/project.pbxproj", "\"com.example.legacy-app", "\"$(APP_BUNDLE_ID)");
          },
-         "ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings "
+         "ios set aside: ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings "
          "($(APP_BUNDLE_ID), $(APP_BUNDLE_ID).RunnerTests, $(APP_BUNDLE_ID).ShareExtension), which Lockstep does not "
          "follow: write the id itself in the Runner target's build settings to edit it here"},
         {"no bundle id at all",
@@ -171,10 +176,10 @@ TEST(OlderProjects, AFolderThatStillCannotBeOpenedSaysWhichFileLacksWhat)
              for (int i = 0; i < 3; ++i)
                  p.replace("ios/Runner.xcodeproj/project.pbxproj", "PRODUCT_BUNDLE_IDENTIFIER", "PRODUCT_NAME");
          },
-         "ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER not found"},
+         "ios set aside: ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER not found"},
         {"a manifest without a label",
          [](const TempProject& p) { p.replace("android/app/src/main/AndroidManifest.xml", "android:label", "label"); },
-         "android/app/src/main/AndroidManifest.xml: android:label not found"},
+         "android set aside: android/app/src/main/AndroidManifest.xml: android:label not found"},
     };
     for (const Case& c : cases) {
         TempProject legacy("legacy");

@@ -137,14 +137,19 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
     PlistScan found = scan(*content, displayNameKey, comments);
     std::optional<size_t> bundleNameKeyLine;
     bool noAppName = false;
-    if (!found.keys[displayNameSlot]) {
-        // Older files name the app with CFBundleName alone.
+    if (!found.fields[displayNameSlot]) {
+        // Older files name the app with CFBundleName alone. A display name key
+        // followed by something other than a string is passed over as devices
+        // pass it over, and CFBundleName is the name then; it is rewritten in
+        // place, since a second display name key would make the list invalid.
+        const bool displayNameKeyThere = found.keys[displayNameSlot].has_value();
         PlistScan byBundleName = scan(*content, bundleNameKey, comments);
         if (byBundleName.fields[displayNameSlot]) {
-            bundleNameKeyLine = lineStartOf(*content, byBundleName.keys[displayNameSlot]->keyBegin);
+            if (!displayNameKeyThere)
+                bundleNameKeyLine = lineStartOf(*content, byBundleName.keys[displayNameSlot]->keyBegin);
             found = std::move(byBundleName);
         } else {
-            noAppName = !byBundleName.keys[displayNameSlot];
+            noAppName = !displayNameKeyThere && !byBundleName.keys[displayNameSlot];
         }
     }
     for (size_t slot = 0; slot < slotCount; ++slot) {

@@ -151,6 +151,31 @@ std::string encodeXcconfigValue(std::string_view text)
     return out;
 }
 
+// A \uXXXX escape at the start of `text` (a pair of them for a character
+// beyond the first plane) appended as UTF-8. Returns the bytes it took: none
+// when `text` starts with no such escape or with half a pair.
+size_t appendUtf16Escape(std::string& out, std::string_view text)
+{
+    if (text.size() < 6 || !text.starts_with("\\u"))
+        return 0;
+    const std::optional<uint32_t> unit = parseNumber(text.substr(2, 4), 16);
+    if (!unit)
+        return 0;
+    uint32_t codePoint = *unit;
+    size_t length = 6;
+    if (codePoint >= 0xD800 && codePoint <= 0xDBFF && text.size() >= 12 && text.substr(6, 2) == "\\u") {
+        const std::optional<uint32_t> low = parseNumber(text.substr(8, 4), 16);
+        if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
+            codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
+            length = 12;
+        }
+    }
+    if (codePoint >= 0xD800 && codePoint <= 0xDFFF)
+        return 0;
+    appendUtf8(out, codePoint);
+    return length;
+}
+
 // Text with backslash escapes: each of `simple` stands for the character of
 // `meaning` at the same place, and \uXXXX for a UTF-16 unit (a surrogate
 // pair for one character). A backslash that begins no escape stands for itself.
@@ -169,24 +194,9 @@ std::string decodeBackslashed(std::string_view body, std::string_view simple, st
             i += 2;
             continue;
         }
-        if (body[i + 1] == 'u' && body.size() >= i + 6) {
-            if (const std::optional<uint32_t> unit = parseNumber(body.substr(i + 2, 4), 16)) {
-                uint32_t codePoint = *unit;
-                size_t length = 6;
-                if (codePoint >= 0xD800 && codePoint <= 0xDBFF && body.size() >= i + 12 &&
-                    body.substr(i + 6, 2) == "\\u") {
-                    const std::optional<uint32_t> low = parseNumber(body.substr(i + 8, 4), 16);
-                    if (low && *low >= 0xDC00 && *low <= 0xDFFF) {
-                        codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (*low - 0xDC00);
-                        length = 12;
-                    }
-                }
-                if (codePoint < 0xD800 || codePoint > 0xDFFF) {
-                    appendUtf8(out, codePoint);
-                    i += length;
-                    continue;
-                }
-            }
+        if (const size_t length = appendUtf16Escape(out, body.substr(i))) {
+            i += length;
+            continue;
         }
         out.push_back(body[i++]);
     }
@@ -386,6 +396,10 @@ std::string decodeAndroidString(std::string_view raw)
             continue;
         if (c != '\\' || i + 1 == xml.size()) {
             out.push_back(c);
+            continue;
+        }
+        if (const size_t length = appendUtf16Escape(out, std::string_view(xml).substr(i))) {
+            i += length - 1;
             continue;
         }
         const char next = xml[++i];

@@ -175,6 +175,20 @@ TEST(IosInfoPlist, WithoutADisplayNameShowsTheBundleNameAndInsertsADisplayNameWh
     }
 }
 
+TEST(IosInfoPlist, ADisplayNameKeyWithoutAStringLeavesTheNameToCFBundleNameRewrittenInPlace)
+{
+    const std::string text = "<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleShortVersionString</key>\n"
+                             "<string>1.0</string>\n<key>CFBundleVersion</key>\n<string>1</string>\n"
+                             "<key>CFBundleDisplayName</key>\n<true/>\n";
+    const auto loaded = load(text);
+    EXPECT_EQ(loaded->displayName(), "a");
+    const auto renamed = loaded->edit({.displayName = "Shop"});
+    std::string expected = text;
+    expected.replace(expected.find("<string>a<"), 10, "<string>Shop<");
+    EXPECT_EQ(renamed->updatedContent(), expected);
+    EXPECT_TRUE(renamed->readBackProblems(renamed->updatedContent()).empty());
+}
+
 TEST(IosInfoPlist, AFileThatCannotBeReadSaysWhichKeyIsMissing)
 {
     struct Case {
@@ -185,10 +199,9 @@ TEST(IosInfoPlist, AFileThatCannotBeReadSaysWhichKeyIsMissing)
              Case{"<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n"
                   "<key>CFBundleVersion</key>\n<string>1</string>",
                   "ios/Runner/Info.plist: neither CFBundleDisplayName nor CFBundleName found"},
-             // A display name key without a string is not replaced by CFBundleName.
-             Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleShortVersionString</key>\n"
-                  "<string>1.0</string>\n<key>CFBundleVersion</key>\n<string>1</string>\n"
-                  "<key>CFBundleDisplayName</key>\n<true/>\n",
+             // A display name key without a string, and no CFBundleName to stand in.
+             Case{"<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n<key>CFBundleVersion</key>\n"
+                  "<string>1</string>\n<key>CFBundleDisplayName</key>\n<true/>\n",
                   "ios/Runner/Info.plist: no string value after CFBundleDisplayName"},
              Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleVersion</key>\n<string>1</string>",
                   "ios/Runner/Info.plist: CFBundleShortVersionString not found"},

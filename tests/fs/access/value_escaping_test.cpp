@@ -34,6 +34,8 @@ TEST(ValueEscaping, AndroidStringsReadAsTheAppShowsThemAndWriteBackAsTyped)
     // What the resource compiler makes of an element's body.
     EXPECT_EQ(decodeAndroidString(R"(Tom\'s \"Notes\" &amp; \\ \@x \n)"), "Tom's \"Notes\" & \\ @x \n");
     EXPECT_EQ(decodeAndroidString(R"("Tom's Notes")"), "Tom's Notes");
+    // UTF-16 escapes, a pair of them beyond the first plane; an incomplete one stands for itself.
+    EXPECT_EQ(decodeAndroidString(R"(Caf\u00e9 \uD83D\uDE00 \u12)"), "Café \xF0\x9F\x98\x80 u12");
     EXPECT_EQ(encodeAndroidString("@Tom's \"<Notes>\" & \\"), R"(\@Tom\'s \"&lt;Notes&gt;\" &amp; \\)");
     for (const char* text : {"?Tom", "a\tb", "it's \"x\" <&> \\n", "@string/other"})
         EXPECT_EQ(decodeAndroidString(encodeAndroidString(text)), text) << text;
