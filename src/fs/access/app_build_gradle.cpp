@@ -97,7 +97,7 @@ std::optional<std::string> versionNameRule(std::string_view value, const Setting
 }
 
 template <bool groovy>
-std::optional<std::string> versionCodeRule(std::string_view value, const SettingValue&)
+std::optional<std::string> versionCodeRule(std::string_view value, const SettingValue& read)
 {
     if (std::optional<std::string> broken = lineBreakRule(value))
         return broken;
@@ -109,10 +109,15 @@ std::optional<std::string> versionCodeRule(std::string_view value, const Setting
         return "cannot begin with a blank";
     if (groovy && (value.back() == ' ' || value.back() == '\t'))
         return "cannot end with a blank";
-    // A name of the script's (flutter.versionCode) is what the build reads
-    // the number from, and stays one.
-    if (isIdentifierPath(value))
-        return std::nullopt;
+    // A reference (flutter.versionCode, the older template's
+    // flutterVersionCode) is what the build reads the number from, and stays
+    // one; so does the name the script held. Any other bare name would fail
+    // the build for want of a definition.
+    if (isIdentifierPath(value)) {
+        if (value.find('.') != std::string_view::npos || value == "flutterVersionCode" || value == read.loaded)
+            return std::nullopt;
+        return "must be a whole number from 1 to 2100000000, or a reference such as flutter.versionCode";
+    }
     return androidVersionCodeRule(value);
 }
 

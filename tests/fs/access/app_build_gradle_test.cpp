@@ -206,6 +206,11 @@ TEST(AppBuildGradle, ValuesThatWouldNotReadBackAreProblems)
         "cannot write applicationId \"com.$x\" to android/app/build.gradle.kts: must be two or more names joined by "
         "dots, each a letter followed by letters, digits or underscores, like com.example.app");
     EXPECT_EQ(unbuildable[1].reason, "must be a whole number from 1 to 2100000000");
+    // A bare name no script defines fails the build; references stay.
+    EXPECT_EQ(loaded->edit({.versionCode = "abc"})->problems().at(0).reason,
+              "must be a whole number from 1 to 2100000000, or a reference such as flutter.versionCode");
+    for (const char* reference : {"flutter.versionCode", "flutterVersionCode", "project.ext.code"})
+        EXPECT_TRUE(loaded->edit({.versionCode = reference})->problems().empty()) << reference;
 }
 
 TEST(AppBuildGradle, AValueThatAnEarlierSettingWouldTakeIsAProblem)
