@@ -2,8 +2,8 @@
 
 #include "error.h"
 #include "fs/access/android_manifest.h"
-#include "fs/access/app_build_gradle.h"
 #include "fs/access/android_string_resources.h"
+#include "fs/access/app_build_gradle.h"
 #include "fs/access/config_store.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
@@ -193,9 +193,7 @@ void loadPlatform(const std::string& projectDir, SupportedPlatform platform, Val
     case SupportedPlatform::macos:
     case SupportedPlatform::web:
     case SupportedPlatform::windows:
-    case SupportedPlatform::linuxDesktop:
-        try {
-            return loadDesktopPlatform(projectDir, platform, fields.desktop);
+    case SupportedPlatform::linuxDesktop: try { return loadDesktopPlatform(projectDir, platform, fields.desktop);
         } catch (const NotFoundError& error) {
             throw Error(error.detail());
         }

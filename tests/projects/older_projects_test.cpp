@@ -26,9 +26,9 @@ std::string reasonOf(const ProjectPtr& project)
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(project.get()))
         return invalid->reason();
     const auto& unread = static_cast<const ValidProject&>(*project).unreadablePlatforms();
-    return unread.size() == 1 ? std::string(platformName(unread.front().platform)) + " set aside: " +
-                                    unread.front().reason
-                              : "(opened whole)";
+    return unread.size() == 1
+               ? std::string(platformName(unread.front().platform)) + " set aside: " + unread.front().reason
+               : "(opened whole)";
 }
 
 // `text` with each `from` replaced by its `to`, once, in order.
@@ -138,7 +138,8 @@ TEST(OlderProjects, APlatformThatStillCannotBeReadIsSetAsideSayingWhichFileLacks
         {"no build script at all", [](const TempProject& p) { p.remove("android/app/build.gradle"); },
          "android set aside: android/app has no build.gradle or build.gradle.kts"},
         {"no app module", [](const TempProject& p) { p.remove("android/app"); },
-         "android set aside: android has no app folder: Lockstep edits the app module, android/app, and its build.gradle or "
+         "android set aside: android has no app folder: Lockstep edits the app module, android/app, and its "
+         "build.gradle or "
          "build.gradle.kts"},
         {"build scripts per flavour only",
          [](const TempProject& p) {
@@ -146,7 +147,8 @@ TEST(OlderProjects, APlatformThatStillCannotBeReadIsSetAsideSayingWhichFileLacks
              p.write("android/app/build.gradle.dev.kts", p.read("android/app/build.gradle"));
              p.remove("android/app/build.gradle");
          },
-         "android set aside: android/app has no build.gradle or build.gradle.kts; found build.gradle.dev.kts and build.gradle.prod.kts. "
+         "android set aside: android/app has no build.gradle or build.gradle.kts; found build.gradle.dev.kts and "
+         "build.gradle.prod.kts. "
          "Lockstep edits the module's own script: name the one your builds use build.gradle.kts (or build.gradle "
          "for Groovy)"},
         {"application ids only in the flavours",
@@ -155,7 +157,8 @@ TEST(OlderProjects, APlatformThatStillCannotBeReadIsSetAsideSayingWhichFileLacks
              p.replace("android/app/build.gradle", "applicationIdSuffix \".staging\"",
                        "applicationId \"com.example.staging\"");
          },
-         "android set aside: android/app/build.gradle: applicationId not found outside the flavours (staging set their own); Lockstep "
+         "android set aside: android/app/build.gradle: applicationId not found outside the flavours (staging set their "
+         "own); Lockstep "
          "edits the default one: add applicationId to defaultConfig"},
         {"a Groovy script without a version code",
          [](const TempProject& p) { p.replace("android/app/build.gradle", "versionCode flutterVersionCode", "//"); },
@@ -168,7 +171,8 @@ TEST(OlderProjects, APlatformThatStillCannotBeReadIsSetAsideSayingWhichFileLacks
              for (int i = 0; i < 3; ++i)
                  p.replace("ios/Runner.xcodeproj/project.pbxproj", "\"com.example.legacy-app", "\"$(APP_BUNDLE_ID)");
          },
-         "ios set aside: ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings "
+         "ios set aside: ios/Runner.xcodeproj/project.pbxproj: PRODUCT_BUNDLE_IDENTIFIER is set only from other build "
+         "settings "
          "($(APP_BUNDLE_ID), $(APP_BUNDLE_ID).RunnerTests, $(APP_BUNDLE_ID).ShareExtension), which Lockstep does not "
          "follow: write the id itself in the Runner target's build settings to edit it here"},
         {"no bundle id at all",

@@ -30,9 +30,9 @@ std::string reasonOf(const ProjectPtr& project)
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(project.get()))
         return invalid->reason();
     const auto& unread = static_cast<const ValidProject&>(*project).unreadablePlatforms();
-    return unread.size() == 1 ? std::string(platformName(unread.front().platform)) + " set aside: " +
-                                    unread.front().reason
-                              : "(opened whole)";
+    return unread.size() == 1
+               ? std::string(platformName(unread.front().platform)) + " set aside: " + unread.front().reason
+               : "(opened whole)";
 }
 
 }  // namespace
@@ -214,8 +214,9 @@ TEST(ProjectLoading, TheIosIconShownIsTheSetTheReleaseConfigurationBuilds)
     TempProject shop("shop");
     const std::string sets = "ios/Runner/Assets.xcassets/";
     shop.write(sets + "AppIcon.appiconset/Icon-App-1024x1024@1x.png", "old");
-    shop.write(sets + "AppIconProd.appiconset/Contents.json",
-               R"({"images": [{"filename": "prod.png", "idiom": "universal", "platform": "ios", "size": "1024x1024"}]})");
+    shop.write(
+        sets + "AppIconProd.appiconset/Contents.json",
+        R"({"images": [{"filename": "prod.png", "idiom": "universal", "platform": "ios", "size": "1024x1024"}]})");
     shop.write(sets + "AppIconProd.appiconset/prod.png", "prod");
     shop.write("ios/Runner.xcodeproj/project.pbxproj",
                "// !$*UTF8*$!\n{\n\tobjects = {\n"
