@@ -10,6 +10,7 @@
 #include "fs/access/text_file.h"
 #include "fs/icons/icon_store.h"
 #include "fs/icons/image.h"
+#include "projects/version_reach.h"
 
 #include <algorithm>
 #include <ctime>
@@ -164,6 +165,8 @@ SavePlan planSave(const ValidProject& project)
     SavePlan out;
     for (const SettingsRecord* file : project.settingsFiles())
         plan(project, *file, out);
+    for (std::string& kept : versionsKeptByPlatforms(project))
+        out.messages.push_back(std::move(kept));
     // An icon that cannot be made into icons is refused before any settings
     // file is written, not after.
     if (project.replacementIconPath()) {

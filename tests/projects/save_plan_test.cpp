@@ -37,3 +37,25 @@ TEST(SavePlan, AGroovyScriptIsWrittenWhereItWasRead)
     EXPECT_EQ(legacy.read("android/app/build.gradle"), *plan.writes[0].after);
     EXPECT_FALSE(std::filesystem::exists(legacy.dir() / "android/app/build.gradle.kts"));
 }
+
+TEST(SavePlan, ANewPubspecVersionSaysWhichPlatformsKeepTheirOwn)
+{
+    TempProject six("sixplatforms");
+    six.replace("android/app/build.gradle.kts", "versionName = flutter.versionName", "versionName = \"1.2.3\"");
+    six.replace("ios/Runner/Info.plist", "$(FLUTTER_BUILD_NUMBER)", "4");
+    const auto project = applyEdit(*ValidProject::fromDir(six.path()), PubspecEdit{"2.0.0", "5"});
+    EXPECT_EQ(planSave(*project).messages,
+              (std::vector<std::string>{
+                  "android keeps version name 1.2.3: android/app/build.gradle.kts holds its own (versionName), which "
+                  "the pubspec's does not reach",
+                  "ios keeps build number 4: ios/Runner/Info.plist holds its own (CFBundleVersion), which the "
+                  "pubspec's does not reach",
+                  "windows keeps version name 1.0.0: windows/runner/Runner.rc holds its own (ProductVersion), which "
+                  "the pubspec's does not reach"}));
+
+    // A platform given the new version in the same save, or one that holds it already, is in step.
+    const auto along = applyEdit(*applyEdit(*project, IosInfoPlistEdit{.versionNumber = "5"}),
+                                 AppBuildGradleEdit{.versionName = "2.0.0"});
+    EXPECT_EQ(planSave(*along).messages.size(), 1u);
+    EXPECT_EQ(planSave(*applyEdit(*project, PubspecEdit{.versionNumber = "4"})).messages.size(), 2u);
+}
