@@ -70,34 +70,6 @@ std::string bundleIdNotFound(const std::string& directory, const NotFoundError& 
            "edit it here";
 }
 
-// A build script whose default config has no application id while its
-// flavours have ids of their own says so, and what the user can do.
-std::string appIdNotFound(const std::string& directory, const NotFoundError& error)
-{
-    if (error.detail().find("applicationId") == std::string::npos)
-        return error.detail();
-    for (const std::string_view path : {AppBuildGradle::filePath, AppBuildGradle::groovyFilePath}) {
-        if (isMissing(std::filesystem::path(directory) / path))
-            continue;
-        std::vector<std::string> names;
-        try {
-            for (const AndroidFlavour& flavour : readAndroidFlavours(readTextFile(directory, path))) {
-                if (flavour.applicationId)
-                    names.push_back(flavour.name);
-            }
-        } catch (const Error&) {
-        }
-        if (names.empty())
-            return error.detail();
-        std::string list;
-        for (size_t i = 0; i < names.size(); ++i)
-            list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-        return std::string(path) + ": applicationId not found outside the flavours (" + list +
-               " set their own); Lockstep edits the default one: add applicationId to defaultConfig";
-    }
-    return error.detail();
-}
-
 // A value a settings file lacks is told by the file and the key, as a folder
 // that cannot be opened tells it.
 template <typename Load>
@@ -118,7 +90,7 @@ void loadAndroid(const std::string& directory, ValidProject::Fields& fields)
                     "build.gradle.kts");
     const ConfigStore store{std::filesystem::path(directory)};
     auto manifest = withDetail([&] { return store.loadAndroidManifest(); }, nullptr, directory);
-    auto script = withDetail([&] { return store.loadAppBuildGradle(); }, appIdNotFound, directory);
+    auto script = withDetail([&] { return store.loadAppBuildGradle(); }, nullptr, directory);
     auto flavours = std::make_shared<const std::vector<AndroidFlavour>>(readAndroidFlavours(
         script->content(),
         script->language() == AppBuildGradle::Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy));

@@ -127,8 +127,12 @@ ShownValues shownValues(const ValidProject& project)
 
     values.applicationId = {valueOf(project.appBuildGradle(), &AppBuildGradle::appId),
                             valueOf(project.iosXcodeProject(), &IosXcodeProject::bundleId)};
-    if (project.appBuildGradle())
+    if (project.appBuildGradle()) {
         values.applicationId.androidReadOnly = project.appBuildGradle()->appIdReadOnly();
+        // Ids given per flavour only: the reason lists them, there is no default one to show.
+        if (!project.appBuildGradle()->hasDefaultAppId())
+            values.applicationId.android.reset();
+    }
     values.visibleVersion = {
         project.pubspecYaml()->versionName(), valueOf(project.appBuildGradle(), &AppBuildGradle::versionName),
         valueOf(project.iosInfoPlist(), &IosInfoPlist::versionName), project.isVisibleVersionFromPubspec()};

@@ -151,15 +151,6 @@ TEST(OlderProjects, APlatformThatStillCannotBeReadIsSetAsideSayingWhichFileLacks
          "build.gradle.prod.kts. "
          "Lockstep edits the module's own script: name the one your builds use build.gradle.kts (or build.gradle "
          "for Groovy)"},
-        {"application ids only in the flavours",
-         [](const TempProject& p) {
-             p.replace("android/app/build.gradle", "applicationId \"com.example.legacy_app\"", "");
-             p.replace("android/app/build.gradle", "applicationIdSuffix \".staging\"",
-                       "applicationId \"com.example.staging\"");
-         },
-         "android set aside: android/app/build.gradle: applicationId not found outside the flavours (staging set their "
-         "own); Lockstep "
-         "edits the default one: add applicationId to defaultConfig"},
         {"a Groovy script without a version code",
          [](const TempProject& p) { p.replace("android/app/build.gradle", "versionCode flutterVersionCode", "//"); },
          "android set aside: android/app/build.gradle: versionCode not found"},
@@ -190,4 +181,33 @@ TEST(OlderProjects, APlatformThatStillCannotBeReadIsSetAsideSayingWhichFileLacks
         c.damage(legacy);
         EXPECT_EQ(reasonOf(projectFromDir(legacy.path())), c.reason) << c.name;
     }
+}
+
+TEST(OlderProjects, IdsGivenOnlyInTheFlavoursAreShownReadOnlyAndEverythingElseStaysEditable)
+{
+    TempProject legacy("legacy");
+    legacy.replace("android/app/build.gradle", "applicationId \"com.example.legacy_app\"", "");
+    legacy.replace("android/app/build.gradle", "applicationIdSuffix \".staging\"",
+                   "applicationId \"com.example.staging\"");
+    const std::string script = legacy.read("android/app/build.gradle");
+    const auto project = open(legacy);
+    ASSERT_TRUE(project->supports(SupportedPlatform::android));
+    const ShownValues values = shownValues(*project);
+    EXPECT_EQ(values.applicationId.android, std::nullopt);
+    EXPECT_EQ(values.applicationId.androidReadOnly, "set per flavour: staging com.example.staging");
+
+    // An id for every platform cannot reach Android's flavours: refused with the reason.
+    try {
+        planSave(*applyEdit(*project, ApplicationIdEdit{"com.example.other"}));
+        ADD_FAILURE() << "planned";
+    } catch (const Error& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "cannot write applicationId \"com.example.other\" to android/app/build.gradle: set per flavour: "
+                  "staging com.example.staging");
+    }
+    // The versions are the script's as ever.
+    saveProject(*applyEdit(*project, AppBuildGradleEdit{.versionCode = "77"}));
+    std::string expected = script;
+    expected.replace(expected.find("versionCode flutterVersionCode.toInteger()"), 42, "versionCode 77");
+    EXPECT_EQ(legacy.read("android/app/build.gradle"), expected);
 }

@@ -228,6 +228,32 @@ std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdByCode(Language l
                               " is not defined by a string there");
 }
 
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdPerFlavour(Language language,
+                                                                          std::shared_ptr<const std::string> content)
+{
+    const std::vector<AndroidFlavour> flavours =
+        readAndroidFlavours(*content, language == Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy);
+    std::string list;
+    for (const AndroidFlavour& flavour : flavours) {
+        if (flavour.applicationId)
+            list += (list.empty() ? "" : ", ") + flavour.name + " " + *flavour.applicationId;
+    }
+    if (list.empty())
+        return nullptr;
+    auto storage = std::make_shared<Storage>();
+    storage->description = description(language);
+    storage->description.settings[appIdIndex].optional = true;
+    std::shared_ptr<const AppBuildGradle> record;
+    try {
+        record = std::make_shared<const AppBuildGradle>(Passkey{}, language, storage, content, std::nullopt);
+    } catch (const NotFoundError&) {
+        return nullptr;
+    }
+    if (record->value(appIdIndex).isFound())
+        return nullptr;
+    return markedReadOnly(*record, appIdIndex, "set per flavour: " + list);
+}
+
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromKts(std::shared_ptr<const std::string> content)
 {
     try {
@@ -235,6 +261,8 @@ std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromKts(std::shared_ptr<co
     } catch (const NotFoundError&) {
         if (auto byCode = withAppIdByCode(Language::kotlin, content))
             return byCode;
+        if (auto perFlavour = withAppIdPerFlavour(Language::kotlin, content))
+            return perFlavour;
         throw;
     }
 }
@@ -246,6 +274,8 @@ std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromGroovy(std::shared_ptr
     } catch (const NotFoundError&) {
         if (auto byCode = withAppIdByCode(Language::groovy, content))
             return byCode;
+        if (auto perFlavour = withAppIdPerFlavour(Language::groovy, content))
+            return perFlavour;
         throw;
     }
 }

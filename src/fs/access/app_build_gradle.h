@@ -65,6 +65,8 @@ public:
     const std::string& appId() const { return value(appIdIndex).shown(); }
     // Why the application id cannot be edited: it is set by code.
     const std::optional<std::string>& appIdReadOnly() const { return readOnlyReason(appIdIndex); }
+    // The default config gives an id (not only the flavours).
+    bool hasDefaultAppId() const { return value(appIdIndex).isFound(); }
 
     const std::string& loadedRawVersionName() const { return value(versionNameIndex).raw; }
     // The raw form of the pending version name, when there is one.
@@ -102,6 +104,11 @@ private:
     enum : size_t { appIdIndex, versionNameIndex, versionCodeIndex };
 
     // The script read again when its application id is not a string.
+    // A script whose default config gives no id while its flavours give
+    // their own: the id is read-only ("set per flavour: ..."), every other
+    // value is read as usual. Null when no flavour has an id of its own.
+    static std::shared_ptr<const AppBuildGradle> withAppIdPerFlavour(Language language,
+                                                                     std::shared_ptr<const std::string> content);
     static std::shared_ptr<const AppBuildGradle> withAppIdByCode(Language language,
                                                                  std::shared_ptr<const std::string> content);
 

@@ -167,7 +167,8 @@ std::string LineSettingsFile::updatedContent() const
     std::vector<size_t> repeats;
     for (size_t i = 0; i < values().size(); ++i) {
         const SettingValue& v = value(i);
-        if (!v.isModified())
+        // A value the file lacks has no line to be written on.
+        if (!v.isModified() || !v.isFound())
             continue;
         const LineSetting& setting = _description->settings[i];
         if (setting.rewrite == Rewrite::firstLine) {

@@ -25,6 +25,13 @@ std::vector<bool> settingsToBlame(const std::vector<bool>& changed, const std::v
     return std::vector<bool>(changed.size(), true);
 }
 
+// A value the file lacks takes no edit, unless it is read-only: then the
+// edit stands, to be refused with the reason rather than passed over.
+bool takesPending(const SettingValue& value)
+{
+    return value.isFound() || value.readOnly;
+}
+
 }  // namespace
 
 std::string readBackReason(const std::string* readBack)
@@ -52,7 +59,7 @@ bool SettingsRecord::isModified() const
 bool SettingsRecord::changesAnything(const std::vector<std::optional<std::string>>& changes) const
 {
     for (size_t i = 0; i < _values.size() && i < changes.size(); ++i) {
-        if (changes[i] && _values[i].isFound() && *changes[i] != _values[i].shown())
+        if (changes[i] && takesPending(_values[i]) && *changes[i] != _values[i].shown())
             return true;
     }
     return false;
@@ -61,7 +68,7 @@ bool SettingsRecord::changesAnything(const std::vector<std::optional<std::string
 void SettingsRecord::setPending(const std::vector<std::optional<std::string>>& changes)
 {
     for (size_t i = 0; i < _values.size() && i < changes.size(); ++i) {
-        if (changes[i] && _values[i].isFound())
+        if (changes[i] && takesPending(_values[i]))
             _values[i].pending = changes[i];
     }
 }
