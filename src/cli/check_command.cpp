@@ -25,8 +25,12 @@ constexpr const char* help = "Usage: lockstep check [--json] FOLDER...\n"
                              "A platform whose files cannot be read is named with the reason, and counts\n"
                              "as a disagreement.\n"
                              "\n"
-                             "Exit status: 0 all agree, 1 a disagreement, a platform that could not be read or a\n"
-                             "folder that failed to open.\n";
+                             "A save that was cut short is finished or undone first, which standard error\n"
+                             "tells.\n"
+                             "\n"
+                             "Exit status: 0 all agree, 1 a disagreement, a platform that could not be read, a\n"
+                             "folder that failed to open, or a save cut short that could be neither finished\n"
+                             "nor undone.\n";
 
 std::string quoted(const std::string& text)
 {
@@ -134,7 +138,10 @@ int checkCommand(const std::vector<std::string>& args, Streams io)
         const std::string& folder = folders[i];
         if (io.json)
             io.out << (i ? ",\n " : "");
-        const ProjectPtr project = openFolder(folder);
+        const ProjectPtr project = openFolder(folder, io.err);
+        // A save that could be neither finished nor undone leaves files old and new.
+        if (project->interruptedSave() && !project->interruptedSave()->resolved)
+            status = exitFailed;
         if (const auto* invalid = dynamic_cast<const InvalidProject*>(project.get())) {
             if (io.json)
                 io.out << "{\"path\": " << jsonString(folder)

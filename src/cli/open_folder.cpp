@@ -7,7 +7,9 @@
 
 namespace lockstep::cli {
 
-ProjectPtr openFolder(const std::string& folder)
+namespace {
+
+ProjectPtr openPath(const std::string& folder)
 {
     namespace fs = std::filesystem;
     fs::path path(folder);
@@ -22,6 +24,16 @@ ProjectPtr openFolder(const std::string& folder)
     if (!absolute.has_filename() && absolute.has_relative_path())
         absolute = absolute.parent_path();
     return projectFromDir(absolute.string());
+}
+
+}  // namespace
+
+ProjectPtr openFolder(const std::string& folder, std::ostream& err)
+{
+    ProjectPtr project = openPath(folder);
+    if (const std::optional<SaveRecovery>& recovery = project->interruptedSave())
+        err << folder << ": " << recovery->message << "\n";
+    return project;
 }
 
 void printLoadError(std::ostream& err, const InvalidProject& project)

@@ -11,7 +11,7 @@ namespace lockstep::cli {
 
 std::shared_ptr<const ValidProject> openForEditing(const std::string& folder, Streams io)
 {
-    const ProjectPtr opened = openFolder(folder);
+    const ProjectPtr opened = openFolder(folder, io.err);
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(opened.get())) {
         if (io.json)
             io.out << jsonError(invalid->reason(), folder);

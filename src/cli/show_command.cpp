@@ -308,7 +308,7 @@ int showCommand(const std::vector<std::string>& args, Streams io)
     if (json)
         io.out << "[";
     for (size_t i = 0; i < folders.size(); ++i) {
-        const ProjectPtr project = openFolder(folders[i]);
+        const ProjectPtr project = openFolder(folders[i], io.err);
         if (dynamic_cast<const InvalidProject*>(project.get()))
             status = exitFailed;
         if (json) {

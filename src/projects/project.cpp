@@ -95,21 +95,30 @@ std::vector<SupportedPlatform> supportedPlatformsIn(const std::string& directory
 
 }  // namespace
 
-InvalidProject::InvalidProject(std::string path, std::string reason)
-    : _path(std::move(path))
+InvalidProject::InvalidProject(std::string path, std::string reason, std::optional<SaveRecovery> interruptedSave)
+    : Project(std::move(interruptedSave))
+    , _path(std::move(path))
     , _name(invalidName(_path))
     , _reason(std::move(reason))
 {}
 
-ValidProject::ValidProject(Fields fields) : _fields(std::move(fields)), _name(validName(_fields.directory))
+ValidProject::ValidProject(Fields fields, std::optional<SaveRecovery> interruptedSave)
+    : Project(std::move(interruptedSave))
+    , _fields(std::move(fields))
+    , _name(validName(_fields.directory))
 {}
 
 std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& directory)
 {
+    return fromDir(directory, recoverInterruptedSave(directory));
+}
+
+std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& directory,
+                                                          std::optional<SaveRecovery> interruptedSave)
+{
     const std::vector<SupportedPlatform> platforms = supportedPlatformsIn(directory);
     if (platforms.empty())
         throw Error("No supported platforms");
-    removeLeftoversOfKilledSaves(directory);
 
     Fields fields;
     fields.directory = directory;
@@ -130,7 +139,7 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
         if (std::optional<DesktopIconFile> icon = desktopIconFile(directory, platform, &fields.desktop))
             fields.desktopIcons.emplace_back(platform, std::move(*icon));
     }
-    return std::make_shared<const ValidProject>(std::move(fields));
+    return std::make_shared<const ValidProject>(std::move(fields), std::move(interruptedSave));
 }
 
 const std::string& folderOf(const Project& project)
@@ -142,15 +151,16 @@ const std::string& folderOf(const Project& project)
 
 ProjectPtr projectFromDir(const std::string& directory)
 {
+    std::optional<SaveRecovery> interruptedSave = recoverInterruptedSave(directory);
     try {
-        return ValidProject::fromDir(directory);
+        return ValidProject::fromDir(directory, interruptedSave);
     } catch (const NotFoundError& error) {
         // Names the file and what was not found in it.
-        return std::make_shared<const InvalidProject>(directory, error.detail());
+        return std::make_shared<const InvalidProject>(directory, error.detail(), std::move(interruptedSave));
     } catch (const std::exception& error) {
-        return std::make_shared<const InvalidProject>(directory, error.what());
+        return std::make_shared<const InvalidProject>(directory, error.what(), std::move(interruptedSave));
     } catch (...) {
-        return std::make_shared<const InvalidProject>(directory, "unknown error");
+        return std::make_shared<const InvalidProject>(directory, "unknown error", std::move(interruptedSave));
     }
 }
 

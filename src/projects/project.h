@@ -2,6 +2,7 @@
 
 #include "fs/access/android_flavours.h"
 #include "fs/access/android_string_resources.h"
+#include "fs/access/save_journal.h"
 #include "fs/access/ios_configurations.h"
 #include "fs/access/value_problem.h"
 #include "fs/icons/launcher_icon_resolution.h"
@@ -48,6 +49,17 @@ public:
     virtual ~Project() = default;
     // The sidebar label.
     virtual const std::string& name() const = 0;
+    // What became of a save of the folder that was cut short, found when it
+    // was opened: finished or undone, or why neither could be done (then
+    // `resolved` is false, and the record stands). None when there was none.
+    const std::optional<SaveRecovery>& interruptedSave() const { return _interruptedSave; }
+
+protected:
+    Project() = default;
+    explicit Project(std::optional<SaveRecovery> interruptedSave) : _interruptedSave(std::move(interruptedSave)) {}
+
+private:
+    std::optional<SaveRecovery> _interruptedSave;
 };
 
 using ProjectPtr = std::shared_ptr<const Project>;
@@ -55,7 +67,7 @@ using ProjectPtr = std::shared_ptr<const Project>;
 // A folder that could not be opened as a project, with the reason why.
 class InvalidProject final : public Project {
 public:
-    InvalidProject(std::string path, std::string reason);
+    InvalidProject(std::string path, std::string reason, std::optional<SaveRecovery> interruptedSave = std::nullopt);
 
     // The folder's path exactly as it was passed in.
     const std::string& path() const { return _path; }
@@ -117,10 +129,14 @@ public:
         std::vector<std::pair<SupportedPlatform, DesktopIconFile>> desktopIcons;
     };
 
-    explicit ValidProject(Fields fields);
+    explicit ValidProject(Fields fields, std::optional<SaveRecovery> interruptedSave = std::nullopt);
 
-    // Loads the folder; throws lockstep::Error with the first failure met.
+    // Loads the folder, once a save of it that was cut short is finished or
+    // undone; throws lockstep::Error with the first failure met.
     static std::shared_ptr<const ValidProject> fromDir(const std::string& directory);
+    // Loads the folder as it stands, saying what became of a save cut short.
+    static std::shared_ptr<const ValidProject> fromDir(const std::string& directory,
+                                                       std::optional<SaveRecovery> interruptedSave);
 
     const std::string& directory() const { return _fields.directory; }
     const std::string& name() const override { return _name; }
@@ -176,7 +192,8 @@ private:
 // invalid one's path as given.
 const std::string& folderOf(const Project& project);
 
-// Opens a folder as a project. Never fails: whatever goes wrong gives an
+// Opens a folder as a project, once a save of it that was cut short is
+// finished or undone. Never fails: whatever goes wrong gives an
 // InvalidProject that keeps the reason.
 ProjectPtr projectFromDir(const std::string& directory);
 

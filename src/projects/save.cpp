@@ -6,6 +6,7 @@
 #include "fs/access/config_store.h"
 #include "fs/access/file_transaction.h"
 #include "fs/access/project_lock.h"
+#include "fs/access/save_journal.h"
 #include "fs/access/settings_record.h"
 #include "fs/access/text_file.h"
 #include "fs/icons/icon_store.h"
@@ -13,7 +14,6 @@
 #include "projects/version_reach.h"
 
 #include <algorithm>
-#include <ctime>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -193,23 +193,16 @@ std::shared_ptr<const ValidProject> saveProject(const ValidProject& project, con
 
 namespace {
 
-// The state of a file the icon step writes, as it is now: images are made
-// whole and replace what stands, but not what someone puts there meanwhile.
-TargetState stateNow(const std::filesystem::path& directory, const std::string& path)
+// What stood at the path of a file the icon step replaces whole when its
+// plan was made: images are made whole and replace what stood, but not what
+// someone puts there meanwhile.
+TargetState stateFound(const PlannedIconFile& file)
 {
-    struct stat info {};
-    const std::filesystem::path file = directory / path;
-    if (::stat(file.c_str(), &info) != 0)
-        return TargetState::absent();
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return {.checked = true,
-            .exists = true,
-            .stamp = FileStamp{.device = info.st_dev,
-                               .inode = info.st_ino,
-                               .size = static_cast<uint64_t>(info.st_size),
-                               .modifiedNs = int64_t{info.st_mtim.tv_sec} * 1'000'000'000 + info.st_mtim.tv_nsec,
-                               .takenNs = int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec}};
+    if (file.before)
+        return {.checked = true, .exists = true, .content = std::make_shared<const std::string>(*file.before)};
+    if (!file.stamped)
+        return TargetState::unchecked();
+    return file.found ? TargetState{.checked = true, .exists = true, .stamp = file.found} : TargetState::absent();
 }
 
 // The settings files and the launcher icon files of one save, as one list of
@@ -228,14 +221,15 @@ std::vector<FileChange> changesOf(const std::filesystem::path& directory, const 
             settings->bytes = std::move(bytes);
             continue;
         }
-        TargetState before = file.before ? TargetState{.checked = true,
-                                                       .exists = true,
-                                                       .content = std::make_shared<const std::string>(*file.before)}
-                                         : stateNow(directory, file.path);
-        changes.push_back({file.path, std::move(bytes), std::move(before), true});
+        changes.push_back({file.path, std::move(bytes), stateFound(file), true});
     }
-    for (const std::string& removal : icons.removals)
-        changes.push_back({removal, nullptr, stateNow(directory, removal)});
+    for (const std::string& removal : icons.removals) {
+        struct stat info {};
+        const bool found = ::stat((directory / removal).c_str(), &info) == 0;
+        changes.push_back({removal, nullptr,
+                           found ? TargetState{.checked = true, .exists = true, .stamp = FileStamp::of(info)}
+                                 : TargetState::absent()});
+    }
     return changes;
 }
 
@@ -246,7 +240,11 @@ std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, con
 {
     const std::filesystem::path directory(project.directory());
     const ProjectLock lock = ProjectLock::acquire(directory, options.lockPatience);
-    removeLeftoverTemporaries(directory, savedFolders(directory));
+    // A save cut short is finished or undone first; the files this plan was
+    // made from are then checked as ever.
+    if (const std::optional<SaveRecovery> recovery = recoverInterruptedSaveLocked(directory);
+        recovery && !recovery->resolved)
+        throw Error(recovery->message);
 
     LauncherIconPlan iconPlan = planIcons(project, plan, IconImages::made);
     if (icons && plan.replacementIconPath)
@@ -254,45 +252,6 @@ std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, con
     // Views that cache decoded icons notice new ones by their modification times.
     commitFiles(directory, changesOf(directory, plan, std::move(iconPlan)), options.hook);
     return ValidProject::fromDir(project.directory());
-}
-
-std::vector<std::string> savedFolders(const std::filesystem::path& projectDir)
-{
-    std::vector<std::string> folders{"",
-                                     "android/app",
-                                     "android/app/src/main",
-                                     "ios/Runner",
-                                     "ios/Runner.xcodeproj",
-                                     "macos/Runner",
-                                     "macos/Runner/Configs",
-                                     "macos/Runner.xcodeproj",
-                                     "web",
-                                     "web/icons",
-                                     "windows/runner",
-                                     "windows/runner/resources",
-                                     "linux",
-                                     "linux/runner"};
-    // Icons go into the resource and asset catalogue folders, one level down;
-    // into the resources of flavours too.
-    std::vector<std::string> parents = androidResFolders(projectDir);
-    parents.emplace_back("ios/Runner/Assets.xcassets");
-    parents.emplace_back("macos/Runner/Assets.xcassets");
-    for (const std::string& parent : parents) {
-        std::error_code ec;
-        std::filesystem::directory_iterator it(projectDir / parent, ec);
-        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
-            std::error_code typeError;
-            if (it->is_directory(typeError) && !it->is_symlink(typeError))
-                folders.push_back(parent + "/" + it->path().filename().string());
-        }
-    }
-    return folders;
-}
-
-void removeLeftoversOfKilledSaves(const std::filesystem::path& projectDir)
-{
-    if (const std::optional<ProjectLock> lock = ProjectLock::tryAcquire(projectDir))
-        removeLeftoverTemporaries(projectDir, savedFolders(projectDir));
 }
 
 }  // namespace lockstep

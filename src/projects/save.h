@@ -56,7 +56,8 @@ struct SaveOptions {
 // Writes the pending values of `project` (only files that hold a changed
 // value) and, when a replacement was chosen, the launcher icons, all together
 // or not at all, and loads the project again. Holds the project's lock
-// throughout, and first removes what killed saves left behind. Yields the
+// throughout, and first finishes or undoes a save that was cut short (and
+// refuses when that cannot be done). Yields the
 // reloaded project, or nullptr when the project had nothing to save. Throws
 // lockstep::Error whose message says what was written and what was put back.
 std::shared_ptr<const ValidProject> saveProject(const ValidProject& project, const SaveOptions& options = {});
@@ -66,13 +67,5 @@ std::shared_ptr<const ValidProject> saveProject(const ValidProject& project, con
 // image, elements taken out) goes to `icons` when it is given.
 std::shared_ptr<const ValidProject> savePlanned(const ValidProject& project, const SavePlan& plan,
                                                 LauncherIconOutcome* icons = nullptr, const SaveOptions& options = {});
-
-// The folders a save writes into, relative to the project folder: where a
-// killed save can have left temporaries.
-std::vector<std::string> savedFolders(const std::filesystem::path& projectDir);
-
-// Removes what killed saves left behind in the project, when no other
-// Lockstep holds it at the moment; does nothing otherwise.
-void removeLeftoversOfKilledSaves(const std::filesystem::path& projectDir);
 
 }  // namespace lockstep

@@ -40,11 +40,14 @@ struct FileChange {
     bool createParentFolders = false;
 };
 
-enum class TransactionStep { writeTemporary, keepAside, recheck, rename, restore, syncFolder };
+enum class TransactionStep { writeRecord, writeTemporary, keepAside, recheck, rename, restore, syncFolder, finish };
 
 // Called before each step with the relative path it acts on (the folder, for
-// syncFolder). A nonzero result is taken as the errno of that step's failure.
-// A seam for tests, which also use it to touch files at a given moment.
+// syncFolder; "preparing" or "renaming" for writeRecord, the record's state;
+// nothing for finish, the removal of the old files and of the record). A
+// nonzero result is taken as the errno of that step's failure. A seam for
+// tests, which also use it to touch files, or end the process, at a given
+// moment.
 using TransactionHook = std::function<int(TransactionStep, std::string_view)>;
 
 // A commit that failed. The message says what went wrong, then what the
@@ -66,26 +69,27 @@ private:
 };
 
 // Replaces the files of `changes` inside `root` together or not at all:
-//  1. each new content is written to a temporary beside its target and
-//     flushed to disk (parent folders created where asked);
-//  2. each old file is kept aside whole (a second name, or its bytes);
-//  3. each target is checked once more against `before`: one that changed
-//     stops the commit ("<path> changed on disk since the project was opened");
-//  4. the temporaries are renamed over their targets, in order;
-//  5. each folder that holds a target is flushed to disk.
-// A failure before step 4 removes every temporary and created folder and
-// leaves the project as it was. A failure during step 4 puts back the files
-// already replaced. Both throw TransactionError. Links are written at their
-// targets, which must lie inside root. Callers hold the project's lock
-// (project_lock.h), so that no other save runs in between.
+//  0. every target is resolved (links followed) and must lie inside root,
+//     be writable by its owner and be no other target's file, before
+//     anything is made; the record of the save (save_journal.h) is written;
+//  1. each new content is written to a temporary beside its target with the
+//     target's owner, group and mode, and flushed to disk (parent folders
+//     created where asked);
+//  2. each old file is kept aside whole (a second name, or a copy), and the
+//     record is written again with the new files it is to find;
+//  3. in order, each target is checked against `before` just before its
+//     own rename, then the temporary takes its place; the file it displaced
+//     must be the one checked. One that changed stops the commit ("<path>
+//     changed on disk since the project was opened"), and stays as it is;
+//  4. each folder that holds a target is flushed to disk, the old files
+//     and the record are removed.
+// A failure before step 3 removes every temporary and created folder and
+// leaves the project as it was. A failure during step 3 puts back the files
+// already replaced. Both throw TransactionError. A process killed on the way
+// leaves the record, by which the next one to open the project finishes or
+// undoes the save. Callers hold the project's lock (project_lock.h), so that
+// no other save runs in between.
 void commitFiles(const std::filesystem::path& root, const std::vector<FileChange>& changes,
                  const TransactionHook& hook = {});
-
-// Removes what runs that were killed left behind (files named like Lockstep's
-// temporaries) from `folders` (relative to root; not their subfolders).
-// Call it only while holding the project's lock: another save's temporaries
-// look the same. Returns the relative paths removed.
-std::vector<std::string> removeLeftoverTemporaries(const std::filesystem::path& root,
-                                                   const std::vector<std::string>& folders);
 
 }  // namespace lockstep

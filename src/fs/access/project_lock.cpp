@@ -52,13 +52,22 @@ fs::path realFolder(const fs::path& projectDir)
     return real;
 }
 
-int openLockFile(const fs::path& projectDir)
+int openLockFile(const fs::path& projectDir, const fs::path& file)
 {
-    const fs::path file = ProjectLock::lockFileOf(projectDir);
     const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         throw Error("cannot lock " + projectDir.string() + ": " + file.string() + ": " + std::strerror(errno));
     return fd;
+}
+
+// The file locked through fd is still the one at its path: its last holder
+// has not removed it in between.
+bool standsAt(int fd, const fs::path& file)
+{
+    struct stat opened {};
+    struct stat current {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(file.c_str(), &current) == 0 && opened.st_dev == current.st_dev &&
+           opened.st_ino == current.st_ino;
 }
 
 }  // namespace
@@ -73,13 +82,20 @@ fs::path ProjectLock::lockFileOf(const fs::path& projectDir)
 
 ProjectLock ProjectLock::acquire(const fs::path& projectDir, std::chrono::milliseconds patience)
 {
-    ProjectLock lock(openLockFile(projectDir));
+    const fs::path file = lockFileOf(projectDir);
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-        if (::flock(lock._fd, LOCK_EX | LOCK_NB) == 0)
-            return lock;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            throw Error("cannot lock " + projectDir.string() + ": " + std::strerror(errno));
+        const int fd = openLockFile(projectDir, file);
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (standsAt(fd, file))
+                return ProjectLock(fd, file);
+            ::close(fd);
+            continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EWOULDBLOCK && error != EINTR)
+            throw Error("cannot lock " + projectDir.string() + ": " + std::strerror(error));
         if (std::chrono::steady_clock::now() >= deadline)
             throw Error("another Lockstep is saving " + projectDir.string() + "; try again when it has finished");
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -89,15 +105,23 @@ ProjectLock ProjectLock::acquire(const fs::path& projectDir, std::chrono::millis
 std::optional<ProjectLock> ProjectLock::tryAcquire(const fs::path& projectDir)
 {
     try {
-        ProjectLock lock(openLockFile(projectDir));
-        if (::flock(lock._fd, LOCK_EX | LOCK_NB) == 0)
-            return lock;
+        const fs::path file = lockFileOf(projectDir);
+        for (;;) {
+            const int fd = openLockFile(projectDir, file);
+            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+                ::close(fd);
+                return std::nullopt;
+            }
+            if (standsAt(fd, file))
+                return ProjectLock(fd, file);
+            ::close(fd);
+        }
     } catch (const Error&) {
     }
     return std::nullopt;
 }
 
-ProjectLock::ProjectLock(ProjectLock&& other) noexcept : _fd(other._fd)
+ProjectLock::ProjectLock(ProjectLock&& other) noexcept : _fd(other._fd), _file(std::move(other._file))
 {
     other._fd = -1;
 }
@@ -105,19 +129,29 @@ ProjectLock::ProjectLock(ProjectLock&& other) noexcept : _fd(other._fd)
 ProjectLock& ProjectLock::operator=(ProjectLock&& other) noexcept
 {
     if (this != &other) {
-        if (_fd >= 0)
-            ::close(_fd);
+        release();
         _fd = other._fd;
+        _file = std::move(other._file);
         other._fd = -1;
     }
     return *this;
 }
 
+void ProjectLock::release()
+{
+    if (_fd < 0)
+        return;
+    // Removed while still held: one who opened the file meanwhile finds, once
+    // it has the lock, that the file no longer stands and opens the next one.
+    ::unlink(_file.c_str());
+    // Closing the only descriptor of the open file releases its lock.
+    ::close(_fd);
+    _fd = -1;
+}
+
 ProjectLock::~ProjectLock()
 {
-    // Closing the only descriptor of the open file releases its lock.
-    if (_fd >= 0)
-        ::close(_fd);
+    release();
 }
 
 }  // namespace lockstep

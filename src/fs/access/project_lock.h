@@ -12,7 +12,11 @@ namespace lockstep {
 // temporary folder, named after the project folder's real path, so that two
 // paths to one folder take the same lock. Every ProjectLock opens the file
 // anew, so two threads of one process exclude each other as well. Released
-// when destroyed, or when the process ends however it ends.
+// when destroyed, or when the process ends however it ends. The holder
+// removes the file when it lets go; whoever locks a file that is no longer
+// the one at its path (removed, or made anew since it was opened) lets go
+// and tries again with the file that stands, so that no two hold a lock at
+// once through two files of one name.
 class ProjectLock {
 public:
     // Waits up to `patience` for the lock. Throws lockstep::Error when
@@ -35,8 +39,10 @@ public:
     static std::filesystem::path lockFileOf(const std::filesystem::path& projectDir);
 
 private:
-    explicit ProjectLock(int fd) : _fd(fd) {}
+    ProjectLock(int fd, std::filesystem::path file) : _fd(fd), _file(std::move(file)) {}
+    void release();
     int _fd = -1;
+    std::filesystem::path _file;
 };
 
 }  // namespace lockstep

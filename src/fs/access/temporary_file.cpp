@@ -101,16 +101,70 @@ int writeTemporaryBeside(const std::filesystem::path& target, std::string_view b
     return 0;
 }
 
-int linkAside(const std::filesystem::path& target, std::filesystem::path& aside)
+std::string randomNameLetters()
 {
     thread_local std::mt19937 random{std::random_device{}()};
     static constexpr std::string_view letters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     std::uniform_int_distribution<size_t> pick(0, letters.size() - 1);
-    const std::string pattern = patternFor(target);
+    std::string name(6, ' ');
+    for (char& c : name)
+        c = letters[pick(random)];
+    return name;
+}
+
+std::filesystem::path temporaryPathFor(const std::filesystem::path& target, std::string_view letters)
+{
+    std::string name = patternFor(target);
+    name.replace(name.size() - 6, 6, letters);
+    return name;
+}
+
+int writeNewFile(const std::filesystem::path& path, std::string_view bytes, const FileOwnership& ownership,
+                 struct stat* written)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return errno;
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return error;
+    };
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return abandon(errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        return abandon(errno);
+    // Giving a file away clears its set-id bits: the owner first, the mode after.
+    if (ownership.owner || ownership.group) {
+        const uid_t owner = ownership.owner.value_or(static_cast<uid_t>(-1));
+        const gid_t group = ownership.group.value_or(static_cast<gid_t>(-1));
+        if (::fchown(fd, owner, group) != 0 && ::fchown(fd, static_cast<uid_t>(-1), group) != 0 && errno != EPERM)
+            return abandon(errno);
+    }
+    if (::fchmod(fd, ownership.mode) != 0)
+        return abandon(errno);
+    if (written && ::fstat(fd, written) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        return error;
+    }
+    return 0;
+}
+
+int linkAside(const std::filesystem::path& target, std::filesystem::path& aside)
+{
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = pattern;
-        for (size_t i = name.size() - 6; i < name.size(); ++i)
-            name[i] = letters[pick(random)];
+        const std::string name = temporaryPathFor(target, randomNameLetters()).string();
         if (::link(target.c_str(), name.c_str()) == 0) {
             aside = name;
             return 0;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace lockstep {
@@ -28,5 +30,27 @@ int writeTemporaryBeside(const std::filesystem::path& target, std::string_view b
 // link: the old file itself, kept whole without a copy). Returns 0 and the
 // name, or the errno of the failure.
 int linkAside(const std::filesystem::path& target, std::filesystem::path& aside);
+
+// Six letters or digits picked at random: the part of a temporary's name that
+// tells one save's files from another's.
+std::string randomNameLetters();
+
+// The temporary beside `target` whose name ends in `letters`.
+std::filesystem::path temporaryPathFor(const std::filesystem::path& target, std::string_view letters);
+
+// The owner, group and permission bits a file is written with.
+struct FileOwnership {
+    mode_t mode = 0;
+    // Kept where the system allows (a process not run by the owner cannot
+    // give a file away); none for a new file.
+    std::optional<uid_t> owner;
+    std::optional<gid_t> group;
+};
+
+// Writes bytes to the new file `path`, which must not exist yet, flushes it
+// to disk and gives it `ownership`; `written` gets its device and inode.
+// Returns 0, or the errno of the failure with nothing left behind.
+int writeNewFile(const std::filesystem::path& path, std::string_view bytes, const FileOwnership& ownership,
+                 struct stat* written = nullptr);
 
 }  // namespace lockstep

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <thread>
 
 namespace lockstep {
@@ -659,24 +660,47 @@ private:
             for (const int edge : ico.edges)
                 jobs.push_back({.source = _main, .size = edge});
         }
+        // What stands at each path is taken before the images are made, so
+        // that a file put there meanwhile is not replaced unseen.
+        std::map<std::string, std::optional<FileStamp>> found;
+        for (const ImageJob& planned : _jobs)
+            found.emplace(planned.path, stampOf(planned.path));
+        for (const IcoJob& ico : _icos)
+            found.emplace(ico.path, stampOf(ico.path));
+        for (PlannedIconFile& file : _plan.files) {
+            if (!file.before) {
+                file.stamped = true;
+                file.found = stampOf(file.path);
+            }
+        }
         std::vector<std::string> bytes(jobs.size());
         if (made == IconImages::made)
             bytes = makePngFiles(jobs);
         std::vector<PlannedIconFile> images;
         images.reserve(_jobs.size() + _icos.size());
         for (size_t i = 0; i < _jobs.size(); ++i)
-            images.push_back({_jobs[i].path, std::move(bytes[i]), std::nullopt});
+            images.push_back({_jobs[i].path, std::move(bytes[i]), std::nullopt, true, found[_jobs[i].path]});
         size_t frame = _jobs.size();
         for (const IcoJob& ico : _icos) {
             std::vector<std::pair<int, std::string>> frames;
             for (const int edge : ico.edges)
                 frames.emplace_back(edge, std::move(bytes[frame++]));
-            images.push_back({ico.path, made == IconImages::made ? encodeIco(frames) : std::string(), std::nullopt});
+            images.push_back({ico.path, made == IconImages::made ? encodeIco(frames) : std::string(), std::nullopt, true,
+                              found[ico.path]});
         }
         // Images first, in the order they were planned; then new text files.
         images.insert(images.end(), std::make_move_iterator(_plan.files.begin()),
                       std::make_move_iterator(_plan.files.end()));
         _plan.files = std::move(images);
+    }
+
+    // The file at path as it stands, links followed; none when there is none.
+    std::optional<FileStamp> stampOf(const std::string& path) const
+    {
+        struct stat info {};
+        if (::stat((_dir / path).c_str(), &info) != 0)
+            return std::nullopt;
+        return FileStamp::of(info);
     }
 
     std::filesystem::path _dir;

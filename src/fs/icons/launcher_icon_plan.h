@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/text_file.h"
 #include "platform.h"
 
 #include <cstdint>
@@ -32,6 +33,11 @@ struct PlannedIconFile {
     std::string path;  // relative to the project folder, "/" separated
     std::string bytes;
     std::optional<std::string> before;
+    // For a file replaced whole: what stood at its path when the plan was
+    // made (none when nothing did), before its image was made. The save
+    // replaces only that file.
+    bool stamped = false;
+    std::optional<FileStamp> found;
 };
 
 // Everything a replacement does, as a plain value: nothing has been written

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
+#include <thread>
 #include <fstream>
 #include <map>
 #include <sys/stat.h>
@@ -253,19 +255,6 @@ TEST(FileTransaction, LinksAreWrittenAtTheirTargetOnlyInsideTheFolder)
     EXPECT_EQ(outside.read("secret.txt"), "theirs");
 }
 
-TEST(FileTransaction, LeftoversOfKilledRunsAreTheOnlyFilesRemoved)
-{
-    TempDir dir;
-    dir.write(".pubspec.yaml.lockstep-a1B2c3", "half");
-    dir.write("ios/.Info.plist.lockstep-ZZZZZZ", "half");
-    dir.write(".env.lockstep-abc", "not ours: too short");
-    dir.write("notes.lockstep-abcdef", "not ours: not hidden");
-    dir.write("ios/deeper/.x.lockstep-abcdef", "not in a folder asked for");
-    const std::vector<std::string> removed = removeLeftoverTemporaries(dir.path, {"", "ios"});
-    EXPECT_EQ(removed, (std::vector<std::string>{".pubspec.yaml.lockstep-a1B2c3", "ios/.Info.plist.lockstep-ZZZZZZ"}));
-    EXPECT_EQ(dir.tree().size(), 5u);
-}
-
 TEST(ProjectLock, OneHolderAtATimeAcrossPathsThreadsAndProcesses)
 {
     TempDir dir;
@@ -299,4 +288,18 @@ TEST(ProjectLock, OneHolderAtATimeAcrossPathsThreadsAndProcesses)
     EXPECT_NO_THROW(ProjectLock::acquire(dir.path / "app", std::chrono::milliseconds(500)));
     ::close(ready[0]);
     ::close(ready[1]);
+
+    // The lock file goes with the lock; one opened before it went is let go
+    // of for the next, and still only one holds the lock at a time.
+    const fs::path lockFile = ProjectLock::lockFileOf(dir.path / "app");
+    EXPECT_FALSE(fs::exists(lockFile));
+    std::optional<ProjectLock> first = ProjectLock::tryAcquire(dir.path / "app");
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(fs::exists(lockFile));
+    auto second = std::async(std::launch::async, [&] { return ProjectLock::acquire(dir.path / "app"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    first.reset();
+    const ProjectLock secondLock = second.get();
+    EXPECT_TRUE(fs::exists(lockFile));
+    EXPECT_FALSE(ProjectLock::tryAcquire(dir.path / "app"));
 }
