@@ -74,8 +74,9 @@ TEST(SaveTransaction, AFailureAtAnyStepLeavesTheProjectAsItWasOrSaysWhatItHolds)
     ASSERT_EQ(lastFile, "pubspec.yaml");
 
     for (const auto& [failingStep, failingPath] : steps) {
-        if (failingStep == TransactionStep::syncFolder || failingStep == TransactionStep::keepAside)
-            continue;  // reported after the fact, and made up for in memory: the transaction's own tests
+        if (failingStep == TransactionStep::syncFolder || failingStep == TransactionStep::keepAside ||
+            failingStep == TransactionStep::finish)
+            continue;  // reported after the fact, made up for by a copy, or past failing: the transaction's own tests
         TempProject shop("shop");
         const Tree before = treeOf(shop);
         const auto project = editedShop(shop);
@@ -167,36 +168,24 @@ TEST(SaveTransaction, ASecondSaveWaitsItsTurnAndThenFindsTheFilesChanged)
     }
 }
 
-TEST(SaveTransaction, LeftoversOfAKilledSaveGoAtTheNextOpenUnlessAnotherLockstepHoldsTheProject)
-{
-    TempProject shop("shop");
-    const Tree clean = treeOf(shop);
-    shop.write(".pubspec.yaml.lockstep-Ab3dE9", "half a pubspec");
-    shop.write("ios/Runner.xcodeproj/.project.pbxproj.lockstep-000000", "half");
-    shop.write("android/app/src/main/res/mipmap-hdpi/.ic_launcher.png.lockstep-zzzzzz", "half");
-    {
-        const ProjectLock other = ProjectLock::acquire(shop.dir());
-        ASSERT_TRUE(ValidProject::fromDir(shop.path()));
-        EXPECT_EQ(treeOf(shop).size(), clean.size() + 5);  // three files, and the res and mipmap folders
-    }
-    ASSERT_TRUE(ValidProject::fromDir(shop.path()));
-    Tree after = treeOf(shop);
-    after.erase("android/app/src/main/res");
-    after.erase("android/app/src/main/res/mipmap-hdpi");
-    EXPECT_EQ(after, clean);
-}
-
-TEST(SaveTransaction, LeftoversOfAKilledSaveGoFromTheDesktopAndWebFoldersToo)
+TEST(SaveTransaction, FilesNamedLikeTemporariesStayWhenNoRecordNamesThem)
 {
     TempProject six("sixplatforms");
-    const Tree clean = treeOf(six);
-    for (const char* leftover : {"macos/Runner/Configs/.AppInfo.xcconfig.lockstep-a1B2c3",
-                                 "macos/Runner.xcodeproj/.project.pbxproj.lockstep-a1B2c3",
-                                 "web/.manifest.json.lockstep-a1B2c3", "windows/runner/.Runner.rc.lockstep-a1B2c3",
-                                 "linux/runner/.my_application.cc.lockstep-a1B2c3"})
-        six.write(leftover, "half");
-    ASSERT_TRUE(ValidProject::fromDir(six.path()));
-    EXPECT_EQ(treeOf(six), clean);
+    for (const char* file : {".notes.lockstep-backup", "web/.manifest.json.lockstep-a1B2c3",
+                             "linux/runner/.my_application.cc.lockstep-a1B2c3"})
+        six.write(file, "theirs");
+    const Tree before = treeOf(six);
+    const ProjectPtr opened = projectFromDir(six.path());
+    ASSERT_TRUE(std::dynamic_pointer_cast<const ValidProject>(opened));
+    EXPECT_FALSE(opened->interruptedSave());
+    ASSERT_TRUE(saveProject(*applyEdit(*std::static_pointer_cast<const ValidProject>(opened),
+                                       AppNameEdit{"Store", EditTarget::both})));
+    Tree after = treeOf(six);
+    for (const auto& [file, bytes] : before) {
+        if (file.find("lockstep") != std::string::npos) {
+            EXPECT_EQ(after[file], bytes) << file;
+        }
+    }
 }
 
 TEST(SaveTransaction, SpecialFilesAreRefusedWithoutWaitingOnThem)

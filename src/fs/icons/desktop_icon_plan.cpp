@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 4> standardWebIcons = {
 std::optional<std::string> readOptional(const std::filesystem::path& dir, std::string_view path)
 {
     try {
-        return readFile(dir, path);
+        return readFile(dir, path, {.maxSize = settingsFileSizeLimit});
     } catch (const Error&) {
         return std::nullopt;
     }
@@ -35,11 +35,12 @@ bool exists(const std::filesystem::path& dir, std::string_view path)
     return std::filesystem::is_regular_file(dir / path, ec);
 }
 
-// The edge of an existing square image, when it can be read.
+// The edge of an existing square image, when it can be read: one inside the
+// project, of a size an icon can have.
 std::optional<int> existingEdge(const std::filesystem::path& dir, const std::string& path)
 {
     try {
-        const Image image = Image::decodeFile(dir / path);
+        const Image image = Image::decode(readFile(dir, path, {.maxSize = Image::fileSizeLimit}), path);
         return image.width();
     } catch (const std::exception&) {
         return std::nullopt;

@@ -239,14 +239,14 @@ const uint8_t* Image::pixel(int x, int y) const
 Image Image::decodeFile(const std::filesystem::path& path)
 {
     const std::string name = path.string();
-    const std::string bytes = readFile({}, name);
+    const std::string bytes = readFile({}, name, {.maxSize = fileSizeLimit});
     return decode(bytes, name);
 }
 
 void Image::checkFile(const std::filesystem::path& path)
 {
     const std::string name = path.string();
-    const std::string bytes = readFile({}, name);
+    const std::string bytes = readFile({}, name, {.maxSize = fileSizeLimit});
     QByteArray data = QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

@@ -28,8 +28,13 @@ public:
     // `samples` holds width * height * channels bytes; throws lockstep::Error otherwise.
     Image(int width, int height, int channels, std::vector<uint8_t> samples);
 
+    // An image file larger than this is refused unread: no icon source is
+    // near it, and reading it whole would hold a save up for long.
+    static constexpr size_t fileSizeLimit = size_t{64} << 20;
+
     // Reads the file at `path` and decodes it (see decode). Throws
-    // "cannot read <path>: <reason>" when the file cannot be read.
+    // "cannot read <path>: <reason>" when the file cannot be read or is
+    // larger than fileSizeLimit.
     static Image decodeFile(const std::filesystem::path& path);
 
     // Decodes an image of any format that Qt's image reader knows, recognised

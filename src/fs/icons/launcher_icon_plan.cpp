@@ -29,6 +29,8 @@ namespace lockstep {
 
 namespace {
 
+constexpr size_t iconSetEntryLimit = 256;
+
 struct Density {
     std::string_view name;
     int legacy;  // a 48 dp legacy icon, in pixels
@@ -104,7 +106,7 @@ private:
     static Image decodeSource(const std::filesystem::path& path)
     {
         const std::string name = path.string();
-        return Image::decode(readFile({}, name), name);
+        return Image::decode(readFile({}, name, {.maxSize = Image::fileSizeLimit}), name);
     }
 
     std::shared_ptr<const Image> optionalSource(const std::optional<std::filesystem::path>& path)
@@ -561,6 +563,12 @@ private:
     void planIosSet(const std::string& folder, const std::string& text, const IconSetContents& contents,
                     const std::string& label = "ios", bool storeIcon = true)
     {
+        // Each entry is an image to make and a name to find: a description
+        // longer than any real set's is refused rather than worked through.
+        if (contents.entries.size() > iconSetEntryLimit)
+            throw Error(folder + "/Contents.json lists " + std::to_string(contents.entries.size()) +
+                        " images, more than any icon set holds (at most " + std::to_string(iconSetEntryLimit) +
+                        "); mend it or remove it to have it written anew");
         std::set<std::string> taken;
         for (const IconSetEntry& entry : contents.entries) {
             if (entry.filename)

@@ -24,7 +24,7 @@ bool isFile(const std::filesystem::path& path)
 std::optional<std::string> readOptional(const std::filesystem::path& projectDir, const std::string& relative)
 {
     try {
-        return readFile(projectDir, relative);
+        return readFile(projectDir, relative, {.maxSize = settingsFileSizeLimit});
     } catch (const Error&) {
         return std::nullopt;
     }

@@ -1,14 +1,15 @@
 #include "error.h"
 #include "fs/access/file_transaction.h"
 #include "fs/access/project_lock.h"
+#include "fs/access/save_journal.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <future>
-#include <thread>
 #include <fstream>
+#include <future>
 #include <map>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -302,4 +303,126 @@ TEST(ProjectLock, OneHolderAtATimeAcrossPathsThreadsAndProcesses)
     const ProjectLock secondLock = second.get();
     EXPECT_TRUE(fs::exists(lockFile));
     EXPECT_FALSE(ProjectLock::tryAcquire(dir.path / "app"));
+}
+
+TEST(FileTransaction, AReplacedFileKeepsItsOwnerGroupAndMode)
+{
+    ThreeFiles three;
+    const fs::path a = three.dir.path / "a.txt";
+    ASSERT_EQ(::chmod(a.c_str(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(a.c_str(), 4242, 4343), 0);
+    }
+    commitFiles(three.dir.path, {three.change("a.txt", "new a")});
+    struct stat info {};
+    ASSERT_EQ(::stat(a.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    if (root) {
+        EXPECT_EQ(info.st_uid, 4242u);
+        EXPECT_EQ(info.st_gid, 4343u);
+    }
+    EXPECT_EQ(three.dir.read("a.txt"), "new a");
+}
+
+TEST(FileTransaction, WhatCannotBeWrittenSafelyIsRefusedBeforeAnythingIsMade)
+{
+    TempDir outside;
+    struct Case {
+        std::string name;
+        std::function<void(const TempDir&)> arrange;
+        std::vector<std::string> targets;  // relative paths, created with parents where missing
+        std::string message;
+    };
+    const std::vector<Case> cases{
+        {"a read-only file", [](const TempDir& d) { fs::permissions(d.path / "sub/b.txt", fs::perms(0444)); },
+         {"a.txt", "sub/b.txt"}, "cannot write sub/b.txt: the file is read-only; no file was changed"},
+        {"two names of one file",
+         [](const TempDir& d) {
+             fs::remove(d.path / "sub/b.txt");
+             fs::create_symlink("../a.txt", d.path / "sub/b.txt");
+         },
+         {"a.txt", "sub/b.txt"},
+         "a.txt and sub/b.txt are one file (a link leads from one to the other): the save would write one over the "
+         "other; no file was changed"},
+        {"a new file in a folder that leads outside",
+         [&](const TempDir& d) { fs::create_directory_symlink(outside.path, d.path / "icons"); },
+         {"a.txt", "icons/deeper/c.txt"}, "icons/deeper/c.txt links outside the project; no file was changed"},
+    };
+    for (const Case& c : cases) {
+        ThreeFiles three;
+        c.arrange(three.dir);
+        const auto before = three.dir.tree();
+        std::vector<FileChange> changes;
+        for (const std::string& target : c.targets)
+            changes.push_back({target, std::make_shared<const std::string>("new"), TargetState::unchecked(), true});
+        EXPECT_EQ(messageOf([&] { commitFiles(three.dir.path, changes); }), c.message) << c.name;
+        EXPECT_EQ(three.dir.tree(), before) << c.name;
+        // Nothing was made outside either.
+        EXPECT_TRUE(fs::is_empty(outside.path)) << c.name;
+    }
+}
+
+TEST(FileTransaction, AFileChangedBetweenItsCheckAndItsRenameIsLeftAsItWasMade)
+{
+    struct Case {
+        std::string name;
+        std::string file;
+        std::function<void(const TempDir&)> edit;
+        std::string holds;  // what the file holds after
+    };
+    const std::vector<Case> cases{
+        {"written in place", "sub/b.txt",
+         [](const TempDir& d) { std::ofstream(d.path / "sub/b.txt", std::ios::binary | std::ios::in) << "OLD B"; },
+         "OLD B"},
+        {"replaced", "sub/b.txt",
+         [](const TempDir& d) {
+             d.write("theirs", "their b");
+             fs::rename(d.path / "theirs", d.path / "sub/b.txt");
+         },
+         "their b"},
+        {"made where there was none", "new/c.txt", [](const TempDir& d) { d.write("new/c.txt", "their c"); },
+         "their c"},
+    };
+    for (const Case& c : cases) {
+        ThreeFiles three;
+        const TransactionHook hook = [&](TransactionStep step, std::string_view path) {
+            if (step == TransactionStep::rename && path == c.file)
+                c.edit(three.dir);
+            return 0;
+        };
+        EXPECT_EQ(messageOf([&] { commitFiles(three.dir.path, three.changes, hook); }),
+                  c.file + " changed on disk since the project was opened; put back as they were: " +
+                      (c.file == "sub/b.txt" ? "a.txt" : "a.txt, sub/b.txt") + "; so no file was changed")
+            << c.name;
+        EXPECT_EQ(three.dir.read(c.file), c.holds) << c.name;
+        EXPECT_EQ(three.dir.read("a.txt"), "old a") << c.name;
+        for (const auto& [path, bytes] : three.dir.tree()) {
+            EXPECT_EQ(path.find("lockstep"), std::string::npos) << c.name << ": " << path;
+        }
+    }
+}
+
+TEST(SaveJournal, ARecordReadsBackAndADamagedOneIsRefused)
+{
+    SaveJournal journal;
+    journal.root = "/home/a user/100% shop";
+    journal.state = SaveJournal::State::renaming;
+    journal.createdFolders = {"web/new icons"};
+    journal.targets = {{".notes-\n", ".x.lockstep-abcdef", "", false, 1, 2},
+                       {"web/new icons/Icon-192.png", ".Icon-192.png.lockstep-abcdef", ".Icon-192.png.lockstep-ZYXWVU",
+                        true, 18446744073709551615ull, 7}};
+    const SaveJournal back = parseJournal(journalText(journal));
+    EXPECT_EQ(journalText(back), journalText(journal));
+    EXPECT_EQ(back.root, journal.root);
+    EXPECT_EQ(back.targets[0].path, ".notes-\n");
+    EXPECT_EQ(back.targets[1].newDevice, 18446744073709551615ull);
+
+    const std::string whole = journalText(journal);
+    for (const std::string& damaged :
+         std::vector<std::string>{whole.substr(0, whole.size() - 4), "something else\n",
+          "lockstep save record 1\nroot /p\nstate renaming\ntarget ../x .x.lockstep-abcdef - 0 1 2\nend\n",
+          "lockstep save record 1\nroot /p\nstate renaming\ntarget x notes - 0 1 2\nend\n"}) {
+        EXPECT_THROW(parseJournal(damaged), Error) << damaged;
+    }
 }
