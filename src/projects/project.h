@@ -2,8 +2,8 @@
 
 #include "fs/access/android_flavours.h"
 #include "fs/access/android_string_resources.h"
-#include "fs/access/save_journal.h"
 #include "fs/access/ios_configurations.h"
+#include "fs/access/save_journal.h"
 #include "fs/access/value_problem.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "platform.h"

@@ -31,9 +31,9 @@ void interruptAfterThePubspec(const TempProject& shop)
     ASSERT_EQ(::stat(shop.path("pubspec.yaml").c_str(), &renamed), 0);
     journal.targets.push_back({"pubspec.yaml", ".pubspec.yaml.lockstep-NEWnew", ".pubspec.yaml.lockstep-OLDold", true,
                                renamed.st_dev, renamed.st_ino});
-    ASSERT_EQ(::link(shop.path("ios/Runner/Info.plist").c_str(),
-                     shop.path("ios/Runner/.Info.plist.lockstep-OLDold").c_str()),
-              0);
+    ASSERT_EQ(
+        ::link(shop.path("ios/Runner/Info.plist").c_str(), shop.path("ios/Runner/.Info.plist.lockstep-OLDold").c_str()),
+        0);
     shop.write("ios/Runner/.Info.plist.lockstep-NEWnew", "new");
     struct stat waiting {};
     ASSERT_EQ(::stat(shop.path("ios/Runner/.Info.plist.lockstep-NEWnew").c_str(), &waiting), 0);

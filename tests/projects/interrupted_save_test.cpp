@@ -196,7 +196,8 @@ TEST(GuardedSave, AnOutsideEditUpToEachFilesOwnRenameIsKept)
     for (const std::string& file : files) {
         for (const Moment moment : {Moment::firstRename, Moment::ownRename}) {
             for (const Edit edit : {Edit::inPlace, Edit::replaced}) {
-                const std::string what = file + (moment == Moment::firstRename ? " at the first rename" : " at its own") +
+                const std::string what = file +
+                                         (moment == Moment::firstRename ? " at the first rename" : " at its own") +
                                          (edit == Edit::inPlace ? ", in place" : ", replaced");
                 SixWithIcons p;
                 const Tree old = treeOf(p.six);
@@ -247,10 +248,10 @@ TEST(BoundedSave, AHugeIconSetDescriptionAndAHugeImageAreRefusedByName)
               contents + " lists 8000 images, more than any icon set holds (at most 256); mend it or remove it to have "
                          "it written anew");
     // Measured for the record, not asserted.
-    std::cout << "a save refusing a Contents.json of 8000 entries: "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
-                     .count()
-              << " ms\n";
+    std::cout
+        << "a save refusing a Contents.json of 8000 entries: "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
+        << " ms\n";
     EXPECT_EQ(treeOf(p.six), before);
 
     SixWithIcons q;

@@ -178,8 +178,8 @@ TEST(SaveTransaction, FilesNamedLikeTemporariesStayWhenNoRecordNamesThem)
     const ProjectPtr opened = projectFromDir(six.path());
     ASSERT_TRUE(std::dynamic_pointer_cast<const ValidProject>(opened));
     EXPECT_FALSE(opened->interruptedSave());
-    ASSERT_TRUE(saveProject(*applyEdit(*std::static_pointer_cast<const ValidProject>(opened),
-                                       AppNameEdit{"Store", EditTarget::both})));
+    ASSERT_TRUE(saveProject(
+        *applyEdit(*std::static_pointer_cast<const ValidProject>(opened), AppNameEdit{"Store", EditTarget::both})));
     Tree after = treeOf(six);
     for (const auto& [file, bytes] : before) {
         if (file.find("lockstep") != std::string::npos) {

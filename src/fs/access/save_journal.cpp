@@ -261,8 +261,9 @@ std::optional<SaveRecovery> recoverInterruptedSaveLocked(const fs::path& project
         return std::nullopt;
 
     const bool renaming = journal->state == SaveJournal::State::renaming;
-    const bool complete = renaming && std::all_of(journal->targets.begin(), journal->targets.end(),
-                                                  [&](const SaveJournal::Target& t) { return holdsNew(root / t.path, t); });
+    const bool complete =
+        renaming && std::all_of(journal->targets.begin(), journal->targets.end(),
+                                [&](const SaveJournal::Target& t) { return holdsNew(root / t.path, t); });
     std::vector<std::string> restored;
     std::vector<std::string> failures;
     std::vector<fs::path> folders;
@@ -310,7 +311,8 @@ std::optional<SaveRecovery> recoverInterruptedSaveLocked(const fs::path& project
         return SaveRecovery{std::string(intro) + " after it had written every file; it is now complete"};
     if (restored.empty())
         return SaveRecovery{std::string(intro) + " before it changed any file; nothing was changed"};
-    return SaveRecovery{std::string(intro) + "; the files it had replaced were put back as they were: " + joined(restored)};
+    return SaveRecovery{std::string(intro) +
+                        "; the files it had replaced were put back as they were: " + joined(restored)};
 }
 
 std::optional<SaveRecovery> recoverInterruptedSave(const fs::path& projectDir)

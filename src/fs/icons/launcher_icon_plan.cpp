@@ -693,8 +693,8 @@ private:
             std::vector<std::pair<int, std::string>> frames;
             for (const int edge : ico.edges)
                 frames.emplace_back(edge, std::move(bytes[frame++]));
-            images.push_back({ico.path, made == IconImages::made ? encodeIco(frames) : std::string(), std::nullopt, true,
-                              found[ico.path]});
+            images.push_back({ico.path, made == IconImages::made ? encodeIco(frames) : std::string(), std::nullopt,
+                              true, found[ico.path]});
         }
         // Images first, in the order they were planned; then new text files.
         images.insert(images.end(), std::make_move_iterator(_plan.files.begin()),

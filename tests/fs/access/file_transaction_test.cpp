@@ -9,9 +9,9 @@
 #include <fstream>
 #include <future>
 #include <map>
-#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -335,8 +335,10 @@ TEST(FileTransaction, WhatCannotBeWrittenSafelyIsRefusedBeforeAnythingIsMade)
         std::string message;
     };
     const std::vector<Case> cases{
-        {"a read-only file", [](const TempDir& d) { fs::permissions(d.path / "sub/b.txt", fs::perms(0444)); },
-         {"a.txt", "sub/b.txt"}, "cannot write sub/b.txt: the file is read-only; no file was changed"},
+        {"a read-only file",
+         [](const TempDir& d) { fs::permissions(d.path / "sub/b.txt", fs::perms(0444)); },
+         {"a.txt", "sub/b.txt"},
+         "cannot write sub/b.txt: the file is read-only; no file was changed"},
         {"two names of one file",
          [](const TempDir& d) {
              fs::remove(d.path / "sub/b.txt");
@@ -347,7 +349,8 @@ TEST(FileTransaction, WhatCannotBeWrittenSafelyIsRefusedBeforeAnythingIsMade)
          "other; no file was changed"},
         {"a new file in a folder that leads outside",
          [&](const TempDir& d) { fs::create_directory_symlink(outside.path, d.path / "icons"); },
-         {"a.txt", "icons/deeper/c.txt"}, "icons/deeper/c.txt links outside the project; no file was changed"},
+         {"a.txt", "icons/deeper/c.txt"},
+         "icons/deeper/c.txt links outside the project; no file was changed"},
     };
     for (const Case& c : cases) {
         ThreeFiles three;
@@ -419,10 +422,10 @@ TEST(SaveJournal, ARecordReadsBackAndADamagedOneIsRefused)
     EXPECT_EQ(back.targets[1].newDevice, 18446744073709551615ull);
 
     const std::string whole = journalText(journal);
-    for (const std::string& damaged :
-         std::vector<std::string>{whole.substr(0, whole.size() - 4), "something else\n",
-          "lockstep save record 1\nroot /p\nstate renaming\ntarget ../x .x.lockstep-abcdef - 0 1 2\nend\n",
-          "lockstep save record 1\nroot /p\nstate renaming\ntarget x notes - 0 1 2\nend\n"}) {
+    for (const std::string& damaged : std::vector<std::string>{
+             whole.substr(0, whole.size() - 4), "something else\n",
+             "lockstep save record 1\nroot /p\nstate renaming\ntarget ../x .x.lockstep-abcdef - 0 1 2\nend\n",
+             "lockstep save record 1\nroot /p\nstate renaming\ntarget x notes - 0 1 2\nend\n"}) {
         EXPECT_THROW(parseJournal(damaged), Error) << damaged;
     }
 }
