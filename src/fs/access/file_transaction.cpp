@@ -196,7 +196,9 @@ std::string replaceOne(Pending& p, bool& replaced)
             // The temporary's name now holds what stood at the target.
             struct stat displaced {};
             if (::lstat(p.temporary.c_str(), &displaced) != 0 || !sameFile(displaced, p.checked)) {
-                if (renameWith(p.temporary, p.target, RENAME_EXCHANGE, error) && !error)
+                // Theirs goes back in its place, ours with it to the temporary.
+                if ((renameWith(p.temporary, p.target, RENAME_EXCHANGE, error) && !error) ||
+                    ::rename(p.temporary.c_str(), p.target.c_str()) == 0)
                     replaced = false;
                 return changedOnDisk(change.path);
             }
