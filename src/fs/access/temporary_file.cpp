@@ -161,18 +161,4 @@ int writeNewFile(const std::filesystem::path& path, std::string_view bytes, cons
     return 0;
 }
 
-int linkAside(const std::filesystem::path& target, std::filesystem::path& aside)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = temporaryPathFor(target, randomNameLetters()).string();
-        if (::link(target.c_str(), name.c_str()) == 0) {
-            aside = name;
-            return 0;
-        }
-        if (errno != EEXIST)
-            return errno;
-    }
-    return EEXIST;
-}
-
 }  // namespace lockstep

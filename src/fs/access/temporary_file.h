@@ -11,8 +11,9 @@ namespace lockstep {
 
 // Every file Lockstep writes first lands in a hidden temporary beside its
 // target named ".NAME.lockstep-XXXXXX" (six letters or digits); old files
-// kept aside during a save carry the same pattern. One pattern, so that the
-// leftovers of a run that was killed can be told from anything else.
+// kept aside during a save carry the same pattern. A save's record names
+// each of its own; only those are ever removed as leftovers, since a user's
+// file may happen to match the pattern too.
 bool isLockstepTemporary(std::string_view fileName);
 
 // The permission bits a new version of `target` gets: its own when it
@@ -25,11 +26,6 @@ int replacementMode(const std::filesystem::path& target, mode_t& mode);
 // failure with nothing left behind.
 int writeTemporaryBeside(const std::filesystem::path& target, std::string_view bytes, mode_t mode,
                          std::filesystem::path& temporary);
-
-// Makes a second name for `target` beside it, following the pattern (a hard
-// link: the old file itself, kept whole without a copy). Returns 0 and the
-// name, or the errno of the failure.
-int linkAside(const std::filesystem::path& target, std::filesystem::path& aside);
 
 // Six letters or digits picked at random: the part of a temporary's name that
 // tells one save's files from another's.
