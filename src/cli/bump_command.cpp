@@ -72,6 +72,11 @@ int bumpCommand(const std::vector<std::string>& args, Streams io)
     if (part == parts.end())
         return usageError(io, "bump", "unknown part '" + words[1] + "': major, minor, patch or build");
     const std::string& folder = words[0];
+    if (options.buildNumber) {
+        if (std::optional<std::string> invalid =
+                invalidArgumentMessage("the value of --set-build", *options.buildNumber))
+            return usageError(io, "bump", *invalid);
+    }
 
     const auto project = openForEditing(folder, io);
     if (!project)

@@ -1,8 +1,10 @@
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "fs/access/value_rules.h"
 #include "version.h"
 
 #include <algorithm>
+#include <new>
 #include <ostream>
 
 namespace lockstep::cli {
@@ -41,7 +43,8 @@ int usageError(Streams io, const std::string& command, const std::string& messag
     if (io.json)
         io.out << jsonError(name + ": " + message, std::nullopt);
     else
-        io.err << name << ": " << message << " (see '" << name << " --help')\n";
+        // The message may echo an argument: its bytes are shown, not obeyed.
+        io.err << name << ": " << echoedValue(message, message.size()) << " (see '" << name << " --help')\n";
     return exitUsage;
 }
 
@@ -54,9 +57,10 @@ int failure(Streams io, const std::string& command, const std::string& message, 
     return exitFailed;
 }
 
-int runCommandLine(const std::vector<std::string>& args, Streams io)
+namespace {
+
+int runCommand(const std::vector<std::string>& args, Streams io)
 {
-    io.json = wantsJson(args);
     // "lockstep --json COMMAND ..." reads as "lockstep COMMAND --json ...".
     const auto first = !args.empty() && args.front() == "--json" ? args.begin() + 1 : args.begin();
     if (first == args.end())
@@ -83,6 +87,38 @@ int runCommandLine(const std::vector<std::string>& args, Streams io)
     if (command == "check")
         return checkCommand(rest, io);
     return usageError(io, "", "unknown command '" + command + "'");
+}
+
+}  // namespace
+
+int runCommandLine(const std::vector<std::string>& args, Streams io)
+{
+    io.json = wantsJson(args);
+    // Every failure a command foresees is reported where it happens; anything
+    // else still ends as a message and a status, never as an abort.
+    const auto unforeseen = [&](const std::string& what) {
+        if (io.json)
+            io.out << jsonError("lockstep: " + what, std::nullopt);
+        else
+            io.err << "lockstep: " << what << "\n";
+        return exitFailed;
+    };
+    try {
+        return runCommand(args, io);
+    } catch (const std::bad_alloc&) {
+        return unforeseen("out of memory");
+    } catch (const std::exception& error) {
+        return unforeseen(error.what());
+    } catch (...) {
+        return unforeseen("failed for a reason it could not name");
+    }
+}
+
+std::optional<std::string> invalidArgumentMessage(const std::string& what, const std::string& value)
+{
+    if (const std::optional<size_t> at = invalidUtf8Offset(value))
+        return what + " is not valid UTF-8 text (byte " + std::to_string(*at) + ")";
+    return std::nullopt;
 }
 
 }  // namespace lockstep::cli

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ int setCommand(const std::vector<std::string>& args, Streams io);
 int bumpCommand(const std::vector<std::string>& args, Streams io);
 int checkCommand(const std::vector<std::string>& args, Streams io);
 
-// Runs `lockstep` with the words after the program's name.
+// Runs `lockstep` with the words after the program's name. Never throws: an
+// error no command foresaw ends as a message (a JSON error with --json) and
+// exit status 1.
 int runCommandLine(const std::vector<std::string>& args, Streams io);
 
 // A usage error: one line on the error stream (a JSON error with --json), exit status 2.
@@ -33,5 +36,9 @@ int usageError(Streams io, const std::string& command, const std::string& messag
 // A failure of the command's work (exit status 1): "lockstep COMMAND: message"
 // on the error stream, or {"error": {"message": ..., "path": ...}} with --json.
 int failure(Streams io, const std::string& command, const std::string& message, const std::string& path);
+
+// "WHAT is not valid UTF-8 text (byte N)" for an argument that a settings
+// file would receive, or nothing when it is text.
+std::optional<std::string> invalidArgumentMessage(const std::string& what, const std::string& value);
 
 }  // namespace lockstep::cli

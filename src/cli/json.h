@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fs/access/value_rules.h"
+
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -7,11 +9,27 @@
 
 namespace lockstep::cli {
 
-// A JSON string literal; UTF-8 passes through, control characters are escaped.
+// A JSON string literal; UTF-8 passes through, control characters are
+// escaped, and a byte that is no UTF-8 (a folder's name may hold one) is
+// written as the escape of a lone low surrogate, \udc80 to \udcff, so that
+// the output stays UTF-8 and the byte can be had back (as Python's
+// os.fsencode does).
 inline std::string jsonString(std::string_view text)
 {
     std::string out = "\"";
-    for (const char c : text) {
+    for (size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            if (const std::optional<size_t> length = utf8LengthAt(text, at)) {
+                out.append(text.substr(at, *length));
+                at += *length - 1;
+            } else {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\udc%02x", static_cast<unsigned char>(c));
+                out += escaped;
+            }
+            continue;
+        }
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;

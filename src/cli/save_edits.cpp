@@ -25,10 +25,14 @@ std::shared_ptr<const ValidProject> openForEditing(const std::string& folder, St
 int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, const std::vector<ProjectEdit>& edits,
               Streams io)
 {
-    for (const ProjectEdit& edit : edits)
-        project = applyEdit(*project, edit);
-
-    const std::vector<ValueProblem> problems = project->problems();
+    std::vector<ValueProblem> problems;
+    try {
+        for (const ProjectEdit& edit : edits)
+            project = applyEdit(*project, edit);
+        problems = project->problems();
+    } catch (const std::exception& error) {
+        return failure(io, run.command, std::string(error.what()) + ". Nothing was written.", run.folder);
+    }
     if (!problems.empty()) {
         if (io.json) {
             std::string message;

@@ -124,6 +124,12 @@ int setCommand(const std::vector<std::string>& args, Streams io)
                 return usageError(io, "set", "option '" + arg + "' needs a value");
             value = args[++i];
         }
+        // An image's path is the system's business; every other value is
+        // written into a settings file, which holds text.
+        if (!arg.starts_with("--icon")) {
+            if (std::optional<std::string> invalid = invalidArgumentMessage("the value of " + arg, *value))
+                return usageError(io, "set", *invalid);
+        }
         (isForBoth(arg) ? bothEdits : edits).push_back(option->second(*value));
     }
     if (!folder)

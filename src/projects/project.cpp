@@ -258,6 +258,20 @@ std::vector<ValueProblem> ValidProject::problems() const
         std::vector<ValueProblem> found = file->problems();
         all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
+    // A build number that Android's versionCode takes over must be one
+    // Android accepts, which the pubspec alone does not require.
+    const PubspecYaml& pubspec = *pubspecYaml();
+    const bool numberRefused = std::any_of(all.begin(), all.end(), [](const ValueProblem& problem) {
+        return problem.source == SettingSource::pubspec && problem.setting == Setting::internalVersion;
+    });
+    if (pubspec.newVersionNumber() && pubspec.versionNumber() != pubspec.loadedVersionNumber() &&
+        !pubspec.versionNumber().empty() && !numberRefused && appBuildGradle() &&
+        appBuildGradle()->isVersionCodeFromPubspec()) {
+        if (std::optional<std::string> broken = androidVersionCodeRule(pubspec.versionNumber()))
+            all.push_back(ValueProblem{Setting::internalVersion, SettingSource::pubspec,
+                                       std::string(PubspecYaml::filePath), "version", pubspec.versionNumber(),
+                                       *broken + ": Android's versionCode takes it"});
+    }
     return all;
 }
 

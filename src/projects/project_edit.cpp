@@ -1,10 +1,12 @@
 #include "projects/project_edit.h"
 
+#include "error.h"
 #include "fs/access/android_manifest.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/pubspec_yaml.h"
+#include "fs/access/value_rules.h"
 
 #include <algorithm>
 
@@ -167,6 +169,30 @@ bool isTargeted(EditTarget target, SupportedPlatform platform)
 
 std::shared_ptr<const ValidProject> applyEdit(const ValidProject& project, const ProjectEdit& edit)
 {
+    // A value is searched and matched in the files' texts, which hold UTF-8
+    // only: other bytes are refused before they reach one.
+    const auto checkText = [](const char* what, const std::optional<std::string>& text) {
+        if (!text)
+            return;
+        if (const std::optional<size_t> at = invalidUtf8Offset(*text))
+            throw Error(std::string("the ") + what + " \"" + echoedValue(*text) + "\" is not valid UTF-8 text (byte " +
+                        std::to_string(*at) + ")");
+    };
+    std::visit(
+        [&]<typename Edit>(const Edit& e) {
+            if constexpr (std::is_same_v<Edit, AppNameEdit>)
+                checkText("name", e.appName);
+            else if constexpr (std::is_same_v<Edit, ApplicationIdEdit>)
+                checkText("application id", e.applicationId);
+            else if constexpr (std::is_same_v<Edit, PubspecEdit> || std::is_same_v<Edit, IosInfoPlistEdit>) {
+                checkText("version name", e.versionName);
+                checkText("version number", e.versionNumber);
+            } else if constexpr (std::is_same_v<Edit, AppBuildGradleEdit>) {
+                checkText("version name", e.versionName);
+                checkText("version code", e.versionCode);
+            }
+        },
+        edit);
     return std::make_shared<const ValidProject>(std::visit(Derive{project.fields()}, edit));
 }
 

@@ -58,7 +58,8 @@ using ProjectEdit = std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, Ap
 // The successor of `project` with `edit` applied as a pending value. Always a
 // new project (even when every record stays the same), sharing every record
 // the edit did not change. A change for a platform the project lacks changes
-// nothing.
+// nothing. Throws lockstep::Error for a value that is not valid UTF-8 text,
+// which no settings file can take.
 std::shared_ptr<const ValidProject> applyEdit(const ValidProject& project, const ProjectEdit& edit);
 
 }  // namespace lockstep

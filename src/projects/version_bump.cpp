@@ -81,7 +81,8 @@ AppVersion bumpedVersion(const AppVersion& current, VersionPart part, const Bump
         else if (isWholeNumber(current.number))
             next.number = plusOne(current.number);
         else
-            throw Error("cannot bump build number \"" + current.number + "\": it is not a whole number");
+            throw Error("cannot bump the build number \"" + current.number +
+                        "\" in pubspec.yaml: it is not a whole number");
     }
     return next;
 }

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "fs/access/comment_ranges.h"
 #include "fs/access/line_text.h"
+#include "fs/access/name_rules.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/text_file.h"
 #include "fs/access/value_escaping.h"
@@ -25,7 +26,7 @@ constexpr std::array<std::string_view, slotCount> keys = {displayNameKey, "<key>
                                                           "<key>CFBundleVersion</key>"};
 
 const std::array<SettingDefinition, slotCount> definitions = {{
-    {Setting::appName, "CFBundleDisplayName", &requiredTextRule},
+    {Setting::appName, "CFBundleDisplayName", &expandedNameRule},
     {Setting::visibleVersion, "CFBundleShortVersionString", &requiredTextRule},
     {Setting::internalVersion, "CFBundleVersion", &requiredTextRule},
 }};

@@ -1,6 +1,7 @@
 #include "fs/access/ios_xcode_project.h"
 
 #include "error.h"
+#include "fs/access/name_rules.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/value_rules.h"
 
@@ -55,17 +56,7 @@ void forEachConfiguration(const xcode::ProjectStructure& structure, Visit visit)
         visit(c);
 }
 
-// Names joined by single dots; the build's own rule first.
-std::optional<std::string> bundleIdRule(std::string_view id, const SettingValue&)
-{
-    if (std::optional<std::string> broken = iosBundleIdRule(id))
-        return broken;
-    if (id.front() == '.' || id.back() == '.' || id.find("..") != std::string_view::npos)
-        return "must be names joined by single dots, like com.example.app";
-    return std::nullopt;
-}
-
-const SettingDefinition bundleIdDefinition{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &bundleIdRule};
+const SettingDefinition bundleIdDefinition{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &appleBundleIdRule};
 
 // The value as the file writes it: bare when it stood bare and the syntax
 // takes it so (hyphens included), else in quotes.

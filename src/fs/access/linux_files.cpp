@@ -10,7 +10,7 @@ const FileDescription& LinuxCmakeLists::description()
     static const FileDescription cmakeLists{
         .path = filePath,
         .source = SettingSource::linuxDesktop,
-        .settings = {{.definition = {Setting::applicationId, "APPLICATION_ID", &reverseDomainIdRule},
+        .settings = {{.definition = {Setting::applicationId, "APPLICATION_ID", &linuxIdRule},
                       .literal = "APPLICATION_ID",
                       .pattern = linePattern(R"((\bset\(\s*APPLICATION_ID\s+")([^"]*)("))")}},
     };

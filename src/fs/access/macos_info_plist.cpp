@@ -1,7 +1,7 @@
 #include "fs/access/macos_info_plist.h"
 
+#include "fs/access/name_rules.h"
 #include "fs/access/not_found_error.h"
-#include "fs/access/value_rules.h"
 
 namespace lockstep {
 
@@ -13,17 +13,7 @@ bool refersToSetting(std::string_view text)
     return text.find("$(") != std::string_view::npos || text.find("${") != std::string_view::npos;
 }
 
-// A name of the app's own: text, and no reference a build would replace.
-std::optional<std::string> displayNameRule(std::string_view name, const SettingValue& read)
-{
-    if (std::optional<std::string> broken = requiredTextRule(name, read))
-        return broken;
-    if (refersToSetting(name))
-        return "cannot contain $( or ${: a build reads a setting there";
-    return std::nullopt;
-}
-
-const SettingDefinition displayNameDefinition{Setting::appName, "CFBundleDisplayName", &displayNameRule};
+const SettingDefinition displayNameDefinition{Setting::appName, "CFBundleDisplayName", &expandedNameRule};
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_text.h"
 #include "fs/access/text_file.h"
+#include "fs/access/value_rules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace lockstep {
@@ -12,8 +14,10 @@ namespace lockstep {
 namespace {
 
 // Only a line that begins with the key is the top-level version: an indented
-// one belongs to another mapping or to a block scalar's text.
-const EcmaRegex versionPattern(R"(^(version:\s*)(\d+\.\d+\.\d+)(\+)(\d+)(.*))");
+// one belongs to another mapping or to a block scalar's text. The number ends
+// where the build part ends: 1.2.3+4.5 is a build part "4.5", not the number
+// 4 followed by ".5".
+const EcmaRegex versionPattern(R"(^(version:\s*)(\d+\.\d+\.\d+)(\+)(\d+)(?![0-9A-Za-z.+-])(.*))");
 
 // A top-level version in any other form: quoted, with a pre-release part or
 // without a build number. Group 1 is the key, the blanks and the opening quote
@@ -172,6 +176,25 @@ bool hasTopLevelVersionKey(std::string_view text)
     return text.starts_with("version:") || text.find("\nversion:") != std::string_view::npos;
 }
 
+// What is wrong with a top-level version line that neither form reads, and
+// where it stands: "pubspec.yaml line 3: version "banana" is not ...".
+std::string unreadableVersionMessage(std::string_view text)
+{
+    const size_t start = text.starts_with("version:") ? 0 : text.find("\nversion:") + 1;
+    const size_t lineNumber = static_cast<size_t>(std::count(text.begin(), text.begin() + start, '\n')) + 1;
+    std::string_view value = lineAt(text, start).substr(versionKey.size());
+    if (const size_t comment = value.find(" #"); comment != std::string_view::npos)
+        value = value.substr(0, comment);
+    const size_t first = value.find_first_not_of(" \t\r");
+    value = first == std::string_view::npos ? std::string_view() : value.substr(first);
+    value = value.substr(0, value.find_last_not_of(" \t\r") + 1);
+    const std::string where = std::string(PubspecYaml::filePath) + " line " + std::to_string(lineNumber) + ": ";
+    if (value.empty() || value == "~" || value == "null")
+        return where + "version has no value; write one like 1.2.3+1";
+    return where + "version \"" + echoedValue(value) +
+           "\" is not a version: it must be three numbers like 1.2.3, then optionally -prerelease and +build";
+}
+
 // The settings of a version line, with the rules of its form.
 const std::array<SettingDefinition, 2> nameAndNumberDefinitions = {{
     {Setting::visibleVersion, "version", &nameRule},
@@ -214,7 +237,7 @@ std::shared_ptr<const PubspecYaml> PubspecYaml::fromYaml(std::shared_ptr<const s
             return record;
     }
     if (hasTopLevelVersionKey(*content))
-        throw Error("version not found in pubspec.yaml");
+        throw Error(unreadableVersionMessage(*content));
     const size_t at = versionInsertionPoint(*content);
     return std::make_shared<const PubspecYaml>(Passkey{}, content, Form::absent,
                                                std::vector<SettingValue>{SettingValue::read("", at, Escaping::plain),

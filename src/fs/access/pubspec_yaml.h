@@ -30,7 +30,8 @@ class PubspecYaml final : public SettingsRecord {
 public:
     static constexpr std::string_view filePath = "pubspec.yaml";
 
-    // Throws lockstep::Error "version not found in pubspec.yaml".
+    // Throws lockstep::Error when a top-level version line holds no version
+    // ("pubspec.yaml line 3: version "banana" is not a version: ...").
     static std::shared_ptr<const PubspecYaml> fromYaml(std::shared_ptr<const std::string> content);
     // The very same record when both equal the shown values.
     std::shared_ptr<const PubspecYaml> edit(const std::string& versionNumber, const std::string& versionName) const

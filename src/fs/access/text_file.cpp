@@ -2,9 +2,11 @@
 
 #include "error.h"
 #include "fs/access/temporary_file.h"
+#include "fs/access/value_rules.h"
 #include "large_pages.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -137,59 +139,21 @@ std::string readFile(const std::filesystem::path& root, std::string_view relativ
 
 bool isValidUtf8(std::string_view bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* end = p + bytes.size();
-    while (p < end) {
-        // Runs of ASCII are by far the common case: take them eight bytes at a time.
-        if (*p < 0x80) {
-            while (end - p >= 8) {
-                uint64_t word;
-                std::memcpy(&word, p, 8);
-                if (word & 0x8080808080808080ULL)
-                    break;
-                p += 8;
-            }
-            while (p < end && *p < 0x80)
-                ++p;
-            continue;
-        }
-        int extra = 0;
-        unsigned min = 0;
-        unsigned codePoint = 0;
-        if ((*p & 0xE0) == 0xC0) {
-            extra = 1;
-            min = 0x80;
-            codePoint = *p & 0x1F;
-        } else if ((*p & 0xF0) == 0xE0) {
-            extra = 2;
-            min = 0x800;
-            codePoint = *p & 0x0F;
-        } else if ((*p & 0xF8) == 0xF0) {
-            extra = 3;
-            min = 0x10000;
-            codePoint = *p & 0x07;
-        } else {
-            return false;
-        }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
-            if ((p[i] & 0xC0) != 0x80)
-                return false;
-            codePoint = (codePoint << 6) | (p[i] & 0x3F);
-        }
-        if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-            return false;
-        p += extra + 1;
-    }
-    return true;
+    return !invalidUtf8Offset(bytes);
 }
 
 std::string readTextFile(const std::filesystem::path& root, std::string_view relativePath)
 {
     std::string bytes = readFile(root, relativePath, {.maxSize = settingsFileSizeLimit});
-    if (!isValidUtf8(bytes))
-        throw Error(failure("read", relativePath, "not valid UTF-8 text"));
+    // A property list may be stored in its binary form, which Xcode reads
+    // as well as the text one.
+    if (bytes.size() >= 8 && bytes.starts_with("bplist") && std::isdigit(static_cast<unsigned char>(bytes[6])) &&
+        std::isdigit(static_cast<unsigned char>(bytes[7])))
+        throw Error(failure("read", relativePath,
+                            "a binary property list, not text; convert it with 'plutil -convert xml1 " +
+                                std::string(relativePath) + "'"));
+    if (const std::optional<size_t> at = invalidUtf8Offset(bytes))
+        throw Error(failure("read", relativePath, "not valid UTF-8 text (byte " + std::to_string(*at) + ")"));
     return bytes;
 }
 

@@ -61,8 +61,8 @@ StampedBytes readFileStamped(const std::filesystem::path& root, std::string_view
 std::string readFile(const std::filesystem::path& root, std::string_view relativePath, ReadOptions options = {});
 
 // As readFile, at most settingsFileSizeLimit bytes, and checks that the bytes
-// are UTF-8; throws "cannot read <relativePath>: not valid UTF-8 text" when
-// they are not.
+// are UTF-8; throws "cannot read <relativePath>: not valid UTF-8 text (byte
+// N)" when they are not, and names a binary property list as one.
 std::string readTextFile(const std::filesystem::path& root, std::string_view relativePath);
 
 // root/relativePath with every link resolved (a missing last element is

@@ -389,13 +389,30 @@ std::string decodeAndroidString(std::string_view raw)
     const std::string xml = decodeXmlText(raw);
     std::string out;
     out.reserve(xml.size());
+    // Outside double quotes the resource compiler turns each run of blanks
+    // into one space and drops the blanks at either end; inside them every
+    // blank stays.
+    bool quoted = false;
+    bool blankPending = false;
+    const auto emit = [&](char c) {
+        if (blankPending && !out.empty())
+            out.push_back(' ');
+        blankPending = false;
+        out.push_back(c);
+    };
     for (size_t i = 0; i < xml.size(); ++i) {
         const char c = xml[i];
         // Unescaped double quotes only group text; they are not part of it.
-        if (c == '"')
+        if (c == '"') {
+            quoted = !quoted;
             continue;
+        }
+        if (!quoted && (c == ' ' || c == '\t' || c == '\n' || c == '\r')) {
+            blankPending = true;
+            continue;
+        }
         if (c != '\\' || i + 1 == xml.size()) {
-            out.push_back(c);
+            emit(c);
             continue;
         }
         if (const size_t length = appendUtf16Escape(out, std::string_view(xml).substr(i))) {
@@ -404,9 +421,9 @@ std::string decodeAndroidString(std::string_view raw)
         }
         const char next = xml[++i];
         switch (next) {
-        case 'n': out.push_back('\n'); break;
-        case 't': out.push_back('\t'); break;
-        default: out.push_back(next); break;  // \' \" \\ \@ \? and any other stand for themselves
+        case 'n': emit('\n'); break;
+        case 't': emit('\t'); break;
+        default: emit(next); break;  // \' \" \\ \@ \? and any other stand for themselves
         }
     }
     return out;
@@ -414,8 +431,13 @@ std::string decodeAndroidString(std::string_view raw)
 
 std::string encodeAndroidString(std::string_view text)
 {
+    // Blanks the compiler would drop or join are kept by quoting the whole text.
+    const bool quoted =
+        !text.empty() && (text.front() == ' ' || text.back() == ' ' || text.find("  ") != std::string_view::npos);
     std::string escaped;
-    escaped.reserve(text.size() + 2);
+    escaped.reserve(text.size() + 4);
+    if (quoted)
+        escaped.push_back('"');
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\\' || c == '\'' || c == '"' || (i == 0 && (c == '@' || c == '?')))
@@ -430,6 +452,8 @@ std::string encodeAndroidString(std::string_view text)
         }
         escaped.push_back(c);
     }
+    if (quoted)
+        escaped.push_back('"');
     return escapeXmlText(escaped, false);
 }
 
