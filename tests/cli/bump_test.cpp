@@ -100,14 +100,18 @@ TEST(BumpCommand, DryRunShowsTheChangeAndWritesNothing)
 
 TEST(BumpCommand, AVersionItCannotRaiseIsRefusedBeforeAnyWrite)
 {
-    TempProject shop("shop");
-    shop.replace("pubspec.yaml", "1.2.3+4", "1.2.3+x");
-    const std::string before = shop.read("pubspec.yaml");
-    const Outcome run = runLockstep({"bump", shop.path(), "build"});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "lockstep bump: cannot bump build number \"x\": it is not a whole number\n");
-    EXPECT_EQ(shop.read("pubspec.yaml"), before);
+    // 4.5 is one build part, not the number 4 followed by ".5".
+    for (const std::string number : {"x", "4.5"}) {
+        TempProject shop("shop");
+        shop.replace("pubspec.yaml", "1.2.3+4", "1.2.3+" + number);
+        const std::string before = shop.read("pubspec.yaml");
+        const Outcome run = runLockstep({"bump", shop.path(), "build"});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "lockstep bump: cannot bump the build number \"" + number +
+                               "\" in pubspec.yaml: it is not a whole number\n");
+        EXPECT_EQ(shop.read("pubspec.yaml"), before);
+    }
 }
 
 TEST(BumpCommand, UsageErrorsExitWithTwo)

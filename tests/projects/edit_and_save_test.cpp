@@ -196,3 +196,74 @@ TEST(Save, ANameThatLooksLikeAResourceReferenceIsWrittenAsText)
               std::string::npos);
     EXPECT_EQ(reloaded->androidManifest()->label(), "@Home");
 }
+
+TEST(Save, AStringResourceKeepsTheBlanksOfAName)
+{
+    // Unquoted, the resource compiler would trim the ends and join the inner blanks.
+    TempProject notes("translated");
+    const auto project = applyEdit(*open(notes), AppNameEdit{"  Tom's  Notes ", EditTarget::android});
+    const auto reloaded = saveProject(*project);
+    ASSERT_TRUE(reloaded);
+    EXPECT_NE(notes.read("android/app/src/main/res/values/strings.xml")
+                  .find(R"(<string name="app_name" translatable="true">"  Tom\'s  Notes "</string>)"),
+              std::string::npos);
+    EXPECT_EQ(reloaded->androidLabelString()->text(), "  Tom's  Notes ");
+}
+
+TEST(ProjectEdits, EveryPlatformsRulesAreProblemsOfTheProject)
+{
+    // The form and the command line both ask the project: the rules of each
+    // platform's files hold there, whoever made the edit.
+    struct Case {
+        ProjectEdit edit;
+        std::vector<std::string> messages;
+    };
+    const std::string bundle = "names the app's bundle: ";
+    const std::string expanded = "cannot contain $( or ${: Xcode's build reads a build setting there";
+    const std::string bidi = "cannot contain a bidirectional embedding, override or isolate (U+202A to U+202E, U+2066 "
+                             "to U+2069): it would show the text in another order than it holds";
+    const std::string xcconfig = "macos/Runner/Configs/AppInfo.xcconfig";
+    const std::string macosProject = "macos/Runner.xcodeproj/project.pbxproj";
+    const Case cases[] = {
+        {ApplicationIdEdit{"com..x", EditTarget::macos},
+         {"cannot write PRODUCT_BUNDLE_IDENTIFIER \"com..x\" to " + xcconfig +
+              ": must be names joined by single dots, like com.example.app",
+          "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com..x\" to " + macosProject +
+              ": must be names joined by single dots, like com.example.app"}},
+        {ApplicationIdEdit{"com.1x", EditTarget::linuxDesktop},
+         {"cannot write APPLICATION_ID \"com.1x\" to linux/CMakeLists.txt: must be two or more names joined by dots, "
+          "each a letter or underscore followed by letters, digits, underscores or hyphens, like com.example.app"}},
+        {PubspecEdit{.versionNumber = "2100000001"},
+         {"cannot write version \"2100000001\" to pubspec.yaml: must be a whole number from 1 to 2100000000: "
+          "Android's versionCode takes it"}},
+        {AppNameEdit{"$(HOME)", EditTarget::ios},
+         {"cannot write CFBundleDisplayName \"$(HOME)\" to ios/Runner/Info.plist: " + expanded}},
+        {AppNameEdit{"a;b", EditTarget::macos},
+         {"cannot write PRODUCT_NAME \"a;b\" to " + xcconfig + ": " + bundle + "cannot contain /, \\, \" or ;",
+          "cannot write product name \"a;b\" to " + macosProject + ": " + bundle + "cannot contain /, \\, \" or ;"}},
+        {AppNameEdit{"Shop\u202E", EditTarget::web},
+         {"cannot write name \"Shop\\u202E\" to web/manifest.json: " + bidi,
+          "cannot write short_name \"Shop\\u202E\" to web/manifest.json: " + bidi,
+          "cannot write apple-mobile-web-app-title \"Shop\\u202E\" to web/index.html: " + bidi}},
+        {AppNameEdit{"Shop\uFFFE", EditTarget::android},
+         {"cannot write android:label \"Shop\\uFFFE\" to android/app/src/main/AndroidManifest.xml: cannot contain "
+          "U+FFFE or U+FFFF, which XML does not allow"}},
+    };
+    TempProject shop("sixplatforms");
+    const auto project = open(shop);
+    for (const Case& c : cases) {
+        std::vector<std::string> messages;
+        for (const ValueProblem& problem : applyEdit(*project, c.edit)->problems())
+            messages.push_back(problem.message());
+        EXPECT_EQ(messages, c.messages);
+    }
+    // Marks that only steer the text's direction are text.
+    EXPECT_TRUE(applyEdit(*project, AppNameEdit{"Shop\u200F", EditTarget::both})->problems().empty());
+    // Bytes that are no UTF-8 reach no file's text.
+    try {
+        applyEdit(*project, AppNameEdit{"Sh\xFFp", EditTarget::both});
+        ADD_FAILURE() << "applied";
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "the name \"Sh\\xFFp\" is not valid UTF-8 text (byte 2)");
+    }
+}

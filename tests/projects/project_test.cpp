@@ -105,10 +105,12 @@ TEST(ProjectLoading, FoldersAndPlatformsThatDoNotOpenKeepTheirReason)
          "ios set aside: cannot read ios/Runner/Info.plist: No such file or directory, and the Runner target's "
          "configurations name no other INFOPLIST_FILE"},
         {"pubspec with a version of no known form",
-         [](const TempProject& p) { p.write("pubspec.yaml", "version: 1.2\n"); }, "version not found in pubspec.yaml"},
+         [](const TempProject& p) { p.write("pubspec.yaml", "version: 1.2\n"); },
+         "pubspec.yaml line 1: version \"1.2\" is not a version: it must be three numbers like 1.2.3, then optionally "
+         "-prerelease and +build"},
         {"manifest not UTF-8",
          [](const TempProject& p) { p.replace("android/app/src/main/AndroidManifest.xml", "Shop", "Sh\xF6p"); },
-         "android set aside: cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text"},
+         "android set aside: cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text (byte 112)"},
         {"the only platform unreadable",
          [](const TempProject& p) {
              p.remove("ios");

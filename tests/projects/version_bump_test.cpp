@@ -57,7 +57,10 @@ TEST(VersionBump, RefusesWhatItCannotRaise)
          VersionPart::major,
          {},
          "cannot bump version \"1.2.3-\": it is not of the form MAJOR.MINOR.PATCH"},
-        {{"1.2.3", "4a"}, VersionPart::build, {}, "cannot bump build number \"4a\": it is not a whole number"},
+        {{"1.2.3", "4a"},
+         VersionPart::build,
+         {},
+         "cannot bump the build number \"4a\" in pubspec.yaml: it is not a whole number"},
         {{"1.2.3", "4"}, VersionPart::patch, {.buildNumber = "-1"}, "build number \"-1\" is not a whole number"},
         {{"1.2.3", "4"}, VersionPart::build, {.buildNumber = ""}, "build number \"\" is not a whole number"},
     };

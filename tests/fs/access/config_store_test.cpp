@@ -66,7 +66,7 @@ TEST_F(ConfigStoreTest, LoadFailuresNameTheFile)
         store.loadPubspecYaml();
         ADD_FAILURE();
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "cannot read pubspec.yaml: not valid UTF-8 text");
+        EXPECT_STREQ(error.what(), "cannot read pubspec.yaml: not valid UTF-8 text (byte 9)");
     }
     try {
         store.loadAndroidManifest();

@@ -142,10 +142,11 @@ TEST(DesktopFiles, RefuseValuesTheirLinesCannotHold)
         {{"", std::nullopt},
          "cannot write PRODUCT_NAME \"\" to macos/Runner/Configs/AppInfo.xcconfig: cannot be empty"},
         {{"A ", std::nullopt},
-         "cannot write PRODUCT_NAME \"A \" to macos/Runner/Configs/AppInfo.xcconfig: would read back as \"A\""},
+         "cannot write PRODUCT_NAME \"A \" to macos/Runner/Configs/AppInfo.xcconfig: names the app's bundle: "
+         "cannot begin or end with a blank"},
         {{"A/B", std::nullopt},
          "cannot write PRODUCT_NAME \"A/B\" to macos/Runner/Configs/AppInfo.xcconfig: names the "
-         "app's bundle: cannot contain /, \\ or \""},
+         "app's bundle: cannot contain /, \\, \" or ;"},
         {{"Tab\tbed", std::nullopt},
          "cannot write PRODUCT_NAME \"Tab\\tbed\" to macos/Runner/Configs/AppInfo.xcconfig: "
          "cannot contain control characters"},
@@ -397,7 +398,7 @@ TEST(MacosInfoPlist, ADisplayNameOfItsOwnIsReadAndRewrittenInPlace)
     } refused[] = {
         {"", "cannot write CFBundleDisplayName \"\" to macos/Runner/Info.plist: cannot be empty"},
         {"$(PRODUCT_NAME)", "cannot write CFBundleDisplayName \"$(PRODUCT_NAME)\" to macos/Runner/Info.plist: cannot "
-                            "contain $( or ${: a build reads a setting there"},
+                            "contain $( or ${: Xcode's build reads a build setting there"},
     };
     for (const auto& r : refused) {
         SCOPED_TRACE(r.name);

@@ -47,14 +47,27 @@ TEST(PubspecYaml, ReadsOnlyTheTopLevelVersionLine)
 TEST(PubspecYaml, FailsWithoutACompleteVersionLine)
 {
     // A top-level version of another form is read (see below); one of no form
-    // Lockstep can write is not (a file without any is, further below).
-    for (const char* text : {"version: 1.2.3-beta+", "name: shop\nversion: 1.2+4", "version:\n"}) {
-        SCOPED_TRACE(text);
+    // Lockstep can write is not (a file without any is, further below), and
+    // the message says what the line holds and where.
+    const std::string notAVersion =
+        "\" is not a version: it must be three numbers like 1.2.3, then optionally -prerelease and +build";
+    const struct {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"version: 1.2.3-beta+", "pubspec.yaml line 1: version \"1.2.3-beta+" + notAVersion},
+        {"name: shop\nversion: 1.2+4", "pubspec.yaml line 2: version \"1.2+4" + notAVersion},
+        {"name: shop\n\nversion: banana  # soon\r\n", "pubspec.yaml line 3: version \"banana" + notAVersion},
+        {"version:\n", "pubspec.yaml line 1: version has no value; write one like 1.2.3+1"},
+        {"version: ~\n", "pubspec.yaml line 1: version has no value; write one like 1.2.3+1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
         try {
-            load(text);
+            load(c.text);
             ADD_FAILURE() << "loaded";
         } catch (const Error& error) {
-            EXPECT_STREQ(error.what(), "version not found in pubspec.yaml");
+            EXPECT_EQ(error.what(), c.message);
         }
     }
 }
@@ -145,6 +158,8 @@ TEST(PubspecYaml, ReadsATopLevelVersionOfAnotherFormWhenNoLineHasNameAndNumber)
              Case{"version: \"0.6.1+72\"\r\n", "0.6.1", "72", PubspecYaml::Form::topLevel},
              Case{"version: '1.2.3' # released", "1.2.3", "", PubspecYaml::Form::topLevel},
              Case{"version: 1.2.3-beta.2+7\n", "1.2.3-beta.2", "7", PubspecYaml::Form::topLevel},
+             // A build part with a dot is one part, not the number 4 and ".5" after it.
+             Case{"version: 1.2.3+4.5\n", "1.2.3", "4.5", PubspecYaml::Form::topLevel},
              // A commented-out name-and-number line is no version.
              Case{"# version: 0.0.1+1\nversion: 2.0.0\n", "2.0.0", "", PubspecYaml::Form::topLevel},
          }) {
@@ -212,12 +227,11 @@ TEST(PubspecYaml, ValuesThatATopLevelVersionWouldNotReadBackAreProblems)
             EXPECT_EQ(problems[0].reason, c.reason);
         }
     }
-    // Unquoted, "+4a" would be read as the number 4 and the text "a" after it.
+    // "+4a" is a build part of its own, not the number 4 and the text "a" after it.
     const auto bare = load("version: 1.2.3\n")->edit("4a", "1.2.3");
-    for (const auto& problems : {bare->problems(), bare->readBackProblems(bare->updatedContent())}) {
-        ASSERT_EQ(problems.size(), 1u);
-        EXPECT_EQ(problems[0].reason, "would read back as \"4\"");
-    }
+    EXPECT_EQ(bare->updatedContent(), "version: 1.2.3+4a\n");
+    EXPECT_TRUE(bare->problems().empty());
+    EXPECT_TRUE(bare->readBackProblems(bare->updatedContent()).empty());
     // A name-and-number line stays one: its rules let no other form through.
     const auto strict = load("version: 1.2.3+4\n")->edit("4", "1.2.3-beta");
     EXPECT_EQ(strict->problems().size(), 1u);

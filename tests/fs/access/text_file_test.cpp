@@ -68,7 +68,12 @@ TEST(ReadTextFile, FailuresNameTheFileAndTheReason)
     dir.write("bad.txt", "version: \xFF");
     EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "missing/pubspec.yaml"); }),
               "cannot read missing/pubspec.yaml: No such file or directory");
-    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "bad.txt"); }), "cannot read bad.txt: not valid UTF-8 text");
+    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "bad.txt"); }),
+              "cannot read bad.txt: not valid UTF-8 text (byte 9)");
+    dir.write("Info.plist", std::string("bplist00\xD1\x01\x02", 11));
+    EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "Info.plist"); }),
+              "cannot read Info.plist: a binary property list, not text; convert it with 'plutil -convert xml1 "
+              "Info.plist'");
     fs::create_directories(dir.path / "folder");
     EXPECT_EQ(messageOf([&] { readTextFile(dir.path, "folder"); }), "cannot read folder: Is a directory");
 }

@@ -37,6 +37,19 @@ TEST(ValueEscaping, AndroidStringsReadAsTheAppShowsThemAndWriteBackAsTyped)
     // UTF-16 escapes, a pair of them beyond the first plane; an incomplete one stands for itself.
     EXPECT_EQ(decodeAndroidString(R"(Caf\u00e9 \uD83D\uDE00 \u12)"), "Café \xF0\x9F\x98\x80 u12");
     EXPECT_EQ(encodeAndroidString("@Tom's \"<Notes>\" & \\"), R"(\@Tom\'s \"&lt;Notes&gt;\" &amp; \\)");
-    for (const char* text : {"?Tom", "a\tb", "it's \"x\" <&> \\n", "@string/other"})
+    for (const char* text : {"?Tom", "a\tb", "it's \"x\" <&> \\n", "@string/other", "  My App ", "   ", "a  b"})
         EXPECT_EQ(decodeAndroidString(encodeAndroidString(text)), text) << text;
+}
+
+TEST(ValueEscaping, AndroidStringsKeepTheirBlanksOnlyInQuotes)
+{
+    // Outside quotes a run of blanks is one space and the ends lose theirs, as on a device.
+    EXPECT_EQ(decodeAndroidString("  My \t App\n "), "My App");
+    EXPECT_EQ(decodeAndroidString(R"("  My App ")"), "  My App ");
+    EXPECT_EQ(decodeAndroidString(R"(My "  App")"), "My   App");
+    // Text the compiler would trim or join is written quoted, and only then.
+    EXPECT_EQ(encodeAndroidString("  My App "), R"("  My App ")");
+    EXPECT_EQ(encodeAndroidString("   "), R"("   ")");
+    EXPECT_EQ(encodeAndroidString("My  \"App\""), R"("My  \"App\"")");
+    EXPECT_EQ(encodeAndroidString("My App"), "My App");
 }
