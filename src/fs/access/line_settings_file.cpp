@@ -4,6 +4,7 @@
 #include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/text_file.h"
+#include "fs/access/value_rules.h"
 
 #include <algorithm>
 #include <map>
@@ -70,6 +71,41 @@ std::vector<std::optional<SettingValue>> scan(const FileDescription& description
     return found;
 }
 
+bool isWordCharacter(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Why a setting was not found: its key may stand in the file with a value
+// its pattern cannot take (empty, unquoted, of another type). Then the line
+// is named; else the key is missing.
+std::string missingSettingDetail(const FileDescription& description, const LineSetting& setting, std::string_view text,
+                                 const CommentRanges& comments)
+{
+    const std::string key(setting.definition.key);
+    const std::string_view literal = setting.literal;
+    for (size_t at = literal.empty() ? text.npos : text.find(literal); at != text.npos;
+         at = text.find(literal, at + 1)) {
+        const size_t end = at + literal.size();
+        // A longer name that holds the key (versionNameSuffix, flutter.versionCode) is another thing.
+        const bool inLongerName =
+            (end < text.size() && isWordCharacter(text[end]) && isWordCharacter(literal.back())) ||
+            (at > 0 && (isWordCharacter(text[at - 1]) || text[at - 1] == '.') && isWordCharacter(literal.front()));
+        if (comments.contains(at) || inLongerName)
+            continue;
+        const size_t lineNumber = static_cast<size_t>(std::count(text.begin(), text.begin() + at, '\n')) + 1;
+        const size_t newline = text.rfind('\n', at);
+        std::string_view line = lineAt(text, newline == text.npos ? 0 : newline + 1);
+        const size_t first = line.find_first_not_of(" \t");
+        line = first == line.npos ? std::string_view() : line.substr(first);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
+        return std::string(description.path) + " line " + std::to_string(lineNumber) + ": " + key +
+               " holds no value that can be read there: " + echoedValue(line);
+    }
+    return std::string(description.path) + ": " + key + " not found";
+}
+
 // The values of `text`, or the first setting missing.
 std::vector<SettingValue> readValues(const FileDescription& description, std::string_view text,
                                      const CommentRanges& comments)
@@ -83,8 +119,7 @@ std::vector<SettingValue> readValues(const FileDescription& description, std::st
             continue;
         }
         if (!found[i]) {
-            const std::string detail = std::string(description.path) + ": " +
-                                       std::string(description.settings[i].definition.key) + " not found";
+            const std::string detail = missingSettingDetail(description, description.settings[i], text, comments);
             throw NotFoundError(description.notFoundText.empty() ? detail : std::string(description.notFoundText),
                                 detail);
         }

@@ -140,8 +140,13 @@ TEST(AppBuildGradle, FailsNamingTheFirstSettingMissing)
              Case{"applicationIdSuffix = \".b\"\nversionCode = 1\nversionName = \"1\"",
                   "android/app/build.gradle.kts: applicationId not found"},
              Case{"applicationId = \"a.b\"\nversionCode = 1\n", "android/app/build.gradle.kts: versionName not found"},
+             // A line feeds one setting: the key is there, its value is not read.
              Case{"applicationId = \"a.b\"; versionCode = 1\nversionName = \"1\"",
-                  "android/app/build.gradle.kts: versionCode not found"},
+                  "android/app/build.gradle.kts line 1: versionCode holds no value that can be read there: "
+                  "applicationId = \"a.b\"; versionCode = 1"},
+             Case{"applicationId = \"a.b\"\nversionCode =\nversionName = \"1\"",
+                  "android/app/build.gradle.kts line 2: versionCode holds no value that can be read there: versionCode "
+                  "="},
          }) {
         SCOPED_TRACE(c.text);
         try {
