@@ -111,7 +111,10 @@ TEST(MalformedInput, EveryCommandAnswersMalformedWordsWithAMessageOfText)
             {"set", shop.path(), "--icon", shop.path(word).string()},
         };
         for (std::vector<std::string> args : runs) {
-            SCOPED_TRACE(echoedValue(args[0] + " " + args[1] + " " + (args.size() > 2 ? args[2] : "")));
+            std::string words;
+            for (const std::string& arg : args)
+                words += arg + " ";
+            SCOPED_TRACE(echoedValue(words, words.size()));
             Outcome run = runLockstep(args);
             EXPECT_TRUE(run.status == 1 || run.status == 2) << run.status;
             EXPECT_FALSE(run.err.empty());
@@ -129,7 +132,7 @@ TEST(MalformedInput, EveryCommandAnswersMalformedWordsWithAMessageOfText)
 
 TEST(MalformedInput, JsonEscapesTheBytesOfAFolderNameThatAreNoUtf8)
 {
-    TempProject shop("sixplatforms");
+    TempProject shop("shop");
     const std::filesystem::path odd = shop.dir().parent_path() / "sh\xF6p";
     std::filesystem::rename(shop.dir(), odd);
     const Outcome run = runLockstep({"check", "--json", odd.string()});

@@ -415,7 +415,10 @@ std::string decodeAndroidString(std::string_view raw)
             emit(c);
             continue;
         }
-        if (const size_t length = appendUtf16Escape(out, std::string_view(xml).substr(i))) {
+        std::string character;
+        if (const size_t length = appendUtf16Escape(character, std::string_view(xml).substr(i))) {
+            for (const char byte : character)
+                emit(byte);
             i += length - 1;
             continue;
         }

@@ -88,7 +88,8 @@ TEST(IconStore, FailsOnAManifestThatCannotBeRead)
         IconStore(project.dir()).androidIconImage();
         FAIL() << "no error";
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text");
+        EXPECT_STREQ(error.what(),
+                     "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text (byte 48)");
     }
 }
 

@@ -380,7 +380,7 @@ TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
         {"manifest missing", [](const TempProject& p) { std::filesystem::remove(p.path(manifestPath)); }, "source.png",
          "cannot read android/app/src/main/AndroidManifest.xml: No such file or directory", nothing},
         {"manifest not UTF-8", [](const TempProject& p) { p.write(manifestPath, "<manifest \xff>\n"); }, "source.png",
-         "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text", nothing},
+         "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text (byte 10)", nothing},
         {"icon set folder missing", [](const TempProject& p) { std::filesystem::remove(p.path(iconSetFolder)); },
          "source.png",
          "cannot write ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-20x20@1x.png: No such file or directory",
