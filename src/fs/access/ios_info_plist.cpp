@@ -58,6 +58,26 @@ PlistScan scan(std::string_view text, std::string_view nameKey, const CommentRan
     return found;
 }
 
+// What follows a key, for a message: "<integer>", "<true/>", or "nothing" at
+// the end of the text.
+std::string elementAfterKey(std::string_view text, size_t keyBegin)
+{
+    size_t at = text.find('>', keyBegin);
+    at = text.find('>', at == std::string_view::npos ? text.size() : at + 1);  // past </key>
+    while (at != std::string_view::npos && at + 1 < text.size()) {
+        at = text.find_first_not_of(" \t\r\n", at + 1);
+        if (at == std::string_view::npos || text.compare(at, 4, "<!--") != 0)
+            break;
+        at = text.find("-->", at);
+        if (at != std::string_view::npos)
+            at += 2;
+    }
+    if (at == std::string_view::npos || at >= text.size() || text[at] != '<')
+        return "no element";
+    const size_t end = text.find('>', at);
+    return echoedValue(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end + 1 - at), 30);
+}
+
 size_t lineStartOf(std::string_view text, size_t offset)
 {
     const size_t newline = offset == 0 ? std::string_view::npos : text.rfind('\n', offset - 1);
@@ -161,8 +181,14 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
             throw NotFoundError("values missing in xml", where + "neither CFBundleDisplayName nor CFBundleName found");
         // A key followed by anything but a string holds no value Lockstep can write.
         const std::string key(definitions[slot].key);
-        throw NotFoundError("values missing in xml",
-                            where + (found.keys[slot] ? "no string value after " + key : key + " not found"));
+        if (!found.keys[slot])
+            throw NotFoundError("values missing in xml", where + key + " not found");
+        const size_t keyBegin = found.keys[slot]->keyBegin;
+        const std::string line =
+            std::to_string(std::count(content->begin(), content->begin() + static_cast<ptrdiff_t>(keyBegin), '\n') + 1);
+        throw NotFoundError("values missing in xml", std::string(path) + " line " + line + ": " + key + " holds " +
+                                                         elementAfterKey(*content, keyBegin) +
+                                                         ", not the <string> that can be read and written");
     }
     std::vector<SettingValue> values;
     std::array<PlistPlace, slotCount> places;

@@ -202,7 +202,12 @@ TEST(IosInfoPlist, AFileThatCannotBeReadSaysWhichKeyIsMissing)
              // A display name key without a string, and no CFBundleName to stand in.
              Case{"<key>CFBundleShortVersionString</key>\n<string>1.0</string>\n<key>CFBundleVersion</key>\n"
                   "<string>1</string>\n<key>CFBundleDisplayName</key>\n<true/>\n",
-                  "ios/Runner/Info.plist: no string value after CFBundleDisplayName"},
+                  "ios/Runner/Info.plist line 5: CFBundleDisplayName holds <true/>, not the <string> that can be "
+                  "read and written"},
+             Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleShortVersionString</key>\n"
+                  "<string>1.0</string>\n<key>CFBundleVersion</key> <!-- counted -->\n<integer>7</integer>",
+                  "ios/Runner/Info.plist line 5: CFBundleVersion holds <integer>, not the <string> that can be read "
+                  "and written"},
              Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleVersion</key>\n<string>1</string>",
                   "ios/Runner/Info.plist: CFBundleShortVersionString not found"},
          }) {
