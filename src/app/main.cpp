@@ -31,14 +31,13 @@ int main(int argc, char** argv)
     lockstep::applyWindowChrome(&window);
     window.show();
 
-    // The projects of the last run come back in their order; they may finish
+    // The projects of the last run come back in their order, then the folders
+    // named on the command line, as if picked one after the other; one the
+    // last run already holds is selected, not opened twice. They may finish
     // loading after the window shows.
-    window.reopenRemembered();
-
-    // Folders named on the command line open as if picked one after the other.
     std::vector<std::string> folders;
     for (const QString& argument : QApplication::arguments().mid(1))
         folders.push_back(argument.toStdString());
-    window.openFolders(std::move(folders));
+    window.startUp(std::move(folders));
     return QApplication::exec();
 }

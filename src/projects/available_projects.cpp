@@ -168,14 +168,35 @@ void AvailableProjects::add(const std::string& path, AddDone done)
         });
 }
 
-void AvailableProjects::remove(const ProjectPtr& project)
+AvailableProjects::RemovedEntry AvailableProjects::remove(const ProjectPtr& project)
 {
     const size_t position = positionFor(project);
+    RemovedEntry removed{position, _slots[position].key, _projects[position],
+                         std::make_shared<const Slot>(_slots[position])};
     _projects.erase(_projects.begin() + static_cast<std::ptrdiff_t>(position));
     _touched.erase(_slots[position].key);
     _slots.erase(_slots.begin() + static_cast<std::ptrdiff_t>(position));
     publish();
     watchFiles();
+    return removed;
+}
+
+void AvailableProjects::putBack(const RemovedEntry& entry)
+{
+    if (!entry.slot || positionOfKey(entry.key))
+        return;
+    const size_t position = std::min(entry.position, _projects.size());
+    Slot slot = *entry.slot;
+    // A save or a check that ran then has told a list the entry was no longer in.
+    slot.saving = false;
+    slot.editsDuringSave.clear();
+    slot.checking = false;
+    slot.checkAgain = false;
+    _projects.insert(_projects.begin() + static_cast<std::ptrdiff_t>(position), entry.project);
+    _slots.insert(_slots.begin() + static_cast<std::ptrdiff_t>(position), std::move(slot));
+    publish();
+    watchFiles();
+    checkDisk(entry.key);
 }
 
 std::optional<size_t> AvailableProjects::positionOf(const ProjectPtr& project) const
@@ -605,6 +626,53 @@ void AvailableProjects::checkDisk(EntryKey key)
             if (again)
                 checkDisk(key);
         });
+}
+
+std::optional<std::string> projectOneLevelDown(const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(fs::path(folder) / "pubspec.yaml", error))
+        return std::nullopt;
+    std::optional<std::string> found;
+    fs::directory_iterator entries(folder, fs::directory_options::skip_permission_denied, error);
+    if (error)
+        return std::nullopt;
+    for (const fs::directory_entry& entry : entries) {
+        std::error_code entryError;
+        if (!entry.is_directory(entryError) || !fs::is_regular_file(entry.path() / "pubspec.yaml", entryError))
+            continue;
+        if (found)
+            return std::nullopt;  // more than one: the user chooses with Open
+        found = entry.path().string();
+    }
+    return found;
+}
+
+std::optional<std::string> fileNamedInReason(const InvalidProject& project)
+{
+    namespace fs = std::filesystem;
+    // Paths in a reason are relative to the folder and stand between spaces,
+    // maybe followed by a colon or a comma.
+    std::string word;
+    const std::string& reason = project.reason();
+    for (size_t i = 0; i <= reason.size(); ++i) {
+        const char c = i < reason.size() ? reason[i] : ' ';
+        if (c != ' ' && c != '(' && c != ')') {
+            word += c;
+            continue;
+        }
+        while (!word.empty() && (word.back() == ':' || word.back() == ',' || word.back() == '.'))
+            word.pop_back();
+        if (word.find('.') != std::string::npos) {
+            std::error_code error;
+            const fs::path path = fs::path(project.path()) / word;
+            if (fs::is_regular_file(path, error))
+                return path.lexically_normal().string();
+        }
+        word.clear();
+    }
+    return std::nullopt;
 }
 
 }  // namespace lockstep

@@ -36,6 +36,7 @@ using EntryKey = quint64;
 // is marked so the view can ask.
 class AvailableProjects final : public QObject {
     Q_OBJECT
+    struct Slot;
 
 public:
     using Listener = std::function<void(const ProjectList&)>;
@@ -87,9 +88,22 @@ public:
     // valid or not, publishes, and then calls `done` with the new length.
     void add(const std::string& path, AddDone done = {});
 
+    // An entry taken out of the list, whole: its project with the pending
+    // edits, its history and its place, so that it can be put back.
+    struct RemovedEntry {
+        size_t position = 0;
+        EntryKey key = 0;
+        ProjectPtr project;
+        std::shared_ptr<const Slot> slot;
+    };
+
     // Takes the entry of `project` (or of its successor) out of the list;
     // nothing on disk changes. Throws lockstep::Error when it is not in the list.
-    void remove(const ProjectPtr& project);
+    RemovedEntry remove(const ProjectPtr& project);
+    // Puts a removed entry back at its place (or last, when the list is
+    // shorter now), with its key, pending edits and history; its files are
+    // checked again, as they may have changed meanwhile.
+    void putBack(const RemovedEntry& entry);
 
     // Applies `edit` to `project` and replaces it in the list. A project that
     // an earlier edit or a save already replaced stands for its successor at
@@ -187,5 +201,14 @@ private:
     QTimer _settle;
     std::set<EntryKey> _touched;
 };
+
+// A folder that did not open because the project stands one level down (a
+// repository whose app is in a subfolder): that subfolder, when exactly one
+// subfolder holds a pubspec.yaml.
+std::optional<std::string> projectOneLevelDown(const std::string& folder);
+
+// The file a folder that did not open names in its reason, when it is there:
+// the one to open to see what is wrong.
+std::optional<std::string> fileNamedInReason(const InvalidProject& project);
 
 }  // namespace lockstep

@@ -1,5 +1,7 @@
 #include "projects/recent_projects.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 namespace lockstep {
@@ -52,6 +54,31 @@ void RecentProjects::forget(const QString& folder)
     QStringList recent = recentFolders();
     if (recent.removeAll(folder) > 0)
         setRecent(std::move(recent));
+}
+
+int RecentProjects::forgetGone()
+{
+    QStringList recent = recentFolders();
+    const qsizetype before = recent.size();
+    recent.removeIf([](const QString& folder) { return !exists(folder); });
+    const int gone = int(before - recent.size());
+    if (gone > 0)
+        setRecent(std::move(recent));
+    return gone;
+}
+
+bool RecentProjects::exists(const QString& folder)
+{
+    return QFileInfo(folder).isDir();
+}
+
+bool RecentProjects::sameFolder(const QString& a, const QString& b)
+{
+    const QString realA = QFileInfo(a).canonicalFilePath();
+    const QString realB = QFileInfo(b).canonicalFilePath();
+    if (!realA.isEmpty() && !realB.isEmpty())
+        return realA == realB;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
 }
 
 void RecentProjects::setRecent(QStringList folders)

@@ -31,6 +31,15 @@ public:
     // Puts `folder` first among the recent folders.
     void noteOpened(const QString& folder);
     void forget(const QString& folder);
+    // Forgets the recent folders that are no longer there; returns how many.
+    int forgetGone();
+
+    // Whether `folder` is there, as a folder.
+    static bool exists(const QString& folder);
+    // Whether two paths name the same folder: the same real folder when both
+    // are there (a link, a trailing slash, "." and ".." aside), else the same
+    // cleaned absolute path.
+    static bool sameFolder(const QString& a, const QString& b);
 
 private:
     void setRecent(QStringList folders);

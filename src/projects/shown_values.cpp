@@ -139,6 +139,14 @@ ShownValues shownValues(const ValidProject& project)
     values.internalVersion = {
         project.pubspecYaml()->versionNumber(), valueOf(project.appBuildGradle(), &AppBuildGradle::versionCode),
         valueOf(project.iosInfoPlist(), &IosInfoPlist::versionNumber), project.isInternalVersionFromPubspec()};
+    if (const auto& gradle = project.appBuildGradle()) {
+        values.visibleVersion.androidFromPubspec = gradle->isVersionNameFromPubspec();
+        values.internalVersion.androidFromPubspec = gradle->isVersionCodeFromPubspec();
+    }
+    if (const auto& plist = project.iosInfoPlist()) {
+        values.visibleVersion.iosFromPubspec = plist->isVersionNameFromPubspec();
+        values.internalVersion.iosFromPubspec = plist->isVersionNumberFromPubspec();
+    }
     values.visibleVersion.pubspecHint = project.pubspecYaml()->hint();
     values.internalVersion.pubspecHint = project.pubspecYaml()->hint();
     values.flavours = flavoursOf(project);

@@ -32,6 +32,9 @@ struct ShownValues {
         std::optional<std::string> android;
         std::optional<std::string> ios;
         bool fromPubspec = false;  // both platforms take it from the pubspec, as read from disk
+        // The platform's value is a reference that builds fill in from the pubspec.
+        bool androidFromPubspec = false;
+        bool iosFromPubspec = false;
         // What builds use while the pubspec holds no version ("builds use 1.0.0+1").
         std::optional<std::string> pubspecHint = std::nullopt;
     };

@@ -12,12 +12,17 @@ namespace lockstep {
 QMenuBar* menuBarWithAbout(QWidget* window)
 {
     auto* bar = new QMenuBar(window);
+    addHelpMenu(bar, window);
+    return bar;
+}
+
+void addHelpMenu(QMenuBar* bar, QWidget* window)
+{
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About Lockstep"));
     about->setObjectName(QStringLiteral("aboutLockstep"));
     about->setMenuRole(QAction::AboutRole);
     QObject::connect(about, &QAction::triggered, window, [window] { showAboutBox(window); });
-    return bar;
 }
 
 QMessageBox* showAboutBox(QWidget* parent)

@@ -74,11 +74,11 @@ QWidget* desktopCaption(SupportedPlatform platform, QLabel* missing, QWidget* pa
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     QLabel* name = caption(platformTitle(platform), column);
-    name->setForegroundRole(QPalette::PlaceholderText);
+    useDimmedText(name);
     missing->setParent(column);
     missing->setFont(captionFont(missing->font()));
     missing->setTextFormat(Qt::PlainText);
-    missing->setForegroundRole(QPalette::PlaceholderText);
+    useDimmedText(missing);
     layout->addWidget(name);
     layout->addWidget(missing);
     return column;
@@ -160,7 +160,7 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     }
     _noIcons = caption(QStringLiteral("No icon: Linux apps have none in the project"), current);
     _noIcons->setObjectName(QStringLiteral("noIcons"));
-    _noIcons->setForegroundRole(QPalette::PlaceholderText);
+    useDimmedText(_noIcons);
     _noIcons->setWordWrap(true);
     currentLayout->addWidget(_noIcons);
 

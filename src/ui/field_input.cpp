@@ -22,6 +22,7 @@ FieldInput::FieldInput(QWidget* parent) : QLineEdit(parent)
     setFont(textFont(font()));
     setClearButtonEnabled(false);
     setPlaceholderText({});
+    showReadOnly();
 }
 
 FieldInput::~FieldInput() = default;
@@ -99,15 +100,39 @@ void FieldInput::changeEvent(QEvent* event)
     QLineEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange)
         updateTextMargins();
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ReadOnlyChange)
+        showReadOnly();
+}
+
+void FieldInput::showReadOnly()
+{
+    // A read-only input has the window's colour behind its text, as a label
+    // has; the placeholder is the dimmed text, readable on either.
+    QPalette own = palette();
+    const QPalette inherited = parentWidget() ? parentWidget()->palette() : QPalette();
+    const QColor background = isReadOnly() ? inherited.color(QPalette::Window) : inherited.color(QPalette::Base);
+    QPalette forDimmed = inherited;
+    forDimmed.setColor(QPalette::Base, background);
+    const QColor placeholder = dimmedColor(forDimmed);
+    if (own.color(QPalette::Base) == background && own.color(QPalette::PlaceholderText) == placeholder)
+        return;
+    own.setColor(QPalette::Base, background);
+    own.setColor(QPalette::PlaceholderText, placeholder);
+    setPalette(own);
 }
 
 void FieldInput::paintEvent(QPaintEvent* event)
 {
     QLineEdit::paintEvent(event);
-    if (!_label && !_marked)
-        return;
-
     QPainter painter(this);
+    if (!_marked) {
+        // The style's frame can vanish on a dark palette; this one keeps 3:1.
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(outlineColor(palette()), 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
     if (_label) {
         QStyleOptionFrame option;
         initStyleOption(&option);

@@ -12,8 +12,8 @@ namespace lockstep {
 // (QLineEdit::textEdited: typing, deleting, cutting, pasting, undoing): text set
 // through setValue is never reported. Undo, redo and Escape are left to the
 // form, which keeps one history of the whole project: the input's own undo
-// would know only its own typing, and lose that at every rebuild. 11-point text, no placeholder, no clear
-// button, always editable. An optional PlatformLabel is drawn inside the frame at
+// would know only its own typing, and lose that at every rebuild. 11-point text, no clear button; read-only
+// when its owner says so, and then drawn on the window's colour. An optional PlatformLabel is drawn inside the frame at
 // the leading edge, before the text.
 class FieldInput final : public QLineEdit {
     Q_OBJECT
@@ -44,6 +44,7 @@ protected:
 
 private:
     void updateTextMargins();
+    void showReadOnly();
 
     std::optional<PlatformLabel> _label;
     bool _marked = false;

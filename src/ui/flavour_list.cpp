@@ -1,5 +1,7 @@
 #include "ui/flavour_list.h"
 
+#include "ui/appearance.h"
+
 #include <QLabel>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -15,7 +17,7 @@ QLabel* group(QVBoxLayout* layout, const QString& objectName)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
-    label->setForegroundRole(QPalette::PlaceholderText);
+    useDimmedText(label);
     QFont small = label->font();
     small.setPointSizeF(small.pointSizeF() * 0.9);
     label->setFont(small);

@@ -1,5 +1,6 @@
 #include "ui/help_button.h"
 
+#include <QMessageBox>
 #include <QPainter>
 
 #include "ui/appearance.h"
@@ -10,8 +11,31 @@ namespace lockstep {
 HelpButton::HelpButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFixedSize(20, 20);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Help"));
+    setToolTip(QStringLiteral("What this field changes, and where"));
+    connect(this, &QAbstractButton::clicked, this, &HelpButton::explain);
+}
+
+void HelpButton::setHelp(const QString& title, const QString& text)
+{
+    _title = title;
+    _text = text;
+    setAccessibleDescription(text);
+    setToolTip(title.isEmpty() ? QStringLiteral("What this field changes, and where")
+                               : QStringLiteral("What %1 changes, and where").arg(title));
+}
+
+void HelpButton::explain()
+{
+    if (_text.isEmpty())
+        return;
+    auto* box = new QMessageBox(QMessageBox::Information, _title, _title, QMessageBox::Close, this);
+    box->setObjectName(QStringLiteral("helpBox"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setTextFormat(Qt::PlainText);
+    box->setInformativeText(_text);
+    box->open();
 }
 
 HelpButton::~HelpButton() = default;
@@ -34,6 +58,11 @@ void HelpButton::paintEvent(QPaintEvent*)
     const QRectF circle = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
     painter.drawEllipse(circle);
     paintGlyph(painter, Glyph::help, circle.adjusted(3, 3, -3, -3), palette().color(QPalette::ButtonText));
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 }  // namespace lockstep

@@ -2,6 +2,9 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -10,6 +13,7 @@
 #include "ui/help_button.h"
 #include "ui/muted_icon_button.h"
 #include "ui/single_text_field.h"
+#include "ui/warning_mark.h"
 
 namespace lockstep {
 namespace {
@@ -21,6 +25,16 @@ bool needsSeparateInputs(const std::vector<LinkedTextField::Side>& sides)
     return std::any_of(sides.begin(), sides.end(), [&](const LinkedTextField::Side& side) {
         return side.descriptor.value() != sides.front().descriptor.value() || !side.readOnly.isEmpty();
     });
+}
+
+bool askToReplace(QWidget* parent, const QString& question, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Lockstep"), question, QMessageBox::Cancel, parent);
+    box.setInformativeText(detail);
+    QPushButton* replace = box.addButton(QStringLiteral("Replace All"), QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 bool sameSides(const std::vector<LinkedTextField::Side>& a, const std::vector<LinkedTextField::Side>& b)
@@ -45,12 +59,19 @@ LinkedTextField::Props::Props(QString title, PlatformDataDescriptor first, Platf
 LinkedTextField::LinkedTextField(QWidget* parent)
     : QWidget(parent)
     , _title(new QLabel(this))
+    , _titleAbove(new QLabel(this))
     , _inputs(new QVBoxLayout)
     , _toggle(new MutedIconButton(Glyph::chevronDown, this))
     , _help(new HelpButton(this))
+    , _multiple(new WarningMark(this))
+    , _confirmReplace(askToReplace)
 {
     _toggle->setObjectName(QStringLiteral("toggle"));
     _help->setObjectName(QStringLiteral("help"));
+    _multiple->setObjectName(QStringLiteral("multipleValues"));
+    _multiple->setDescription(QStringLiteral("Multiple values"),
+                              QStringLiteral("The platforms hold different values: expand to see each"));
+    _multiple->hide();
     setUpFieldTitle(_title, Qt::AlignVCenter);
 
     QWidget* inputs = rowShare(this, _inputs, 0);
@@ -62,11 +83,22 @@ LinkedTextField::LinkedTextField(QWidget* parent)
     titleRow->addWidget(_title, 1);
     titleRow->addWidget(inputs, 4);
 
-    auto* row = new QHBoxLayout(this);
+    setUpFieldTitle(_titleAbove, Qt::AlignVCenter);
+    _titleAbove->setObjectName(QStringLiteral("titleAbove"));
+    _titleAbove->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _titleAbove->hide();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    outer->addWidget(_titleAbove);
+    auto* row = new QHBoxLayout;
+    outer->addLayout(row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     row->addWidget(titleAndInputs, 5, Qt::AlignTop);
-    row->addWidget(buttonsShare(this, _toggle, _help), 1, Qt::AlignTop);
+    QWidget* buttons = buttonsShare(this, _toggle, _help);
+    static_cast<QHBoxLayout*>(buttons->layout())->insertWidget(2, _multiple, 0, Qt::AlignVCenter);
+    row->addWidget(buttons, 1, Qt::AlignTop);
 
     connect(_toggle, &QAbstractButton::clicked, this, &LinkedTextField::toggle);
     matchSides(2);
@@ -85,14 +117,106 @@ void LinkedTextField::matchSides(size_t count)
         _inputs->addWidget(field);
         _fields.push_back(field);
         connect(field, &SingleTextField::changed, this, [this, index](const QString& text) {
-            if (_props && index < _props->sides.size())
-                emit changed(text, index == 0 && !_expanded, _props->sides[index].descriptor);
+            if (!_props || index >= _props->sides.size())
+                return;
+            if (index == 0 && !_expanded)
+                typedInLinked(text);
+            else
+                emit changed(text, false, _props->sides[index].descriptor);
         });
     }
     while (_fields.size() > count && _fields.size() > 1) {
         delete _fields.back();
         _fields.pop_back();
     }
+}
+
+bool LinkedTextField::sidesDiffer() const
+{
+    return _props && std::any_of(_props->sides.begin(), _props->sides.end(), [&](const Side& side) {
+               return side.descriptor.value() != _props->sides.front().descriptor.value();
+           });
+}
+
+void LinkedTextField::typedInLinked(const QString& text)
+{
+    if (!sidesDiffer()) {
+        emit changed(text, true, _props->sides.front().descriptor);
+        return;
+    }
+    // The values the user cannot see here would all be replaced: ask first.
+    QStringList values;
+    for (const Side& side : _props->sides)
+        values << platformTitle(side.descriptor.platform()) + QStringLiteral(": ") +
+                      (side.descriptor.value().isEmpty() ? QStringLiteral("(none)") : side.descriptor.value());
+    const QString question =
+        QStringLiteral("Replace the %1 of every platform with \u201c%2\u201d?").arg(_props->title, text);
+    const QString detail =
+        QStringLiteral("The platforms hold different values now:\n") + values.join(QLatin1Char('\n'));
+    const QPointer<LinkedTextField> alive(this);
+    const bool replace = _confirmReplace(this, question, detail);
+    if (!alive)
+        return;
+    if (replace) {
+        emit changed(text, true, _props->sides.front().descriptor);
+        return;
+    }
+    // Not replaced: the input shows no value again, and the values show each in its input.
+    _fields[0]->setValue(QString());
+    setExpanded(true);
+    _fields[0]->input()->setFocus();
+}
+
+void LinkedTextField::setExpanded(bool expanded)
+{
+    if (_expanded == expanded)
+        return;
+    _expanded = expanded;
+    pushValues();
+    showMode();
+}
+
+void LinkedTextField::pushValues()
+{
+    if (!_props)
+        return;
+    // Collapsed over differing values, the one input shows none of them.
+    const bool multiple = !_expanded && sidesDiffer();
+    for (size_t i = 0; i < _props->sides.size(); ++i)
+        _fields[i]->setValue(i == 0 && multiple ? QString() : _props->sides[i].descriptor.value());
+}
+
+void LinkedTextField::setTitleAbove(bool above)
+{
+    _titleAbove->setVisible(above);
+    _title->setVisible(!above);
+}
+
+void LinkedTextField::setHelp(const QString& help)
+{
+    _help->setHelp(_props ? _props->title : QString(), help);
+}
+
+std::optional<LinkedTextField::InputSide> LinkedTextField::sideOf(const QWidget* input) const
+{
+    if (!_props)
+        return std::nullopt;
+    for (size_t i = 0; i < _fields.size() && i < _props->sides.size(); ++i) {
+        if (_fields[i]->input() == input || _fields[i] == input)
+            return InputSide{_props->sides[i].descriptor, i == 0 && !_expanded};
+    }
+    return std::nullopt;
+}
+
+std::vector<QWidget*> LinkedTextField::focusOrder() const
+{
+    std::vector<QWidget*> order;
+    const size_t shown = _expanded && _props ? _props->sides.size() : 1;
+    for (size_t i = 0; i < shown && i < _fields.size(); ++i)
+        order.push_back(_fields[i]->input());
+    order.push_back(_toggle);
+    order.push_back(_help);
+    return order;
 }
 
 void LinkedTextField::setProps(const Props& props)
@@ -105,21 +229,20 @@ void LinkedTextField::setProps(const Props& props)
         _expanded = true;
     _props = props;
     matchSides(props.sides.size());
-    for (size_t i = 0; i < props.sides.size(); ++i)
-        _fields[i]->setValue(props.sides[i].descriptor.value());
+    pushValues();
     showMode();
 }
 
 void LinkedTextField::toggle()
 {
-    _expanded = !_expanded;
-    showMode();
+    setExpanded(!_expanded);
 }
 
 void LinkedTextField::showMode()
 {
     const QString title = _props ? _props->title : QString();
     _title->setText(title);
+    _titleAbove->setText(title);
     _toggle->setGlyph(_expanded ? Glyph::chevronUp : Glyph::chevronDown);
     _toggle->setAccessibleName((_expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + title);
     for (size_t i = 1; i < _fields.size(); ++i)
@@ -148,6 +271,13 @@ void LinkedTextField::showMode()
         _fields[0]->setReadOnlyReason(readOnly);
         _fields[0]->input()->setAccessibleName(title);
     }
+    const bool multiple = !_expanded && sidesDiffer();
+    _fields[0]->input()->setPlaceholderText(multiple ? QStringLiteral("Multiple values") : QString());
+    const QString& plain = _fields[0]->problem().isEmpty() ? _fields[0]->readOnlyReason() : _fields[0]->problem();
+    _fields[0]->input()->setAccessibleDescription(multiple ? QStringLiteral("Multiple values: the platforms differ")
+                                                           : plain);
+    _multiple->setVisible(multiple);
+    _help->setAccessibleName(QStringLiteral("Help on ") + title);
 }
 
 }  // namespace lockstep

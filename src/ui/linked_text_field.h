@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace lockstep {
 class HelpButton;
 class MutedIconButton;
 class SingleTextField;
+class WarningMark;
 
 // One setting that exists on several platforms, edited for all at once (linked:
 // one input without label) or for each separately (expanded: one labelled input
@@ -31,6 +33,11 @@ class SingleTextField;
 // input is the title; the separate inputs are the title followed by the
 // platform's name in parentheses (" (Android)", " (iOS)", " (macOS)", ...); the
 // toggle is "Expand " or "Collapse " followed by the title, as its chevron shows.
+//
+// Collapsed by the user while the sides differ, the one input shows no value
+// but "Multiple values" (its placeholder) and a mark beside it; typing there
+// first asks whether to replace every platform's value. Declined, the
+// keystroke is undone and the field expands, so the values can be seen.
 class LinkedTextField final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(LinkedTextField)
@@ -51,6 +58,9 @@ public:
         std::vector<Side> sides;  // the first is the one input of linked mode
     };
 
+    // Asks whether the typed text may replace the differing values; tests replace it.
+    using ConfirmReplace = std::function<bool(QWidget* parent, const QString& question, const QString& detail)>;
+
     explicit LinkedTextField(QWidget* parent = nullptr);
     ~LinkedTextField() override;
 
@@ -62,6 +72,22 @@ public:
     void setProps(const Props& props);
 
     bool isExpanded() const { return _expanded; }
+    void setExpanded(bool expanded);
+    // In a narrow pane the title stands above the inputs, left-aligned.
+    void setTitleAbove(bool above);
+    void setConfirmReplace(ConfirmReplace confirm) { _confirmReplace = std::move(confirm); }
+    // What "?" explains: what the field changes and in which files.
+    void setHelp(const QString& help);
+
+    // The side an input of this field edits, and whether it is the one input
+    // of linked mode; nothing for a widget that is not one of its inputs.
+    struct InputSide {
+        PlatformDataDescriptor descriptor;
+        bool linked = false;
+    };
+    std::optional<InputSide> sideOf(const QWidget* input) const;
+    // The visible inputs, the toggle and the help button, in keyboard order.
+    std::vector<QWidget*> focusOrder() const;
 
 signals:
     // Every change the user makes to an input's text, once, with the whole text:
@@ -74,12 +100,18 @@ private:
     void showMode();
     // Makes or drops inputs so that there is one per side.
     void matchSides(size_t count);
+    bool sidesDiffer() const;
+    void pushValues();
+    void typedInLinked(const QString& text);
 
     QLabel* _title;
+    QLabel* _titleAbove;
     QVBoxLayout* _inputs;
     std::vector<SingleTextField*> _fields;
     MutedIconButton* _toggle;
     HelpButton* _help;
+    WarningMark* _multiple;
+    ConfirmReplace _confirmReplace;
     std::optional<Props> _props;
     bool _expanded = false;
 };

@@ -2,11 +2,15 @@
 
 #include "projects/recent_projects.h"
 #include "ui/about_box.h"
+#include "ui/appearance.h"
 #include "ui/glyph.h"
 #include "ui/project_settings_form.h"
 #include "ui/sidebar_delegate.h"
 #include "ui/sidebar_entries.h"
 
+#include <QAction>
+#include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -14,11 +18,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace lockstep {
@@ -38,29 +45,79 @@ QString pathOf(const Project& project)
     return QString::fromStdString(folderOf(project));
 }
 
+MainWindow::PendingChoice askWithDialog(QWidget* parent, const QString& question, const QString& detail)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Lockstep"), question,
+                    QMessageBox::Apply | QMessageBox::Discard | QMessageBox::Cancel, parent);
+    box.setInformativeText(detail);
+    box.setDefaultButton(QMessageBox::Apply);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Apply: return MainWindow::PendingChoice::apply;
+    case QMessageBox::Discard: return MainWindow::PendingChoice::discard;
+    default: return MainWindow::PendingChoice::cancel;
+    }
+}
+
+QString shortcutText(const QKeySequence& keys)
+{
+    return keys.toString(QKeySequence::NativeText);
+}
+
+void openLocal(const std::string& path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+QPushButton* paneButton(const QString& text, const QString& name, const QString& toolTip)
+{
+    auto* button = new QPushButton(text);
+    button->setObjectName(name);
+    button->setToolTip(toolTip);
+    return button;
+}
+
 // The pane of a folder that did not open: what and why, in the centre, and
-// the way out of the sidebar.
-QWidget* invalidPane(const InvalidProject& project, bool folderMissing, QPushButton* remove)
+// what can be done: see the folder or the file that is wrong, try again,
+// open the project found one level down, or take it out of the sidebar.
+QWidget* invalidPane(const InvalidProject& project, bool folderMissing, const std::vector<QPushButton*>& buttons)
 {
     auto* pane = new QWidget;
     pane->setObjectName(QStringLiteral("invalidPane"));
     auto* layout = new QVBoxLayout(pane);
     auto* line = new QLabel(QStringLiteral("Error loading ") + QString::fromStdString(project.path()));
     line->setObjectName(QStringLiteral("errorLine"));
+    line->setWordWrap(true);
     auto* reason =
         new QLabel(folderMissing ? QStringLiteral("folder not found") : QString::fromStdString(project.reason()));
     reason->setObjectName(QStringLiteral("errorReason"));
     reason->setWordWrap(true);
     reason->setAlignment(Qt::AlignHCenter);
-    reason->setForegroundRole(QPalette::PlaceholderText);
-    for (QLabel* label : {line, reason})
+    useDimmedText(reason);
+    for (QLabel* label : {line, reason}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setTextFormat(Qt::PlainText);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
     layout->addStretch();
     line->setAlignment(Qt::AlignHCenter);
     layout->addWidget(line);
     layout->addWidget(reason);
     layout->addSpacing(12);
-    layout->addWidget(remove, 0, Qt::AlignHCenter);
+    // The buttons wrap onto a second row in a narrow pane.
+    auto* rows = new QVBoxLayout;
+    QHBoxLayout* row = nullptr;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (i % 3 == 0) {
+            row = new QHBoxLayout;
+            row->addStretch();
+            rows->addLayout(row);
+        }
+        row->addWidget(buttons[i]);
+        if (i % 3 == 2 || i + 1 == buttons.size())
+            row->addStretch();
+    }
+    layout->addLayout(rows);
     layout->addStretch();
     return pane;
 }
@@ -71,6 +128,8 @@ MainWindow::MainWindow(AvailableProjects& projects, QWidget* parent)
     : QWidget(parent)
     , _projects(projects)
     , _pickFolder(pickFolderWithDialog)
+    , _askPending(askWithDialog)
+    , _splitter(new QSplitter)
     , _sidebar(new QListWidget)
     , _panes(new QStackedWidget)
     , _recentList(new QListWidget)
@@ -78,7 +137,9 @@ MainWindow::MainWindow(AvailableProjects& projects, QWidget* parent)
 {
     _sidebar->setObjectName(QStringLiteral("sidebar"));
     _sidebar->setAccessibleName(QStringLiteral("Projects"));
-    _sidebar->setMinimumWidth(200);
+    _sidebar->setMinimumWidth(140);
+    _sidebar->setFocusPolicy(Qt::StrongFocus);
+    _sidebar->setToolTip(QStringLiteral("Delete or Backspace takes the selected project out of the sidebar"));
     _sidebar->setFrameShape(QFrame::NoFrame);
     _sidebar->setIconSize(QSize(16, 16));
     _sidebar->setItemDelegate(new SidebarDelegate(_sidebar));
@@ -90,9 +151,12 @@ MainWindow::MainWindow(AvailableProjects& projects, QWidget* parent)
     auto* open = new QPushButton(QStringLiteral("Open Project"));
     open->setObjectName(QStringLiteral("openProject"));
     open->setAccessibleName(QStringLiteral("Open Project"));
+    open->setToolTip(QStringLiteral("Open a project folder (%1)").arg(shortcutText(QKeySequence::Open)));
     auto* hint = new QLabel(QStringLiteral("or drop a project folder on this window"));
     hint->setObjectName(QStringLiteral("dropHint"));
-    hint->setForegroundRole(QPalette::PlaceholderText);
+    hint->setWordWrap(true);
+    hint->setAlignment(Qt::AlignHCenter);
+    useDimmedText(hint);
     _recentTitle->setObjectName(QStringLiteral("recentTitle"));
     QFont titleFont = _recentTitle->font();
     titleFont.setBold(true);
@@ -102,8 +166,9 @@ MainWindow::MainWindow(AvailableProjects& projects, QWidget* parent)
     _recentList->setItemDelegate(new SidebarDelegate(_recentList));
     _recentList->setIconSize(QSize(16, 16));
     _recentList->setMaximumWidth(460);
-    _recentList->setMinimumWidth(320);
-    _recentList->setToolTip(QStringLiteral("Click a folder to open it"));
+    _recentList->setMinimumWidth(200);
+    _recentList->setContextMenuPolicy(Qt::CustomContextMenu);
+    _recentList->setToolTip(QStringLiteral("Click a folder to open it; Delete forgets the selected one"));
     auto* homePane = new QWidget;
     homePane->setObjectName(QStringLiteral("homePane"));
     auto* homeLayout = new QVBoxLayout(homePane);
@@ -118,48 +183,36 @@ MainWindow::MainWindow(AvailableProjects& projects, QWidget* parent)
     _recentList->hide();
     _panes->addWidget(homePane);
 
-    auto* splitter = new QSplitter;
-    splitter->addWidget(_sidebar);
-    splitter->addWidget(_panes);
-    splitter->setStretchFactor(1, 1);
-    splitter->setCollapsible(0, false);
-    splitter->setSizes({220, 680});
+    // The sidebar can be dragged wider or narrower, and hidden from the View menu.
+    _splitter->setObjectName(QStringLiteral("splitter"));
+    _splitter->addWidget(_sidebar);
+    _splitter->addWidget(_panes);
+    _splitter->setStretchFactor(1, 1);
+    _splitter->setCollapsible(0, false);
+    _splitter->setCollapsible(1, false);
+    _splitter->setSizes({200, 700});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(splitter);
-    layout->setMenuBar(menuBarWithAbout(this));
+    layout->addWidget(_splitter);
+    buildMenus();
 
     connect(_sidebar, &QListWidget::currentRowChanged, _panes, &QStackedWidget::setCurrentIndex);
     connect(_sidebar, &QWidget::customContextMenuRequested, this, &MainWindow::showSidebarMenu);
     connect(_recentList, &QListWidget::itemClicked, this, &MainWindow::openRecent);
     connect(_recentList, &QListWidget::itemActivated, this, &MainWindow::openRecent);
     connect(open, &QPushButton::clicked, this, &MainWindow::openProject);
-    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this, &MainWindow::openProject);
-    connect(new QShortcut(QKeySequence::Save, this), &QShortcut::activated, this, &MainWindow::applySelected);
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, this, [this] {
-        if (ProjectSettingsForm* form = selectedForm())
-            form->review();
+    connect(_recentList, &QWidget::customContextMenuRequested, this, &MainWindow::showRecentMenu);
+    auto* forget = new QShortcut(QKeySequence::Delete, _recentList, nullptr, nullptr, Qt::WidgetShortcut);
+    connect(forget, &QShortcut::activated, this, [this] {
+        if (_recent && _recentList->currentItem()) {
+            _recent->forget(_recentList->currentItem()->data(Qt::UserRole).toString());
+            showRecent();
+        }
     });
-    connect(new QShortcut(QKeySequence::Undo, this), &QShortcut::activated, this, [this] {
-        if (ProjectSettingsForm* form = selectedForm())
-            form->undo();
-    });
-    connect(new QShortcut(QKeySequence::Redo, this), &QShortcut::activated, this, [this] {
-        if (ProjectSettingsForm* form = selectedForm())
-            form->redo();
-    });
-    // Shift+Ctrl+Z is redo everywhere, also where the platform's redo is another key.
-    if (!QKeySequence::keyBindings(QKeySequence::Redo).contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z))) {
-        connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), this), &QShortcut::activated, this,
-                [this] {
-                    if (ProjectSettingsForm* form = selectedForm())
-                        form->redo();
-                });
-    }
-    auto* remove = new QShortcut(QKeySequence::Delete, _sidebar, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(remove, &QShortcut::activated, this, [this] { removeEntry(selectedIndex()); });
+    // Backspace removes the entry too, as Delete does where keyboards have no Delete key.
     auto* removeBack = new QShortcut(QKeySequence(Qt::Key_Backspace), _sidebar, nullptr, nullptr, Qt::WidgetShortcut);
     connect(removeBack, &QShortcut::activated, this, [this] { removeEntry(selectedIndex()); });
+    connect(_sidebar, &QListWidget::currentRowChanged, this, &MainWindow::updateActions);
     setAcceptDrops(true);
     select(0);
 
@@ -168,6 +221,282 @@ MainWindow::MainWindow(AvailableProjects& projects, QWidget* parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus()
+{
+    auto* bar = new QMenuBar(this);
+    bar->setObjectName(QStringLiteral("menuBar"));
+    const auto add = [this](QMenu* menu, const QString& text, const QString& name, const QList<QKeySequence>& keys,
+                            auto slot) {
+        QAction* action = menu->addAction(text);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        // Also the window's own, so the keys work while the menu bar is hidden (macOS).
+        addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("fileMenu"));
+    add(file, QStringLiteral("&Open Project\u2026"), QStringLiteral("openAction"), {QKeySequence::Open},
+        [this] { openProject(); });
+    _openRecent = file->addMenu(QStringLiteral("Open &Recent"));
+    _openRecent->setObjectName(QStringLiteral("openRecentMenu"));
+    connect(_openRecent, &QMenu::aboutToShow, this, &MainWindow::fillOpenRecent);
+    fillOpenRecent();
+    file->addSeparator();
+    _apply = add(file, QStringLiteral("&Apply"), QStringLiteral("applyAction"), {QKeySequence::Save},
+                 [this] { applySelected(); });
+    _review = add(file, QStringLiteral("Re&view\u2026"), QStringLiteral("reviewAction"),
+                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, [this] {
+                      if (ProjectSettingsForm* form = selectedForm())
+                          form->review();
+                  });
+    _revert = add(file, QStringLiteral("Re&vert"), QStringLiteral("revertAction"), {}, [this] {
+        if (ProjectSettingsForm* form = selectedForm())
+            form->revert();
+    });
+    _revert->setText(QStringLiteral("Revert &Changes"));
+    file->addSeparator();
+    // Delete and Backspace act in the sidebar only: in an input they delete text.
+    _remove = file->addAction(QStringLiteral("Remove from &Sidebar"));
+    _remove->setObjectName(QStringLiteral("removeAction"));
+    _remove->setShortcuts({QKeySequence::Delete});
+    _remove->setShortcutContext(Qt::WidgetShortcut);
+    _sidebar->addAction(_remove);
+    connect(_remove, &QAction::triggered, this, [this] { removeEntry(selectedIndex()); });
+    add(file, QStringLiteral("&Close Window"), QStringLiteral("closeAction"), {QKeySequence::Close},
+        [this] { close(); });
+    QAction* quit =
+        add(file, QStringLiteral("&Quit"), QStringLiteral("quitAction"), {QKeySequence::Quit}, [this] { close(); });
+    quit->setMenuRole(QAction::QuitRole);
+    // Ctrl+Q where the platform names no quit key.
+    if (QKeySequence::keyBindings(QKeySequence::Quit).isEmpty())
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("editMenu"));
+    // Shift+Ctrl+Z is redo everywhere, also where the platform's redo is another key.
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)))
+        redoKeys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    _undo = add(edit, QStringLiteral("&Undo"), QStringLiteral("undoAction"), {QKeySequence::Undo}, [this] { undo(); });
+    _redo = add(edit, QStringLiteral("&Redo"), QStringLiteral("redoAction"), redoKeys, [this] { redo(); });
+    connect(edit, &QMenu::aboutToShow, this, &MainWindow::updateActions);
+
+    QMenu* view = bar->addMenu(QStringLiteral("&View"));
+    view->setObjectName(QStringLiteral("viewMenu"));
+    _showSidebar = add(view, QStringLiteral("Show &Sidebar"), QStringLiteral("showSidebarAction"),
+                       {QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)}, [this](bool shown) { setSidebarShown(shown); });
+    _showSidebar->setCheckable(true);
+    _showSidebar->setChecked(true);
+
+    addHelpMenu(bar, this);
+    static_cast<QHBoxLayout*>(layout())->setMenuBar(bar);
+    updateActions();
+}
+
+void MainWindow::fillOpenRecent()
+{
+    _openRecent->clear();
+    const QStringList folders = _recent ? _recent->recentFolders() : QStringList();
+    bool anyGone = false;
+    for (const QString& folder : folders) {
+        const bool gone = !RecentProjects::exists(folder);
+        anyGone = anyGone || gone;
+        QAction* action = _openRecent->addAction(gone ? folder + QStringLiteral(" (not found)") : folder);
+        action->setEnabled(!gone);
+        connect(action, &QAction::triggered, this, [this, folder] {
+            for (size_t i = 0; i < _drawn.size(); ++i) {
+                if (RecentProjects::sameFolder(pathOf(*_drawn[i]), folder)) {
+                    select(int(i) + 1);
+                    return;
+                }
+            }
+            openFolders({folder.toStdString()});
+        });
+    }
+    if (anyGone) {
+        _openRecent->addSeparator();
+        QAction* forget = _openRecent->addAction(QStringLiteral("Forget Folders Not Found"));
+        forget->setObjectName(QStringLiteral("forgetGone"));
+        connect(forget, &QAction::triggered, this, [this] {
+            if (_recent) {
+                _recent->forgetGone();
+                showRecent();
+            }
+        });
+    }
+    _openRecent->setEnabled(!folders.isEmpty());
+}
+
+void MainWindow::updateActions()
+{
+    ProjectSettingsForm* form = selectedForm();
+    _apply->setEnabled(form && form->canApply());
+    _review->setEnabled(form && form->canApply());
+    _revert->setEnabled(form && form->canRevert());
+    _remove->setEnabled(selectedIndex() >= 1);
+    const bool undoRemove = canUndoRemove();
+    _undo->setText(undoRemove ? QStringLiteral("&Undo Remove from Sidebar") : QStringLiteral("&Undo"));
+    const std::optional<size_t> position =
+        form && form->project() ? _projects.positionOf(form->project()) : std::nullopt;
+    const AvailableProjects::EntryStatus status =
+        position ? _projects.status(_projects.keys()[*position]) : AvailableProjects::EntryStatus{};
+    _undo->setEnabled(undoRemove || status.canUndo);
+    _redo->setEnabled(status.canRedo);
+    // The buttons say their keys, as the menus do.
+    if (form)
+        form->setShortcutHints(shortcutText(QKeySequence::Save),
+                               shortcutText(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+}
+
+void MainWindow::setSidebarShown(bool shown)
+{
+    _sidebar->setVisible(shown);
+    _showSidebar->setChecked(shown);
+    if (!shown && _sidebar->isAncestorOf(focusWidget()))
+        _panes->setFocus();
+}
+
+bool MainWindow::isSidebarShown() const
+{
+    return !_sidebar->isHidden();
+}
+
+void MainWindow::undo()
+{
+    if (canUndoRemove()) {
+        undoRemove();
+        return;
+    }
+    if (ProjectSettingsForm* form = selectedForm())
+        form->undo();
+}
+
+void MainWindow::redo()
+{
+    if (ProjectSettingsForm* form = selectedForm())
+        form->redo();
+}
+
+void MainWindow::undoRemove()
+{
+    if (_removed.empty())
+        return;
+    const AvailableProjects::RemovedEntry entry = _removed.back();
+    _removed.pop_back();
+    _removalIsLast = !_removed.empty();
+    _projects.putBack(entry);
+    // Selected once drawn: the notification comes in a later turn.
+    QMetaObject::invokeMethod(
+        this,
+        [this, key = entry.key] {
+            if (const int row = rowOfKey(key); row > 0)
+                select(row);
+        },
+        Qt::QueuedConnection);
+    updateActions();
+}
+
+int MainWindow::rowOfKey(EntryKey key) const
+{
+    const auto at = std::find(_paneKeys.begin(), _paneKeys.end(), key);
+    return at == _paneKeys.end() ? -1 : int(at - _paneKeys.begin()) + 1;
+}
+
+bool MainWindow::settlePending(const std::vector<ProjectPtr>& projects, const QString& question,
+                               const std::function<void()>& then)
+{
+    QStringList names;
+    for (const ProjectPtr& project : projects)
+        names << QString::fromStdString(dynamic_cast<const ValidProject&>(*project).name());
+    const QString detail = (names.size() == 1 ? QStringLiteral("%1 has changes that are not applied yet.")
+                                              : QStringLiteral("%1 have changes that are not applied yet."))
+                               .arg(names.join(QStringLiteral(", "))) +
+                           QStringLiteral(" Apply writes them to the project's files; Discard drops them.");
+    switch (_askPending(this, question, detail)) {
+    case PendingChoice::cancel: return false;
+    case PendingChoice::discard: return true;
+    case PendingChoice::apply: break;
+    }
+    // Each save reports once; what follows waits for all, and stops at a failure,
+    // which the project's pane shows.
+    auto left = std::make_shared<size_t>(projects.size());
+    auto failed = std::make_shared<bool>(false);
+    for (const ProjectPtr& project : projects) {
+        _projects.save(project, [this, left, failed, then, project](const std::optional<std::string>& error) {
+            if (error && !*failed) {
+                *failed = true;
+                if (const std::optional<size_t> position = _projects.positionOf(project))
+                    select(int(*position) + 1);
+            }
+            if (--*left == 0 && !*failed)
+                then();
+        });
+    }
+    return false;
+}
+
+// Tab goes from the sidebar through the selected pane in reading order and
+// back to the sidebar, whatever order the pane's controls were made in.
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    std::vector<QWidget*> order;
+    if (_sidebar->isVisible())
+        order.push_back(_sidebar);
+    if (ProjectSettingsForm* form = selectedForm()) {
+        for (QWidget* widget : form->focusOrder())
+            order.push_back(widget);
+    } else if (QWidget* pane = _panes->currentWidget()) {
+        for (QWidget* widget : pane->findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) &&
+                !widget->focusProxy())
+                order.push_back(widget);
+        }
+    }
+    QWidget* focus = focusWidget();
+    const auto at = std::find_if(order.begin(), order.end(), [focus](QWidget* widget) {
+        return widget == focus || (focus && widget->isAncestorOf(focus) && widget->focusProxy());
+    });
+    if (order.empty() || at == order.end())
+        return QWidget::focusNextPrevChild(next);
+    const auto index = size_t(at - order.begin());
+    const size_t target = next ? (index + 1) % order.size() : (index + order.size() - 1) % order.size();
+    order[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (_closeSettled) {
+        event->accept();
+        return;
+    }
+    std::vector<ProjectPtr> pending;
+    for (const ProjectPtr& project : _projects.projects()) {
+        const auto valid = std::dynamic_pointer_cast<const ValidProject>(project);
+        if (valid && valid->hasEdits())
+            pending.push_back(project);
+    }
+    if (pending.empty()) {
+        event->accept();
+        return;
+    }
+    const QString question =
+        pending.size() == 1 ? QStringLiteral("Apply your changes before closing?")
+                            : QStringLiteral("Apply your changes to %1 projects before closing?").arg(pending.size());
+    if (settlePending(pending, question, [this] {
+            _closeSettled = true;
+            close();
+        })) {
+        _closeSettled = true;
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
 
 void MainWindow::setRecentProjects(RecentProjects* recent)
 {
@@ -237,16 +566,55 @@ void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys
             QWidget* replacement = nullptr;
             if (valid) {
                 replacement = form = new ProjectSettingsForm(_projects, _iconCache);
-            } else {
-                auto* remove = new QPushButton(QStringLiteral("Remove from Sidebar"));
-                remove->setObjectName(QStringLiteral("removeEntry"));
-                connect(remove, &QPushButton::clicked, this, [this, key = keys[i]] {
-                    const auto at = std::find(_paneKeys.begin(), _paneKeys.end(), key);
-                    if (at != _paneKeys.end())
-                        removeEntry(int(at - _paneKeys.begin()) + 1);
+                // An edit after a removal is what Undo takes back first.
+                connect(form, &ProjectSettingsForm::edited, this, [this] {
+                    if (_removalIsLast) {
+                        _removalIsLast = false;
+                        updateActions();
+                    }
                 });
-                replacement =
-                    invalidPane(static_cast<const InvalidProject&>(*list[i]), statuses[i].folderMissing, remove);
+            } else {
+                const auto& invalid = static_cast<const InvalidProject&>(*list[i]);
+                const bool missing = statuses[i].folderMissing;
+                std::vector<QPushButton*> buttons;
+                if (!missing) {
+                    if (const std::optional<std::string> nested = projectOneLevelDown(invalid.path())) {
+                        auto* openNested = paneButton(
+                            QStringLiteral("Open ") + folderName(QString::fromStdString(*nested)),
+                            QStringLiteral("openNested"),
+                            QStringLiteral("The project is one level down, in ") + QString::fromStdString(*nested));
+                        connect(openNested, &QPushButton::clicked, this,
+                                [this, nested = *nested] { openFolders({nested}); });
+                        buttons.push_back(openNested);
+                    }
+#ifdef Q_OS_MACOS
+                    auto* show = paneButton(QStringLiteral("Show in Finder"), QStringLiteral("showFolder"), {});
+#else
+                    auto* show = paneButton(QStringLiteral("Show in Files"), QStringLiteral("showFolder"), {});
+#endif
+                    connect(show, &QPushButton::clicked, this, [path = invalid.path()] { openLocal(path); });
+                    buttons.push_back(show);
+                    if (const std::optional<std::string> file = fileNamedInReason(invalid)) {
+                        auto* openFile = paneButton(QStringLiteral("Open the File"), QStringLiteral("openFile"),
+                                                    QString::fromStdString(*file));
+                        connect(openFile, &QPushButton::clicked, this, [file = *file] { openLocal(file); });
+                        buttons.push_back(openFile);
+                    }
+                }
+                auto* retry = paneButton(QStringLiteral("Retry"), QStringLiteral("retry"),
+                                         QStringLiteral("Read the folder again"));
+                connect(retry, &QPushButton::clicked, this, [this, key = keys[i]] {
+                    if (const int row = rowOfKey(key); row > 0)
+                        _projects.reload(_drawn[size_t(row - 1)]);
+                });
+                buttons.push_back(retry);
+                auto* remove = paneButton(QStringLiteral("Remove from Sidebar"), QStringLiteral("removeEntry"), {});
+                connect(remove, &QPushButton::clicked, this, [this, key = keys[i]] {
+                    if (const int row = rowOfKey(key); row > 0)
+                        removeEntry(row);
+                });
+                buttons.push_back(remove);
+                replacement = invalidPane(invalid, missing, buttons);
                 form = nullptr;  // the form of a project that no longer opens goes with its pane
             }
             const bool current = _panes->currentIndex() == row;
@@ -273,6 +641,7 @@ void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys
     }
     _drawnStatuses = std::move(statuses);
     _panes->setCurrentIndex(_sidebar->currentRow());
+    updateActions();
     // The remembered folders change only with the entries, never with a keystroke.
     if (_recent && !sameEntries) {
         QStringList folders;
@@ -287,16 +656,23 @@ void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys
 void MainWindow::showRecent()
 {
     const QStringList folders = _recent ? _recent->recentFolders() : QStringList();
+    // A folder that is gone is marked, and can be forgotten.
+    QStringList wanted;
+    for (const QString& folder : folders)
+        wanted << folder + (RecentProjects::exists(folder) ? QString() : QStringLiteral(" (not found)"));
     QStringList shown;
     for (int i = 0; i < _recentList->count(); ++i)
         shown << _recentList->item(i)->toolTip();
-    if (shown == folders)
+    if (shown == wanted)
         return;
     _recentList->clear();
     for (const QString& folder : folders) {
-        auto* item = new QListWidgetItem(glyphIcon(Glyph::folder), folderName(folder));
-        item->setData(SidebarDelegate::subtitleRole, folder);
-        item->setToolTip(folder);
+        const bool gone = !RecentProjects::exists(folder);
+        auto* item = new QListWidgetItem(glyphIcon(gone ? Glyph::error : Glyph::folder), folderName(folder));
+        item->setData(SidebarDelegate::subtitleRole, gone ? QStringLiteral("not found: ") + folder : folder);
+        item->setData(Qt::UserRole, folder);
+        item->setToolTip(folder + (gone ? QStringLiteral(" (not found)") : QString()));
+        item->setData(Qt::AccessibleDescriptionRole, gone ? QStringLiteral("Folder not found") : folder);
         _recentList->addItem(item);
     }
     _recentTitle->setVisible(!folders.isEmpty());
@@ -305,7 +681,7 @@ void MainWindow::showRecent()
 
 void MainWindow::openRecent(QListWidgetItem* item)
 {
-    const QString folder = item->toolTip();
+    const QString folder = item->data(Qt::UserRole).toString();
     for (size_t i = 0; i < _drawn.size(); ++i) {
         if (pathOf(*_drawn[i]) == folder) {
             select(int(i) + 1);
@@ -333,16 +709,59 @@ void MainWindow::showSidebarMenu(const QPoint& position)
     menu->popup(_sidebar->viewport()->mapToGlobal(position));
 }
 
+void MainWindow::showRecentMenu(const QPoint& position)
+{
+    QListWidgetItem* item = _recentList->itemAt(position);
+    if (!item || !_recent)
+        return;
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("recentMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QAction* forget = menu->addAction(QStringLiteral("Forget"));
+    forget->setObjectName(QStringLiteral("forgetRecent"));
+    connect(forget, &QAction::triggered, this, [this, folder = item->data(Qt::UserRole).toString()] {
+        _recent->forget(folder);
+        showRecent();
+    });
+    QAction* forgetGone = menu->addAction(QStringLiteral("Forget Folders Not Found"));
+    forgetGone->setObjectName(QStringLiteral("forgetGoneRecent"));
+    connect(forgetGone, &QAction::triggered, this, [this] {
+        _recent->forgetGone();
+        showRecent();
+    });
+    menu->popup(_recentList->viewport()->mapToGlobal(position));
+}
+
 void MainWindow::removeEntry(int index)
 {
     if (index < 1 || index > int(_drawn.size()))
         return;
     // The list may be a step ahead of what is drawn; the entry is found by
     // the project drawn, or its successor.
-    const ProjectPtr project = _drawn[size_t(index - 1)];
+    const ProjectPtr project = _projects.current(_drawn[size_t(index - 1)]);
+    if (!project)
+        return;
+    const auto valid = std::dynamic_pointer_cast<const ValidProject>(project);
+    if (valid && valid->hasEdits()) {
+        const QString question = QStringLiteral("Apply your changes to %1 before removing it from the sidebar?")
+                                     .arg(QString::fromStdString(valid->name()));
+        if (!settlePending({project}, question, [this, project] { removeNow(project); }))
+            return;
+    }
+    removeNow(project);
+}
+
+void MainWindow::removeNow(const ProjectPtr& project)
+{
+    const std::optional<size_t> position = _projects.positionOf(project);
+    if (!position)
+        return;
+    const int index = int(*position) + 1;
     if (selectedIndex() == index)
         select(index - 1);
-    _projects.remove(project);
+    _removed.push_back(_projects.remove(project));
+    _removalIsLast = true;
+    updateActions();
 }
 
 void MainWindow::openProject()
@@ -373,6 +792,50 @@ void MainWindow::reopenRemembered()
             folders << pathOf(*project);
         _recent->setOpenFolders(folders);
         showRecent();
+    });
+}
+
+void MainWindow::startUp(std::vector<std::string> folders)
+{
+    const QStringList remembered = _recent ? _recent->openFolders() : QStringList();
+    std::vector<std::string> fresh;
+    std::optional<QString> alreadyOpen;
+    for (const std::string& folder : folders) {
+        const QString path = QString::fromStdString(folder);
+        const auto held = std::find_if(remembered.begin(), remembered.end(),
+                                       [&](const QString& other) { return RecentProjects::sameFolder(path, other); });
+        if (held != remembered.end())
+            alreadyOpen = *held;
+        else
+            fresh.push_back(folder);
+    }
+    std::vector<std::string> paths;
+    for (const QString& folder : remembered)
+        paths.push_back(folder.toStdString());
+    _reopening = !paths.empty();
+    openChain(std::move(paths), false, [this, fresh = std::move(fresh), alreadyOpen]() mutable {
+        if (_reopening) {
+            _reopening = false;
+            QStringList open;
+            for (const ProjectPtr& project : _projects.projects())
+                open << pathOf(*project);
+            if (_recent)
+                _recent->setOpenFolders(open);
+            showRecent();
+        }
+        // Selected once drawn; the folders named then open after it, each selected in turn.
+        QMetaObject::invokeMethod(
+            this,
+            [this, alreadyOpen, fresh = std::move(fresh)]() mutable {
+                if (alreadyOpen) {
+                    for (size_t i = 0; i < _drawn.size(); ++i) {
+                        if (pathOf(*_drawn[i]) == *alreadyOpen)
+                            select(int(i) + 1);
+                    }
+                }
+                openFolders(std::move(fresh));
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "ui/muted_icon_button.h"
 
+#include "ui/appearance.h"
+
 #include <QPainter>
 #include <QStyleOptionFocusRect>
 
@@ -45,12 +47,12 @@ void MutedIconButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (isDown())
         painter.setOpacity(pressedOpacity);
-    paintGlyph(painter, _glyph, QRectF(rect()).adjusted(margin, margin, -margin, -margin), QColor::fromRgb(color));
+    paintGlyph(painter, _glyph, QRectF(rect()).adjusted(margin, margin, -margin, -margin), dimmedColor(palette()));
     if (hasFocus()) {
         painter.setOpacity(1);
         painter.setRenderHint(QPainter::Antialiasing);
-        QColor ring = palette().color(QPalette::Highlight);
-        ring.setAlpha(160);
+        const QColor ring =
+            withContrast(palette().color(QPalette::Highlight), {palette().color(QPalette::Window)}, lineContrast);
         painter.setPen(QPen(ring, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 4, 4);

@@ -4,7 +4,11 @@
 #include "projects/available_projects.h"
 #include "projects/shown_values.h"
 #include "ui/app_icons_section.h"
+#include "ui/appearance.h"
+#include "ui/banner_area.h"
 #include "ui/flavour_list.h"
+#include "ui/glyph.h"
+#include "ui/icon_image_cache.h"
 #include "ui/linked_text_field.h"
 #include "ui/platform_label.h"
 #include "ui/review_dialog.h"
@@ -12,11 +16,13 @@
 #include "ui/tri_source_text_field.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -99,7 +105,75 @@ std::vector<LinkedTextField::Side> sidesOf(const ValidProject& project, Setting 
             {PlatformDataDescriptor::forPlatform(platform, text(values.of(platform)), QString::fromStdString(key)),
              problem(platform)});
     }
+    // A platform that could not be read keeps its place, read-only, with its reason.
+    for (const PlatformFailure& failure : project.unreadablePlatforms()) {
+        if (setting == Setting::applicationId && !hasApplicationId(failure.platform))
+            continue;
+        const QString reason = platformTitle(failure.platform) + QStringLiteral(" could not be read: ") +
+                               QString::fromStdString(failure.reason);
+        const auto held = std::find_if(sides.begin(), sides.end(), [&](const LinkedTextField::Side& side) {
+            return side.descriptor.platform() == failure.platform;
+        });
+        if (held != sides.end())
+            held->readOnly = reason;
+        else
+            sides.push_back(
+                {PlatformDataDescriptor::forPlatform(failure.platform, QString(), QStringLiteral("not read")),
+                 QString(), reason});
+    }
     return sides;
+}
+
+// What "?" says of a name or id field: what it is, then per platform the key and the files it is written to.
+QString helpOf(Setting setting, const std::vector<LinkedTextField::Side>& sides)
+{
+    const bool name = setting == Setting::appName;
+    QString help = name ? QStringLiteral("The name people see under the app's icon and on its window. "
+                                         "Linked, one value is written to every platform; expanded, each its own.")
+                        : QStringLiteral("The id that tells the app apart in the stores and on the device. "
+                                         "Changing it makes a new app for the stores. Linked, one value is written "
+                                         "to every platform that has an id; expanded, each its own.");
+    help += QStringLiteral("\n\nWritten to:");
+    for (const LinkedTextField::Side& side : sides) {
+        QString files;
+        switch (side.descriptor.platform()) {
+        case SupportedPlatform::android:
+            files = name ? QStringLiteral("AndroidManifest.xml, or the string resource it names")
+                         : QStringLiteral("the app's build.gradle (and the flavours that extend it)");
+            break;
+        case SupportedPlatform::ios:
+            files =
+                name ? QStringLiteral("ios/Runner/Info.plist") : QStringLiteral("ios/Runner.xcodeproj/project.pbxproj");
+            break;
+        case SupportedPlatform::macos:
+            files = name ? QStringLiteral("macos/Runner/Configs/AppInfo.xcconfig and the lines of the Xcode project "
+                                          "that name the product")
+                         : QStringLiteral("macos/Runner/Configs/AppInfo.xcconfig and the Xcode project");
+            break;
+        case SupportedPlatform::web: files = QStringLiteral("web/manifest.json and web/index.html"); break;
+        case SupportedPlatform::windows:
+            files = QStringLiteral("windows/runner/Runner.rc and windows/runner/main.cpp");
+            break;
+        case SupportedPlatform::linuxDesktop:
+            files = name ? QStringLiteral("linux/my_application.cc") : QStringLiteral("linux/CMakeLists.txt");
+            break;
+        }
+        help += QStringLiteral("\n\u2022 ") + platformTitle(side.descriptor.platform()) + QStringLiteral(": ") +
+                side.descriptor.label().caption() + QStringLiteral(" in ") + files;
+    }
+    return help;
+}
+
+// The note under a platform's version input when it is a reference the build fills in from the pubspec.
+std::pair<QString, QString> referenceNote(bool fromPubspec, const std::optional<std::string>& reference,
+                                          const std::string& pubspecValue, const QString& file)
+{
+    if (!fromPubspec || !reference)
+        return {};
+    const QString resolved = pubspecValue.empty() ? QStringLiteral("(none)") : QString::fromStdString(pubspecValue);
+    return {resolved + QStringLiteral(" from pubspec.yaml"),
+            file + QStringLiteral(" holds ") + QString::fromStdString(*reference) +
+                QStringLiteral(", which builds fill in from pubspec.yaml")};
 }
 
 bool askUser(QWidget* parent, const QString& question, const QString& detail)
@@ -128,6 +202,34 @@ QString counted(size_t count, const QString& one, const QString& many)
     return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
 }
 
+// A one-line label that shows as much of its text as fits, eliding in the
+// middle (a path keeps its start and its end); the whole text is its tooltip.
+class ElidedLabel final : public QLabel {
+public:
+    ElidedLabel() { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); }
+    void setFullText(const QString& text)
+    {
+        if (text == _full)
+            return;
+        _full = text;
+        setToolTip(text);
+        setAccessibleName(text);
+        elide();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(_full, Qt::ElideMiddle, qMax(0, width()))); }
+
+    QString _full;
+};
+
 void addSeparator(QVBoxLayout* layout, int above, int below)
 {
     layout->addSpacing(above);
@@ -145,15 +247,11 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     , _apply(new QPushButton(QStringLiteral("Apply")))
     , _review(new QPushButton(QStringLiteral("Review\u2026")))
     , _revert(new QPushButton(QStringLiteral("Revert")))
-    , _status(new QLabel)
-#ifdef Q_OS_MACOS
-    , _showFolder(new QPushButton(QStringLiteral("Show in Finder")))
-#else
-    , _showFolder(new QPushButton(QStringLiteral("Show in Files")))
-#endif
-    , _banner(new QFrame)
-    , _bannerText(new QLabel)
-    , _unreadable(new QLabel)
+    , _header(new QBoxLayout(QBoxLayout::LeftToRight))
+    , _icon(new QLabel)
+    , _name(new QLabel)
+    , _folder(new ElidedLabel)
+    , _banners(new BannerArea)
     , _appName(new LinkedTextField)
     , _applicationId(new LinkedTextField)
     , _flavours(new FlavourList)
@@ -161,70 +259,56 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     , _visibleVersion(new TriSourceTextField)
     , _internalVersion(new TriSourceTextField)
 {
-    auto* title = new QLabel(QStringLiteral("Project Settings"));
-    QFont titleFont = title->font();
+    // The header: the project's icon, its name and its folder, and the buttons
+    // that act on the whole project; in a narrow pane the buttons go below.
+    QFont titleFont = _name->font();
     titleFont.setPointSizeF(15);
     titleFont.setBold(true);
-    title->setFont(titleFont);
+    _name->setFont(titleFont);
+    _name->setObjectName(QStringLiteral("projectName"));
+    _name->setTextFormat(Qt::PlainText);
+    _name->setWordWrap(true);
+    _name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    _name->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _folder->setObjectName(QStringLiteral("projectFolder"));
+    _folder->setFont(captionFont(_folder->font()));
+    useDimmedText(_folder);
+    _icon->setObjectName(QStringLiteral("projectIcon"));
+    _icon->setFixedSize(32, 32);
+    _icon->setScaledContents(true);
 
     _apply->setObjectName(QStringLiteral("apply"));
     _apply->setAccessibleName(QStringLiteral("Apply"));
     _apply->setEnabled(false);
-    _status->setObjectName(QStringLiteral("saveStatus"));
-    QFont small = _status->font();
-    small.setPointSizeF(10);
-    _status->setFont(small);
-    _status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _status->hide();
+    _apply->setDefault(false);
     _review->setObjectName(QStringLiteral("review"));
     _review->setAccessibleName(QStringLiteral("Review"));
-    _review->setToolTip(QStringLiteral("See every change Apply will write"));
     _review->setEnabled(false);
     _revert->setObjectName(QStringLiteral("revert"));
     _revert->setToolTip(QStringLiteral("Drop every change not yet applied"));
     _revert->setEnabled(false);
-    _showFolder->setObjectName(QStringLiteral("showFolder"));
-    _showFolder->setFlat(true);
-    _showFolder->hide();
+    setShortcutHints({}, {});
 
-    auto* header = new QHBoxLayout;
-    header->addSpacing(16);
-    header->addWidget(title);
-    header->addStretch();
-    header->addWidget(_status, 0, Qt::AlignVCenter);
-    header->addWidget(_showFolder, 0, Qt::AlignVCenter);
-    header->addSpacing(8);
-    header->addWidget(_revert);
-    header->addWidget(_review);
-    header->addWidget(_apply);
+    auto* identity = new QHBoxLayout;
+    identity->setSpacing(10);
+    identity->addWidget(_icon, 0, Qt::AlignVCenter);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(0);
+    names->addWidget(_name);
+    names->addWidget(_folder);
+    identity->addLayout(names, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(_revert);
+    buttons->addWidget(_review);
+    buttons->addWidget(_apply);
+    _header->setContentsMargins(4, 0, 0, 0);
+    _header->setSpacing(8);
+    _header->addLayout(identity, 1);
+    _header->addLayout(buttons, 0);
 
-    // Said when the files changed on disk under pending edits.
-    _banner->setObjectName(QStringLiteral("reloadBanner"));
-    _banner->setFrameShape(QFrame::StyledPanel);
-    _banner->setAutoFillBackground(true);
-    _banner->setBackgroundRole(QPalette::AlternateBase);
-    _bannerText->setObjectName(QStringLiteral("reloadBannerText"));
-    _bannerText->setWordWrap(true);
-    auto* reload = new QPushButton(QStringLiteral("Reload"));
-    reload->setObjectName(QStringLiteral("reloadFromDisk"));
-    reload->setToolTip(QStringLiteral("Drop your edits and read the files again"));
-    auto* keep = new QPushButton(QStringLiteral("Keep my edits"));
-    keep->setObjectName(QStringLiteral("keepEdits"));
-    auto* bannerRow = new QHBoxLayout(_banner);
-    bannerRow->setContentsMargins(12, 6, 8, 6);
-    bannerRow->addWidget(_bannerText, 1);
-    bannerRow->addWidget(reload);
-    bannerRow->addWidget(keep);
-    _banner->hide();
-
-    // Platforms whose files could not be read: named with the reason, since
-    // what is meant for every platform cannot be applied while they are so.
-    _unreadable->setObjectName(QStringLiteral("unreadablePlatforms"));
-    _unreadable->setWordWrap(true);
-    _unreadable->setTextFormat(Qt::PlainText);
-    _unreadable->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _unreadable->setContentsMargins(16, 6, 0, 0);
-    _unreadable->hide();
+    // Every message of the pane, one banner area under the header.
+    _banners->setObjectName(QStringLiteral("banners"));
 
     _appName->setObjectName(QStringLiteral("appName"));
     _applicationId->setObjectName(QStringLiteral("applicationId"));
@@ -232,14 +316,17 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     _visibleVersion->setObjectName(QStringLiteral("visibleVersion"));
     _internalVersion->setObjectName(QStringLiteral("internalVersion"));
 
+    // The header and the messages stay in view; the fields scroll under them.
+    auto* top = new QVBoxLayout;
+    top->setContentsMargins(12, 12, 12, 0);
+    top->setSpacing(6);
+    top->addLayout(_header);
+    top->addWidget(_banners);
+
     auto* column = new QVBoxLayout;
-    column->setContentsMargins(12, 12, 12, 12);
+    column->setContentsMargins(12, 0, 12, 12);
     column->setSpacing(0);
-    column->addLayout(header);
-    column->addSpacing(6);
-    column->addWidget(_banner);
-    column->addWidget(_unreadable);
-    addSeparator(column, 8, 8);
+    addSeparator(column, 2, 8);
     column->addWidget(_appName);
     column->addSpacing(16);
     column->addWidget(_applicationId);
@@ -257,12 +344,17 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     auto* content = new QWidget;
     content->setLayout(column);
     auto* scroll = new QScrollArea;
+    scroll->setObjectName(QStringLiteral("formScroll"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(content);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    outer->setSpacing(6);
+    outer->addLayout(top);
+    outer->addWidget(scroll, 1);
 
     connect(_appName, &LinkedTextField::changed, this,
             [this](const QString& text, bool linked, const PlatformDataDescriptor& descriptor) {
@@ -293,10 +385,6 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     connect(_apply, &QPushButton::clicked, this, &ProjectSettingsForm::apply);
     connect(_review, &QPushButton::clicked, this, &ProjectSettingsForm::review);
     connect(_revert, &QPushButton::clicked, this, &ProjectSettingsForm::revert);
-    connect(reload, &QPushButton::clicked, this, &ProjectSettingsForm::reloadFromDisk);
-    connect(keep, &QPushButton::clicked, this, [this] { _projects.keepEdits(_project); });
-    connect(_showFolder, &QPushButton::clicked, this,
-            [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(_project->directory()))); });
 }
 
 ProjectSettingsForm::~ProjectSettingsForm() = default;
@@ -305,13 +393,50 @@ void ProjectSettingsForm::edit(const ProjectEdit& edit)
 {
     // The list applies the edit to the current successor of the project
     // drawn last, so a keystroke that comes before the redraw is kept.
+    emit edited();
     try {
         _projects.edit(_project, edit);
     } catch (const Error& error) {
         // Not expected; said where the user looks rather than lost.
-        _status->setText(QStringLiteral("Edit failed: ") + QString::fromStdString(error.what()));
-        _status->show();
+        _editError = QStringLiteral("Edit failed: ") + QString::fromStdString(error.what());
+        if (const std::optional<size_t> position = _projects.positionOf(_project))
+            showMessages(_projects.status(_projects.keys()[*position]));
     }
+}
+
+bool ProjectSettingsForm::canApply() const
+{
+    return _apply->isEnabled();
+}
+
+bool ProjectSettingsForm::canRevert() const
+{
+    return _revert->isEnabled();
+}
+
+void ProjectSettingsForm::setShortcutHints(const QString& apply, const QString& review)
+{
+    if (!_applyKeys.isEmpty() && apply == _applyKeys && review == _reviewKeys)
+        return;
+    _applyKeys = apply;
+    _reviewKeys = review;
+    const auto withKeys = [](const QString& text, const QString& keys) {
+        return keys.isEmpty() ? text : text + QStringLiteral(" (") + keys + QLatin1Char(')');
+    };
+    _review->setToolTip(withKeys(QStringLiteral("See every change Apply will write"), review));
+    if (_apply->toolTip().isEmpty() || _apply->toolTip().startsWith(QStringLiteral("Write every change")))
+        _apply->setToolTip(withKeys(QStringLiteral("Write every change to the project's files"), apply));
+}
+
+void ProjectSettingsForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool narrow = event->size().width() < narrowWidth;
+    _header->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    _appName->setTitleAbove(narrow);
+    _applicationId->setTitleAbove(narrow);
+    _visibleVersion->setTitleAbove(narrow);
+    _internalVersion->setTitleAbove(narrow);
 }
 
 void ProjectSettingsForm::apply()
@@ -378,7 +503,9 @@ void ProjectSettingsForm::keyPressEvent(QKeyEvent* event)
 }
 
 // Escape in an input puts back the value its setting had when it was read,
-// for the side the input stands for.
+// for the side the input stands for and no other: a platform's own input
+// reverts that platform only, the one input of a linked field the platforms
+// it stands for.
 void ProjectSettingsForm::revertFocusedInput()
 {
     QWidget* input = focusWidget();
@@ -386,24 +513,40 @@ void ProjectSettingsForm::revertFocusedInput()
     if (!input || !read)
         return;
     const ShownValues values = shownValues(*read);
+
+    const auto revertLinked = [&](LinkedTextField* field, const ShownValues::PerPlatform& read, auto make) {
+        const std::optional<LinkedTextField::InputSide> side = field->sideOf(input);
+        if (!side)
+            return;
+        if (!side->linked) {
+            if (const std::optional<std::string>& value = read.of(side->descriptor.platform()))
+                edit(make(*value, editTargetOf(side->descriptor.platform())));
+            return;
+        }
+        // The one input of linked mode: one step when the platforms read alike, else each its own.
+        std::vector<std::pair<SupportedPlatform, std::string>> readValues;
+        for (const SupportedPlatform platform : _project->supportedPlatforms()) {
+            if (const std::optional<std::string>& value = read.of(platform))
+                readValues.emplace_back(platform, *value);
+        }
+        const bool alike = std::all_of(readValues.begin(), readValues.end(),
+                                       [&](const auto& value) { return value.second == readValues.front().second; });
+        if (!readValues.empty() && alike) {
+            edit(make(readValues.front().second, EditTarget::both));
+            return;
+        }
+        for (const auto& [platform, value] : readValues)
+            edit(make(value, editTargetOf(platform)));
+    };
     const QString name = input->accessibleName();
     const bool android = name.endsWith(QStringLiteral(" (Android)"));
     const bool ios = name.endsWith(QStringLiteral(" (iOS)"));
-
-    const auto revertLinked = [&](const ShownValues::PerPlatform& read, auto make) {
-        if (!android && !ios && read.android && read.ios && *read.android == *read.ios) {
-            edit(make(*read.android, EditTarget::both));
-            return;
-        }
-        if (!ios && read.android)
-            edit(make(*read.android, EditTarget::android));
-        if (!android && read.ios)
-            edit(make(*read.ios, EditTarget::ios));
-    };
     if (_appName->isAncestorOf(input)) {
-        revertLinked(values.appName, [](const std::string& v, EditTarget t) { return AppNameEdit{v, t}; });
+        revertLinked(_appName, values.appName, [](const std::string& v, EditTarget t) { return AppNameEdit{v, t}; });
     } else if (_applicationId->isAncestorOf(input)) {
-        revertLinked(values.applicationId, [](const std::string& v, EditTarget t) { return ApplicationIdEdit{v, t}; });
+        revertLinked(_applicationId, values.applicationId, [](const std::string& v, EditTarget t) {
+            return ApplicationIdEdit{v, t};
+        });
     } else if (_visibleVersion->isAncestorOf(input)) {
         const ShownValues::Version& v = values.visibleVersion;
         if (android && v.android)
@@ -430,25 +573,24 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const ShownValues values = shownValues(p);
     const std::vector<ValueProblem> problems = p.problems();
 
-    _appName->setProps(
-        {QStringLiteral("App Name"), sidesOf(p, Setting::appName, values.appName, problems,
-                                             QStringLiteral("android:label"), QStringLiteral("Display Name"))});
+    std::vector<LinkedTextField::Side> nameSides = sidesOf(
+        p, Setting::appName, values.appName, problems, QStringLiteral("android:label"), QStringLiteral("Display Name"));
+    const QString nameHelp = helpOf(Setting::appName, nameSides);
+    _appName->setProps({QStringLiteral("App Name"), std::move(nameSides)});
+    _appName->setHelp(nameHelp);
     std::vector<LinkedTextField::Side> idSides = sidesOf(p, Setting::applicationId, values.applicationId, problems,
                                                          QStringLiteral("applicationId"), QStringLiteral("Bundle ID"));
     // Only the web and Windows: no platform has an id to show.
     _applicationId->setVisible(!idSides.empty());
-    if (!idSides.empty())
+    if (!idSides.empty()) {
+        const QString idHelp = helpOf(Setting::applicationId, idSides);
         _applicationId->setProps({QStringLiteral("App ID"), std::move(idSides)});
+        _applicationId->setHelp(idHelp);
+    }
     std::vector<FlavourList::Line> flavours;
     for (const ShownValues::Flavour& flavour : values.flavours)
         flavours.push_back({flavour.platform, QString::fromStdString(flavourLine(flavour))});
     _flavours->setLines(flavours);
-    QStringList unreadable;
-    for (const PlatformFailure& failure : p.unreadablePlatforms())
-        unreadable << platformTitle(failure.platform) + QStringLiteral(" not read: ") +
-                          QString::fromStdString(failure.reason);
-    _unreadable->setText(unreadable.join(QLatin1Char('\n')));
-    _unreadable->setVisible(!unreadable.isEmpty());
     const auto fileOf = [](const std::optional<ImageReference>& image) {
         return image ? std::optional(image->file) : std::nullopt;
     };
@@ -488,6 +630,18 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .androidProblem = problemOf(problems, Setting::visibleVersion, SettingSource::android),
         .iosProblem = problemOf(problems, Setting::visibleVersion, SettingSource::ios),
         .pubspecHint = text(values.visibleVersion.pubspecHint),
+        .androidNote = referenceNote(values.visibleVersion.androidFromPubspec, values.visibleVersion.android,
+                                     values.visibleVersion.pubspec, QStringLiteral("build.gradle"))
+                           .first,
+        .androidNoteTip = referenceNote(values.visibleVersion.androidFromPubspec, values.visibleVersion.android,
+                                        values.visibleVersion.pubspec, QStringLiteral("build.gradle"))
+                              .second,
+        .iosNote = referenceNote(values.visibleVersion.iosFromPubspec, values.visibleVersion.ios,
+                                 values.visibleVersion.pubspec, QStringLiteral("Info.plist"))
+                       .first,
+        .iosNoteTip = referenceNote(values.visibleVersion.iosFromPubspec, values.visibleVersion.ios,
+                                    values.visibleVersion.pubspec, QStringLiteral("Info.plist"))
+                          .second,
     });
     _internalVersion->setProps({
         .ownPlatformValues = !values.internalVersion.fromPubspec,
@@ -501,6 +655,18 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .androidProblem = problemOf(problems, Setting::internalVersion, SettingSource::android),
         .iosProblem = problemOf(problems, Setting::internalVersion, SettingSource::ios),
         .pubspecHint = text(values.internalVersion.pubspecHint),
+        .androidNote = referenceNote(values.internalVersion.androidFromPubspec, values.internalVersion.android,
+                                     values.internalVersion.pubspec, QStringLiteral("build.gradle"))
+                           .first,
+        .androidNoteTip = referenceNote(values.internalVersion.androidFromPubspec, values.internalVersion.android,
+                                        values.internalVersion.pubspec, QStringLiteral("build.gradle"))
+                              .second,
+        .iosNote = referenceNote(values.internalVersion.iosFromPubspec, values.internalVersion.ios,
+                                 values.internalVersion.pubspec, QStringLiteral("Info.plist"))
+                       .first,
+        .iosNoteTip = referenceNote(values.internalVersion.iosFromPubspec, values.internalVersion.ios,
+                                    values.internalVersion.pubspec, QStringLiteral("Info.plist"))
+                          .second,
     });
 
     // Apply saves only what can be written, and one save at a time.
@@ -514,33 +680,143 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         button->setEnabled(enabled);
     }
     _apply->setText(status.saving ? QStringLiteral("Applying...") : QStringLiteral("Apply"));
+    showHeader();
+    showMessages(status);
+}
 
+void ProjectSettingsForm::showHeader()
+{
+    const ValidProject& p = *_project;
+    const ShownValues values = shownValues(p);
+    std::optional<std::string> name = values.appName.android ? values.appName.android : values.appName.ios;
+    for (const SupportedPlatform platform : p.supportedPlatforms()) {
+        if (!name || name->empty())
+            name = values.appName.of(platform);
+    }
+    const QString shown = name && !name->empty() ? QString::fromStdString(*name) : QString::fromStdString(p.name());
+    if (_name->text() != shown)
+        _name->setText(shown);
+    static_cast<ElidedLabel*>(_folder)->setFullText(QDir::toNativeSeparators(QString::fromStdString(p.directory())));
+    // The icon as the project has it now: Android's, else iOS's, else the first platform's.
+    std::optional<std::filesystem::path> iconFile;
+    if (const auto& image = p.androidIconImage())
+        iconFile = image->file;
+    else if (const auto& image = p.iosIconImage())
+        iconFile = image->file;
+    QImage icon = iconFile ? _iconCache.image(*iconFile) : QImage();
+    if (icon.isNull()) {
+        _icon->setPixmap(glyphIcon(Glyph::folder).pixmap(32, 32));
+    } else if (_icon->pixmap().cacheKey() == 0 ||
+               _icon->property("iconFile").toString() != QString::fromStdString(iconFile->string())) {
+        _icon->setPixmap(QPixmap::fromImage(icon));
+        _icon->setProperty("iconFile", QString::fromStdString(iconFile->string()));
+    }
+}
+
+void ProjectSettingsForm::showMessages(const Status& status)
+{
+    using Message = BannerArea::Message;
+    std::vector<Message> messages;
     const QString changed = joined(status.changedOnDisk);
-    _banner->setVisible(!changed.isEmpty() && !status.keepingEdits);
-    _bannerText->setText(changed + QStringLiteral(" changed on disk"));
-    _apply->setToolTip(!changed.isEmpty() && status.keepingEdits
-                           ? changed + QStringLiteral(" changed on disk: Apply will not overwrite the new text. "
-                                                      "Reload to work on it.")
-                           : QString());
+    if (!changed.isEmpty() && !status.keepingEdits) {
+        messages.push_back({
+            .kind = MessageKind::warning,
+            .text = changed + QStringLiteral(" changed on disk"),
+            .name = QStringLiteral("reloadBanner"),
+            .textName = QStringLiteral("reloadBannerText"),
+            .actions = {{QStringLiteral("Reload"), QStringLiteral("reloadFromDisk"),
+                         QStringLiteral("Drop your edits and read the files again"), [this] { reloadFromDisk(); }},
+                        {QStringLiteral("Keep my edits"),
+                         QStringLiteral("keepEdits"),
+                         {},
+                         [this] { _projects.keepEdits(_project); }}},
+        });
+    }
+    _apply->setToolTip(
+        !changed.isEmpty() && status.keepingEdits
+            ? changed + QStringLiteral(" changed on disk: Apply will not overwrite the new text. "
+                                       "Reload to work on it.")
+            : QStringLiteral("Write every change to the project's files") +
+                  (_applyKeys.isEmpty() ? QString() : QStringLiteral(" (") + _applyKeys + QLatin1Char(')')));
 
-    QString saved;
-    if (status.lastSave) {
+    const auto showFolder = [this] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(_project->directory())));
+    };
+#ifdef Q_OS_MACOS
+    const QString showText = QStringLiteral("Show in Finder");
+#else
+    const QString showText = QStringLiteral("Show in Files");
+#endif
+    if (status.saveError) {
+        messages.push_back({
+            .kind = MessageKind::error,
+            .text = QStringLiteral("Apply failed: ") + QString::fromStdString(*status.saveError),
+            .name = QStringLiteral("saveBanner"),
+            .textName = QStringLiteral("saveStatus"),
+            .actions = {{QStringLiteral("Retry"), QStringLiteral("retryApply"), QStringLiteral("Apply again"),
+                         [this] { apply(); }},
+                        {showText, QStringLiteral("showFolder"), {}, showFolder}},
+        });
+    } else if (status.lastSave) {
         QStringList parts;
         if (status.lastSave->files > 0)
             parts << counted(status.lastSave->files, QStringLiteral("file"), QStringLiteral("files"));
         if (status.lastSave->icons > 0)
             parts << counted(status.lastSave->icons, QStringLiteral("icon"), QStringLiteral("icons"));
-        saved = QStringLiteral("Saved ") + parts.join(QStringLiteral(" and "));
+        if (!parts.isEmpty())
+            messages.push_back({
+                .kind = MessageKind::info,
+                .text = QStringLiteral("Saved ") + parts.join(QStringLiteral(" and ")),
+                .name = QStringLiteral("saveBanner"),
+                .textName = QStringLiteral("saveStatus"),
+                .actions = {{showText, QStringLiteral("showFolder"), {}, showFolder}},
+            });
     }
-    if (status.saveError) {
-        _status->setText(QStringLiteral("Apply failed: ") + QString::fromStdString(*status.saveError));
-        _status->setToolTip(_status->text());
-    } else if (!saved.isEmpty()) {
-        _status->setText(saved);
-        _status->setToolTip({});
+    // Platforms whose files could not be read: named with the reason, since
+    // what is meant for every platform cannot be applied while they are so.
+    QStringList unreadable;
+    for (const PlatformFailure& failure : _project->unreadablePlatforms())
+        unreadable << platformTitle(failure.platform) + QStringLiteral(" not read: ") +
+                          QString::fromStdString(failure.reason);
+    if (!unreadable.isEmpty())
+        messages.push_back({
+            .kind = MessageKind::warning,
+            .text = unreadable.join(QLatin1Char('\n')),
+            .name = QStringLiteral("unreadableBanner"),
+            .textName = QStringLiteral("unreadablePlatforms"),
+            .actions = {{QStringLiteral("Retry"), QStringLiteral("retryRead"), QStringLiteral("Read the files again"),
+                         [this] { reloadFromDisk(); }}},
+        });
+    if (!_editError.isEmpty())
+        messages.push_back({.kind = MessageKind::error,
+                            .text = _editError,
+                            .name = QStringLiteral("editBanner"),
+                            .textName = QStringLiteral("editError")});
+    _banners->setMessages(std::move(messages));
+}
+
+std::vector<QWidget*> ProjectSettingsForm::focusOrder() const
+{
+    std::vector<QWidget*> order{_revert, _review, _apply};
+    for (QPushButton* button : _banners->findChildren<QPushButton*>())
+        order.push_back(button);
+    for (QWidget* widget : _appName->focusOrder())
+        order.push_back(widget);
+    if (_applicationId->isVisibleTo(this))
+        for (QWidget* widget : _applicationId->focusOrder())
+            order.push_back(widget);
+    for (QWidget* widget : _icons->findChildren<QWidget*>()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && !widget->focusProxy())
+            order.push_back(widget);
     }
-    _status->setVisible(status.saveError.has_value() || !saved.isEmpty());
-    _showFolder->setVisible(!status.saveError && !saved.isEmpty());
+    for (QWidget* widget : _visibleVersion->focusOrder())
+        order.push_back(widget);
+    for (QWidget* widget : _internalVersion->focusOrder())
+        order.push_back(widget);
+    std::erase_if(order, [this](QWidget* widget) {
+        return !widget->isVisibleTo(this) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus);
+    });
+    return order;
 }
 
 }  // namespace lockstep

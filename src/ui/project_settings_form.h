@@ -11,13 +11,14 @@
 #include <optional>
 #include <string>
 
-class QFrame;
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
 namespace lockstep {
 
 class AppIconsSection;
+class BannerArea;
 class FlavourList;
 class IconImageCache;
 class LinkedTextField;
@@ -56,13 +57,32 @@ public:
     void undo();
     void redo();
 
+    bool canApply() const;
+    bool canRevert() const;
+    // The keys of Apply and Review, for their tooltips.
+    void setShortcutHints(const QString& apply, const QString& review);
+    // Below this width the titles stand above the inputs and the header's
+    // buttons below the project's name.
+    static constexpr int narrowWidth = 620;
+    // The controls Tab goes through, in reading order: the header's buttons,
+    // the banners' buttons, then each field's inputs, toggle and help, top to
+    // bottom. Only those that can take the focus now.
+    std::vector<QWidget*> focusOrder() const;
+
+signals:
+    // The user changed a value.
+    void edited();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void edit(const ProjectEdit& edit);
     void revertFocusedInput();
     void reloadFromDisk();
+    void showMessages(const Status& status);
+    void showHeader();
 
     AvailableProjects& _projects;
     std::shared_ptr<const ValidProject> _project;
@@ -71,11 +91,15 @@ private:
     QPushButton* _apply;
     QPushButton* _review;
     QPushButton* _revert;
-    QLabel* _status;
-    QPushButton* _showFolder;
-    QFrame* _banner;
-    QLabel* _bannerText;
-    QLabel* _unreadable;
+    QBoxLayout* _header;
+    QLabel* _icon;
+    QLabel* _name;
+    QLabel* _folder;
+    BannerArea* _banners;
+    QString _editError;
+    QString _applyKeys;
+    QString _reviewKeys;
+
     LinkedTextField* _appName;
     LinkedTextField* _applicationId;
     FlavourList* _flavours;

@@ -57,7 +57,7 @@ IconFrame* captioned(QHBoxLayout* row, const QString& caption)
     auto* frame = new IconFrame;
     auto* label = new QLabel(caption);
     label->setFont(captionFont(label->font()));
-    label->setForegroundRole(QPalette::PlaceholderText);
+    useDimmedText(label);
     column->addWidget(frame, 0, Qt::AlignHCenter);
     column->addWidget(label, 0, Qt::AlignHCenter);
     row->addLayout(column);

@@ -1,5 +1,7 @@
 #include "ui/separator.h"
 
+#include "ui/appearance.h"
+
 #include <QPainter>
 
 namespace lockstep {
@@ -20,7 +22,7 @@ QSize Separator::sizeHint() const
 
 void Separator::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), QColor::fromRgb(color));
+    QPainter(this).fillRect(rect(), outlineColor(palette()));
 }
 
 }  // namespace lockstep

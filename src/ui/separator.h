@@ -14,8 +14,6 @@ public:
     explicit Separator(QWidget* parent = nullptr);
     ~Separator() override;
 
-    static constexpr QRgb color = qRgb(57, 55, 60);
-
     QSize sizeHint() const override;
 
 protected:

@@ -47,6 +47,20 @@ void SidebarDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (selected)
         dimmed.setAlphaF(0.75);
 
+    // The entry that has the keyboard shows it with a ring that keeps 3:1.
+    if (option.state & QStyle::State_HasFocus) {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        const QColor background = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
+        const QColor ring =
+            withContrast(selected ? palette.color(QPalette::HighlightedText) : palette.color(QPalette::Highlight),
+                         {background}, lineContrast);
+        painter->setPen(QPen(ring, 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(2, 2, -2, -2), 4, 4);
+        painter->restore();
+    }
+
     QRect area = option.rect.adjusted(padding, padding, -padding, -padding);
     const QIcon icon = index.data(Qt::DecorationRole).value<QIcon>();
     if (!icon.isNull()) {

@@ -13,12 +13,14 @@ SingleTextField::SingleTextField(QWidget* parent)
     : QWidget(parent)
     , _input(new FieldInput(this))
     , _problem(new QLabel(this))
+    , _note(new QLabel(this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(2);
     layout->addWidget(_input);
     layout->addWidget(_problem);
+    layout->addWidget(_note);
 
     _input->setObjectName(QStringLiteral("input"));
     _problem->setObjectName(QStringLiteral("problem"));
@@ -26,6 +28,13 @@ SingleTextField::SingleTextField(QWidget* parent)
     _problem->setWordWrap(true);
     _problem->setTextFormat(Qt::PlainText);
     _problem->hide();
+    _note->setObjectName(QStringLiteral("note"));
+    _note->setFont(captionFont(font()));
+    _note->setWordWrap(true);
+    _note->setTextFormat(Qt::PlainText);
+    _note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    useDimmedText(_note);
+    _note->hide();
     updateProblemColor();
     setFocusProxy(_input);
 
@@ -58,7 +67,7 @@ void SingleTextField::setProblem(const QString& reason)
     _problem->setText(reason);
     _problem->setVisible(!reason.isEmpty());
     _input->setMarked(!reason.isEmpty());
-    _input->setAccessibleDescription(reason);
+    _input->setAccessibleDescription(!reason.isEmpty() ? reason : _readOnlyReason);
 }
 
 void SingleTextField::setReadOnlyReason(const QString& reason)
@@ -68,6 +77,23 @@ void SingleTextField::setReadOnlyReason(const QString& reason)
     _readOnlyReason = reason;
     _input->setReadOnly(!reason.isEmpty());
     _input->setToolTip(reason);
+    _input->setAccessibleDescription(!_problem->text().isEmpty() ? _problem->text() : reason);
+    setNote(reason);
+}
+
+void SingleTextField::setNote(const QString& note, const QString& toolTip)
+{
+    // A read-only reason is the note while there is one.
+    const QString shown = _readOnlyReason.isEmpty() ? note : _readOnlyReason;
+    if (_note->text() != shown)
+        _note->setText(shown);
+    _note->setToolTip(_readOnlyReason.isEmpty() ? toolTip : QString());
+    _note->setVisible(!shown.isEmpty());
+}
+
+QString SingleTextField::note() const
+{
+    return _note->text();
 }
 
 QString SingleTextField::text() const

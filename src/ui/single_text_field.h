@@ -35,9 +35,14 @@ public:
     void setLabel(const std::optional<PlatformLabel>& label);
     // Shows `reason` in small text under the input and marks the input; the empty text clears both.
     void setProblem(const QString& reason);
-    // Makes the input read-only, with `reason` on hover, while `reason` is not
-    // empty: the value is set by something the user cannot edit here.
+    // Makes the input read-only while `reason` is not empty: the value is set
+    // by something the user cannot edit here. The input then looks read-only
+    // (the window's colour behind the text) and the reason stands under it.
     void setReadOnlyReason(const QString& reason);
+    // A dimmed line under the input that says more about its value (where a
+    // reference takes it from), with `toolTip` on hover; the empty text hides it.
+    void setNote(const QString& note, const QString& toolTip = {});
+    QString note() const;
     QString readOnlyReason() const { return _readOnlyReason; }
 
     QString text() const;
@@ -56,6 +61,7 @@ private:
 
     FieldInput* _input;
     QLabel* _problem;
+    QLabel* _note;
     QString _readOnlyReason;
 };
 

@@ -15,6 +15,7 @@ namespace lockstep {
 TriSourceTextField::TriSourceTextField(QWidget* parent)
     : QWidget(parent)
     , _title(new QLabel(this))
+    , _titleAbove(new QLabel(this))
     , _inputs(nullptr)
     , _pubspec(new SingleTextField(this))
     , _toggle(new MutedIconButton(Glyph::chevronDown, this))
@@ -31,7 +32,16 @@ TriSourceTextField::TriSourceTextField(QWidget* parent)
     QWidget* inputs = rowShare(this, _inputs, 8);
     _inputs->addWidget(_pubspec);
 
-    auto* row = new QHBoxLayout(this);
+    setUpFieldTitle(_titleAbove, Qt::AlignVCenter);
+    _titleAbove->setObjectName(QStringLiteral("titleAbove"));
+    _titleAbove->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _titleAbove->hide();
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    outer->addWidget(_titleAbove);
+    auto* row = new QHBoxLayout;
+    outer->addLayout(row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     row->addWidget(_title, 1, Qt::AlignTop);
@@ -109,18 +119,38 @@ void TriSourceTextField::pushValues()
                             PlatformLabel::forPlatform(SupportedPlatform::android, props.androidKey),
                             props.androidProblem});
         _android->input()->setAccessibleName(props.title + QStringLiteral(" (Android)"));
+        _android->setNote(props.androidNote, props.androidNoteTip);
     }
     if (_ios) {
         _ios->setProps({props.iosValue.value_or(QString()),
                         PlatformLabel::forPlatform(SupportedPlatform::ios, props.iosKey), props.iosProblem});
         _ios->input()->setAccessibleName(props.title + QStringLiteral(" (iOS)"));
+        _ios->setNote(props.iosNote, props.iosNoteTip);
     }
+}
+
+void TriSourceTextField::setTitleAbove(bool above)
+{
+    _titleAbove->setVisible(above);
+    _title->setVisible(!above);
+}
+
+std::vector<QWidget*> TriSourceTextField::focusOrder() const
+{
+    std::vector<QWidget*> order{_pubspec->input()};
+    if (_android)
+        order.push_back(_android->input());
+    if (_ios)
+        order.push_back(_ios->input());
+    order.push_back(_toggle);
+    return order;
 }
 
 void TriSourceTextField::showState()
 {
     const QString title = _props ? _props->title : QString();
     _title->setText(title);
+    _titleAbove->setText(title);
     _toggle->setGlyph(_expanded ? Glyph::chevronUp : Glyph::chevronDown);
     _toggle->setAccessibleName((_expanded ? QStringLiteral("Collapse ") : QStringLiteral("Expand ")) + title);
     _warning->setVisible(_props && _props->ownPlatformValues);

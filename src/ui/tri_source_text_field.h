@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QLabel;
 class QVBoxLayout;
@@ -42,6 +43,12 @@ public:
         QString androidProblem = {};
         QString iosProblem = {};
         QString pubspecHint = {};  // shown in the empty pubspec input: what builds use while it holds none
+        // Under a platform's input whose value is a reference: the value it
+        // stands for and where from ("1.2.3 from pubspec.yaml"), and the reference.
+        QString androidNote = {};
+        QString androidNoteTip = {};
+        QString iosNote = {};
+        QString iosNoteTip = {};
     };
 
     explicit TriSourceTextField(QWidget* parent = nullptr);
@@ -51,6 +58,10 @@ public:
     void setProps(const Props& props);
 
     bool isExpanded() const { return _expanded; }
+    // In a narrow pane the title stands above the inputs, left-aligned.
+    void setTitleAbove(bool above);
+    // The visible inputs and the toggle, in keyboard order.
+    std::vector<QWidget*> focusOrder() const;
 
 signals:
     // Every change the user makes in that input, once, with the whole text.
@@ -66,6 +77,7 @@ private:
     void pushValues();
 
     QLabel* _title;
+    QLabel* _titleAbove;
     QVBoxLayout* _inputs;
     SingleTextField* _pubspec;
     SingleTextField* _android = nullptr;

@@ -10,8 +10,14 @@ namespace lockstep {
 WarningMark::WarningMark(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(QStringLiteral("Warning"));
-    setAccessibleDescription(QStringLiteral("Not every platform takes this value from pubspec.yaml"));
+    setDescription(QStringLiteral("Warning"), QStringLiteral("Not every platform takes this value from pubspec.yaml"));
+}
+
+void WarningMark::setDescription(const QString& name, const QString& description)
+{
+    setAccessibleName(name);
+    setAccessibleDescription(description);
+    setToolTip(description);
 }
 
 WarningMark::~WarningMark() = default;

@@ -163,7 +163,8 @@ private slots:
         auto* recentList = f.window.findChild<QListWidget*>(QStringLiteral("recentProjects"));
         QVERIFY(recentList->isVisible());
         QCOMPARE(recentList->count(), 2);
-        QCOMPARE(recentList->item(0)->toolTip(), qs(gonePath));
+        // The gone folder is marked as such.
+        QCOMPARE(recentList->item(0)->toolTip(), qs(gonePath) + QStringLiteral(" (not found)"));
         QVERIFY(f.window.findChild<QLabel*>(QStringLiteral("dropHint"))->isVisible());
 
         f.window.reopenRemembered();
@@ -197,10 +198,16 @@ private slots:
         f.open(second.path());
         typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
 
-        // The Delete key on the selected entry.
+        // The Delete key on the selected entry; its pending edit is discarded when asked.
+        int asked = 0;
+        f.window.setAskPending([&asked](QWidget*, const QString&, const QString&) {
+            ++asked;
+            return MainWindow::PendingChoice::discard;
+        });
         f.window.select(1);
         f.sidebar->setFocus();
         QTest::keyClick(f.sidebar, Qt::Key_Delete);
+        QCOMPARE(asked, 1);
         QTRY_COMPARE(f.sidebar->count(), 2);
         QCOMPARE(f.window.selectedIndex(), 0);
         QCOMPARE(first.read("pubspec.yaml"), before);
@@ -216,6 +223,7 @@ private slots:
         QVERIFY(menu);
         menu->findChild<QAction*>(QStringLiteral("removeFromSidebar"))->trigger();
         QTRY_COMPARE(f.sidebar->count(), 1);
+        QCOMPARE(asked, 2);
         QVERIFY(f.projects.projects().empty());
     }
 
@@ -323,8 +331,9 @@ private slots:
                                  Qt::MatchExactly)
                      .isEmpty());
         QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("reviewApply")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.project().hasEdits(), 20000);
+        QTRY_VERIFY(inPane<QLabel>(&f.window, QStringLiteral("saveStatus")));
         auto* status = inPane<QLabel>(&f.window, QStringLiteral("saveStatus"));
-        QTRY_VERIFY2_WITH_TIMEOUT(!f.project().hasEdits(), qPrintable(status->text()), 20000);
         QVERIFY(shop.read("pubspec.yaml").find("version: 1.2.3+40 ") != std::string::npos);
 
         // The header says what was written and offers the folder.
@@ -380,7 +389,7 @@ private slots:
 
         six.write("windows/runner/Runner.rc", rc);
         QTRY_VERIFY_WITH_TIMEOUT(f.project().supports(SupportedPlatform::windows), 10000);
-        QTRY_VERIFY(!unreadable->isVisible());
+        QTRY_VERIFY(!inPane<QLabel>(&f.window, QStringLiteral("unreadablePlatforms")));
     }
 
     void filesChangedOnDiskReloadOrAsk()
@@ -403,32 +412,37 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(input(&f.window, QStringLiteral("App Name (Android)")), 10000);
         QCOMPARE(input(&f.window, QStringLiteral("App Name (Android)"))->text(), QStringLiteral("Pulled"));
         QCOMPARE(input(&f.window, QStringLiteral("App Name (iOS)"))->text(), QStringLiteral("Shop"));
-        auto* banner = inPane<QWidget>(&f.window, QStringLiteral("reloadBanner"));
-        QVERIFY(!banner->isVisible());
+        // The banner is made when there is something to say.
+        const auto banner = [&] { return inPane<QWidget>(&f.window, QStringLiteral("reloadBanner")); };
+        QVERIFY(!banner());
 
         // With pending edits: the banner asks.
         QLineEdit* build = input(&f.window, QStringLiteral("Internal version"));
         typeInto(build, QStringLiteral("0"));
         shop.replace("pubspec.yaml", "publish_to: none", "publish_to: 'none'");
-        QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(banner(), 10000);
         QCOMPARE(inPane<QLabel>(&f.window, QStringLiteral("reloadBannerText"))->text(),
                  QStringLiteral("pubspec.yaml changed on disk"));
         QCOMPARE(build->text(), QStringLiteral("40"));
 
         // "Keep my edits": the banner goes, Apply says it will refuse, and does.
         QTest::mouseClick(inPane(&f.window, QStringLiteral("keepEdits")), Qt::LeftButton);
-        QTRY_VERIFY(!banner->isVisible());
+        QTRY_VERIFY(!banner());
         QPushButton* apply = inPane(&f.window, QStringLiteral("apply"));
         QVERIFY(apply->toolTip().startsWith(QStringLiteral("pubspec.yaml changed on disk")));
         QTest::mouseClick(apply, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(inPane<QLabel>(&f.window, QStringLiteral("saveStatus"))->text(),
+        const auto saveStatus = [&] {
+            auto* label = inPane<QLabel>(&f.window, QStringLiteral("saveStatus"));
+            return label ? label->text() : QString();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(saveStatus(),
                                   QStringLiteral("Apply failed: pubspec.yaml changed on disk since the project was "
                                                  "opened"),
                                   10000);
 
         // Another change shows the banner again; "Reload" asks before it drops the edits.
         shop.replace("pubspec.yaml", "publish_to: 'none'", "publish_to: \"none\"");
-        QTRY_VERIFY_WITH_TIMEOUT(banner->isVisible(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(banner(), 10000);
         QTest::mouseClick(inPane(&f.window, QStringLiteral("reloadFromDisk")), Qt::LeftButton);
         QCOMPARE(asked, QStringList{QStringLiteral("Reload shop?")});
         QTest::qWait(50);
@@ -436,7 +450,7 @@ private slots:
         answer = true;
         QTest::mouseClick(inPane(&f.window, QStringLiteral("reloadFromDisk")), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(build->text(), QStringLiteral("4"), 10000);
-        QTRY_VERIFY(!banner->isVisible());
+        QTRY_VERIFY(!banner());
         QVERIFY(!f.project().hasEdits());
         QCOMPARE(f.project().pubspecYaml()->content().find("publish_to: \"none\"") != std::string::npos, true);
     }

@@ -8,6 +8,7 @@
 #include "ui/single_text_field.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSignalSpy>
 #include <chrono>
 #include <filesystem>
@@ -76,7 +77,7 @@ void LinkedTextFieldTest::linkedFieldStartsFromItsValues()
         QCOMPARE(input2->label()->caption(), QStringLiteral("CFBundleDisplayName"));
         QCOMPARE(input2->accessibleName(), QStringLiteral("App Name (iOS)"));
     }
-    QCOMPARE(child<QWidget>(field, "help")->accessibleName(), QStringLiteral("Help"));
+    QCOMPARE(child<QWidget>(field, "help")->accessibleName(), QStringLiteral("Help on App Name"));
 }
 
 void LinkedTextFieldTest::linkedFieldReportsTextModeAndSide_data()
@@ -154,7 +155,11 @@ void LinkedTextFieldTest::linkedFieldKeepsItsModeAcrossRebuilds()
     field.setProps(linkedProps(QStringLiteral("Name"), laterIos));
 
     QCOMPARE(field.isExpanded(), expanded);
-    QCOMPARE(input(field, "input1")->text(), QStringLiteral("Name"));
+    // Collapsed over differing values, the one input shows none of them.
+    const bool multiple = !expanded && laterIos != QStringLiteral("Name");
+    QCOMPARE(input(field, "input1")->text(), multiple ? QString() : QStringLiteral("Name"));
+    QCOMPARE(input(field, "input1")->placeholderText(), multiple ? QStringLiteral("Multiple values") : QString());
+    QCOMPARE(child<QWidget>(field, "multipleValues")->isVisible(), multiple);
     QCOMPARE(input(field, "input2")->text(), laterIos);
 }
 
@@ -189,7 +194,7 @@ void LinkedTextFieldTest::linkedToggleSwitchesModesWithoutReporting()
     QTest::mouseClick(toggle, Qt::LeftButton);
     QVERIFY(!field.isExpanded());
     QVERIFY(!input(field, "input2")->isVisible());
-    QCOMPARE(input(field, "input1")->text(), QStringLiteral("Name"));
+    QCOMPARE(input(field, "input1")->text(), QString());
 
     QTest::mouseClick(toggle, Qt::LeftButton);
     QVERIFY(field.isExpanded());
@@ -197,11 +202,29 @@ void LinkedTextFieldTest::linkedToggleSwitchesModesWithoutReporting()
     QCOMPARE(input(field, "input2")->text(), QStringLiteral("Other"));
     QCOMPARE(changed.count(), 0);
 
-    // Collapsed over differing values, the next change is meant for both platforms.
+    // Collapsed over differing values, typing asks first: declined, nothing
+    // is reported and the values show each in its input again.
+    QStringList asked;
+    bool replace = false;
+    field.setConfirmReplace([&](QWidget*, const QString& question, const QString& detail) {
+        asked << question + QLatin1Char('|') + detail;
+        return replace;
+    });
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    QTest::keyClick(input(field, "input1"), Qt::Key_S);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].contains(QStringLiteral("Android: Name")) && asked[0].contains(QStringLiteral("iOS: Other")),
+             qPrintable(asked[0]));
+    QCOMPARE(changed.count(), 0);
+    QVERIFY(field.isExpanded());
+    QCOMPARE(input(field, "input1")->text(), QStringLiteral("Name"));
+
+    // Accepted: the typed text is meant for both platforms.
+    replace = true;
     QTest::mouseClick(toggle, Qt::LeftButton);
     QTest::keyClick(input(field, "input1"), Qt::Key_S);
     QCOMPARE(changed.count(), 1);
-    QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("Names"));
+    QCOMPARE(changed.at(0).at(0).toString(), QStringLiteral("s"));
     QCOMPARE(changed.at(0).at(1).toBool(), true);
 }
 
@@ -218,6 +241,11 @@ void LinkedTextFieldTest::aSideThatCannotBeEditedIsReadOnlyWithItsReason()
     QVERIFY(field.isExpanded());
     QVERIFY(input(field, "input1")->isReadOnly());
     QCOMPARE(input(field, "input1")->toolTip(), props.sides[0].readOnly);
+    // The reason stands under the input, and the input looks read-only.
+    QCOMPARE(child<QLabel>(*child<QWidget>(field, "field1"), "note")->text(), props.sides[0].readOnly);
+    QVERIFY(child<QLabel>(*child<QWidget>(field, "field1"), "note")->isVisible());
+    QCOMPARE(input(field, "input1")->palette().color(QPalette::Base), field.palette().color(QPalette::Window));
+    QCOMPARE(input(field, "input2")->palette().color(QPalette::Base), field.palette().color(QPalette::Base));
     QTest::keyClick(input(field, "input1"), Qt::Key_X);
     QCOMPARE(changed.count(), 0);
     QTest::keyClick(input(field, "input2"), Qt::Key_X);

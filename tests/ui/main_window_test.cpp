@@ -12,6 +12,7 @@
 #include "ui/app_icons_section.h"
 #include "ui/field_input.h"
 #include "ui/icon_frame.h"
+#include "ui/linked_text_field.h"
 #include "ui/main_window.h"
 #include "ui/project_settings_form.h"
 #include "ui/tri_source_text_field.h"
@@ -214,9 +215,13 @@ private slots:
         QTRY_VERIFY(applyButton(&f.window)->isEnabled());
         shop.replace("pubspec.yaml", "name: shop", "name: store");
         QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
-        auto* status =
-            f.window.findChild<QStackedWidget*>()->currentWidget()->findChild<QLabel*>(QStringLiteral("saveStatus"));
-        QTRY_VERIFY_WITH_TIMEOUT(status->isVisible(), 10000);
+        // The message stands in the banner area, with what can be done.
+        QWidget* pane = f.window.findChild<QStackedWidget*>()->currentWidget();
+        QTRY_VERIFY_WITH_TIMEOUT(pane->findChild<QLabel*>(QStringLiteral("saveStatus")), 10000);
+        auto* status = pane->findChild<QLabel*>(QStringLiteral("saveStatus"));
+        QVERIFY(status->isVisible());
+        QVERIFY(status->wordWrap());
+        QVERIFY(pane->findChild<QPushButton*>(QStringLiteral("retryApply")));
         QCOMPARE(status->text(),
                  QStringLiteral("Apply failed: pubspec.yaml changed on disk since the project was opened"));
         QVERIFY(applyButton(&f.window)->isEnabled());
@@ -285,16 +290,26 @@ private slots:
         QCOMPARE(unreadable->text(),
                  QStringLiteral("Windows not read: cannot read windows/runner/Runner.rc: No such file or directory"));
 
-        typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
+        // Windows keeps its place in the name field, read-only with its own reason;
+        // the rest can be edited each on its own.
+        QLineEdit* windows = input(&f.window, QStringLiteral("App Name (Windows)"));
+        QVERIFY(windows);
+        QVERIFY(windows->isReadOnly());
+        QCOMPARE(windows->toolTip(), QStringLiteral("Windows could not be read: cannot read windows/runner/Runner.rc: "
+                                                    "No such file or directory"));
+        QVERIFY(!input(&f.window, QStringLiteral("App ID (Windows)")));
+        typeInto(input(&f.window, QStringLiteral("App Name (Web)")), QStringLiteral("!"));
         QTRY_VERIFY(applyButton(&f.window)->isEnabled());
         QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(pane->findChild<QLabel*>(QStringLiteral("saveStatus"))
-                                     ->text()
-                                     .startsWith(QStringLiteral("Apply failed: windows not read (cannot read "
-                                                                "windows/runner/Runner.rc")),
-                                 10000);
-        QCOMPARE(six.read("web/manifest.json").find("Shop!"), std::string::npos);
-        QCOMPARE(input(&f.window, QStringLiteral("App Name"))->text(), QStringLiteral("Shop!"));
+        QTRY_VERIFY_WITH_TIMEOUT(six.read("web/manifest.json").find("Shop!") != std::string::npos, 10000);
+
+        // Collapsed, the one input would write Windows too: it cannot, and says why.
+        QTest::mouseClick(
+            pane->findChild<LinkedTextField*>(QStringLiteral("appName"))->findChild<QWidget*>(QStringLiteral("toggle")),
+            Qt::LeftButton);
+        QLineEdit* linked = input(&f.window, QStringLiteral("App Name"));
+        QVERIFY(linked->isReadOnly());
+        QVERIFY(linked->toolTip().startsWith(QStringLiteral("Windows could not be read")));
     }
 
     void onePlatformShowsEmptyInputsAndExpandedVersions()

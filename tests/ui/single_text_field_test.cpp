@@ -2,6 +2,7 @@
 // and mouse events, widgets found by objectName, outcomes read from signals.
 
 #include "control_test_support.h"
+#include "ui/appearance.h"
 #include "ui/field_input.h"
 #include "ui/linked_text_field.h"
 #include "ui/single_text_field.h"
@@ -170,15 +171,17 @@ void SingleTextFieldTest::labelSitsAtTheLeadingEdgeInTheDimmedColourOfTheAppeara
     QVERIFY(caretLeft(plain->input()) < 10);
     QVERIFY(caretLeft(labelled->input()) > label.width(labelled->input()->font()));
 
-    // The mark is painted in black at 50 % over white, then in white at 55 % over
-    // the dark base once the appearance has switched, without any rebuild.
+    // The mark is painted in the dimmed colour of the light appearance, then
+    // in that of the dark one once the appearance has switched, without any rebuild.
     const QRect mark(5, 4, 16, labelled->input()->height() - 8);
     const int inLight = extremeLightness(labelled->input()->grab().toImage(), mark, false);
-    QVERIFY2(qAbs(inLight - 128) <= 8, qPrintable(QString::number(inLight)));
+    const int light = dimmedColor(labelled->input()->palette()).lightness();
+    QVERIFY2(qAbs(inLight - light) <= 8, qPrintable(QString::number(inLight)));
     QApplication::setPalette(darkPalette());
     QCoreApplication::processEvents();
     const int inDark = extremeLightness(labelled->input()->grab().toImage(), mark, true);
-    QVERIFY2(qAbs(inDark - (140 + 30 * 115 / 255)) <= 8, qPrintable(QString::number(inDark)));
+    const int dark = dimmedColor(labelled->input()->palette()).lightness();
+    QVERIFY2(dark > 128 && qAbs(inDark - dark) <= 8, qPrintable(QString::number(inDark)));
 }
 
 void SingleTextFieldTest::problemReasonShowsUnderItsInput()
