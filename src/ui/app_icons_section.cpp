@@ -191,7 +191,8 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     replacementLayout->addWidget(caption(QStringLiteral("Preview"), replacement), 0, Qt::AlignTop);
     replacementLayout->addWidget(column, 1);
 
-    auto* row = new QHBoxLayout(this);
+    auto* row = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    _row = row;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
     row->addWidget(title, 1, Qt::AlignTop);
@@ -214,6 +215,13 @@ void AppIconsSection::setProps(const Props& props)
     _choosers->setEnabled(props.previewIcon.has_value());
     _choosers->setToolTip(props.previewIcon ? QString() : QStringLiteral("Choose an icon first"));
     showImages();
+}
+
+void AppIconsSection::setTitleAbove(bool above)
+{
+    // Narrow, the caption, the current icons and the preview stand one under the other.
+    _row->setDirection(above ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    _row->setSpacing(above ? 8 : 2);
 }
 
 void AppIconsSection::setFilePicker(ImageFilePicker picker)

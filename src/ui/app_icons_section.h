@@ -12,6 +12,7 @@
 #include "projects/project_edit.h"
 #include "ui/image_file_picker.h"
 
+class QBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -71,6 +72,9 @@ public:
     // The dialog behind "Choose" and the variant choosers; the platform's
     // open-file dialog unless replaced.
     void setFilePicker(ImageFilePicker picker);
+    // In a narrow pane the caption, the current icons and the preview stand
+    // one under the other instead of side by side.
+    void setTitleAbove(bool above);
 
     // The name filter handed to the picker.
     static QString imageNameFilter();
@@ -95,6 +99,7 @@ private:
     void showDesktopImages(const QImage& preview);
 
     IconImageCache& _cache;
+    QBoxLayout* _row = nullptr;
     IconPreviewRenderer* _renderer;
     ImageFilePicker _picker;
     Props _props;

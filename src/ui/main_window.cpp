@@ -631,7 +631,14 @@ void MainWindow::draw(const ProjectList& list, const std::vector<EntryKey>& keys
         const SidebarEntry& entry = entries[i];
         item->setText(entry.title);
         item->setData(SidebarDelegate::subtitleRole, entry.subtitle);
-        item->setToolTip(entry.toolTip);
+        // The marks say what they mean, on hover and to a screen reader.
+        QString marks;
+        if (entry.failed)
+            marks = QStringLiteral("The last Apply failed");
+        else if (entry.pending)
+            marks = QStringLiteral("Changes not applied yet");
+        item->setToolTip(marks.isEmpty() ? entry.toolTip : entry.toolTip + QLatin1Char('\n') + marks);
+        item->setData(Qt::AccessibleDescriptionRole, marks.isEmpty() ? entry.subtitle : marks);
         if (item->data(SidebarDelegate::validRole) != QVariant(entry.valid)) {
             item->setData(SidebarDelegate::validRole, entry.valid);
             item->setIcon(glyphIcon(entry.valid ? Glyph::folder : Glyph::error));

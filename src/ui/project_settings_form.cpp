@@ -435,6 +435,7 @@ void ProjectSettingsForm::resizeEvent(QResizeEvent* event)
     _header->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     _appName->setTitleAbove(narrow);
     _applicationId->setTitleAbove(narrow);
+    _icons->setTitleAbove(narrow);
     _visibleVersion->setTitleAbove(narrow);
     _internalVersion->setTitleAbove(narrow);
 }

@@ -1,5 +1,11 @@
 // The desktop window in the states that are worth looking at, for screenshots:
 // desktop_gallery [--dark] home|review|banner|platforms|icons|icons-review [SECONDS]
+// desktop_gallery [--dark] --grab FOLDER six|flavours|unreadable
+// The second form saves the window at 1600x1000, 900x700, 700x600 and its
+// smallest size as FOLDER/SCENE-light|dark-WxH.png, then ends: "six" is the
+// six-platform project, "flavours" one with Android flavours, "unreadable"
+// the six-platform project with a truncated AndroidManifest.xml. The dark
+// palette leaves the placeholder colour unset, as some desktops do.
 // "home": the home pane with recent projects, one of them gone; "review": the
 // review of pending edits; "banner": a file changed on disk under pending
 // edits; "platforms": a project of six platforms, its name and id fields
@@ -47,7 +53,6 @@ QPalette darkPalette()
     palette.setColor(QPalette::ButtonText, QColor(235, 235, 240));
     palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
     palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::PlaceholderText, QColor(150, 150, 155));
     return palette;
 }
 
@@ -109,8 +114,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QStringList args = QApplication::arguments().mid(1);
-    if (args.removeAll(QStringLiteral("--dark")) > 0)
+    const bool dark = args.removeAll(QStringLiteral("--dark")) > 0;
+    if (dark)
         QApplication::setPalette(darkPalette());
+    QString grabFolder;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--grab")); at >= 0 && at + 1 < args.size()) {
+        grabFolder = args.at(at + 1);
+        args.remove(at, 2);
+    }
     const QString scene = args.value(0, QStringLiteral("home"));
     const int seconds = args.value(1, QStringLiteral("20")).toInt();
 
@@ -147,6 +158,17 @@ int main(int argc, char** argv)
                   encodeIco({{16, iconPng(16, QColor(220, 120, 30))}, {256, iconPng(256, QColor(220, 120, 30))}}));
         writeFile(base / "new-icon.png", iconPng(256, QColor(210, 50, 80)));
     }
+    const fs::path flavoured = base / "work" / "flavoured" / "shop";
+    const fs::path unreadable = base / "work" / "broken" / "storefront";
+    if (!grabFolder.isEmpty()) {
+        fs::create_directories(flavoured.parent_path());
+        fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "flavoured", flavoured, fs::copy_options::recursive);
+        fs::create_directories(unreadable.parent_path());
+        fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "sixplatforms", unreadable, fs::copy_options::recursive);
+        writeFile(unreadable / "android/app/src/main/AndroidManifest.xml", "<manifest xmlns:android=\"http://sch");
+        open = {QString::fromStdString(six.string()), QString::fromStdString(flavoured.string()),
+                QString::fromStdString(unreadable.string())};
+    }
     recent.setOpenFolders(open);
 
     AvailableProjects projects;
@@ -159,6 +181,23 @@ int main(int argc, char** argv)
     window.reopenRemembered();
     auto* sidebar = window.findChild<QListWidget*>(QStringLiteral("sidebar"));
     waitFor([&] { return sidebar->count() == open.size() + 1; });
+
+    if (!grabFolder.isEmpty()) {
+        const int row = scene == QStringLiteral("six") ? 1 : scene == QStringLiteral("flavours") ? 2 : 3;
+        window.select(row);
+        QTest::qWait(200);
+        const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
+        for (const QSize size : {QSize(1600, 1000), QSize(900, 700), QSize(700, 600), smallest}) {
+            window.resize(size);
+            QTest::qWait(200);
+            const QString file = QStringLiteral("%1/%2-%3-%4x%5.png")
+                                     .arg(grabFolder, scene, dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                                     .arg(window.width())
+                                     .arg(window.height());
+            window.grab().save(file);
+        }
+        return 0;
+    }
 
     if (sixPlatforms) {
         window.resize(1000, 1000);

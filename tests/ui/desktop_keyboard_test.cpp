@@ -457,10 +457,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.sidebar->count(), 3, 10000);
         QTRY_VERIFY(qobject_cast<ProjectSettingsForm*>(currentPane(&f.window)));
 
-        // A broken file is offered to be opened.
+        // A platform that cannot be read shows its reason in its place; the rest stays usable.
+        TempProject partly("shop");
+        partly.write("ios/Runner/Info.plist", "not a plist");
+        f.open(partly.path());
+        QLineEdit* ios = input(&f.window, QStringLiteral("App Name (iOS)"));
+        QVERIFY(ios && ios->isReadOnly());
+        QVERIFY2(ios->toolTip().startsWith(QStringLiteral("iOS could not be read: ")), qPrintable(ios->toolTip()));
+        QLineEdit* android = input(&f.window, QStringLiteral("App Name (Android)"));
+        QVERIFY(android && !android->isReadOnly());
+
+        // A folder that does not open offers the file its reason names.
         TempProject broken("shop");
-        broken.write("ios/Runner/Info.plist", "not a plist");
+        broken.write("pubspec.yaml", "name: shop\n\xff\xfe\n");
         f.open(broken.path());
+        QVERIFY(currentPane(&f.window)->findChild<QLabel*>(QStringLiteral("errorReason")));
         QVERIFY(currentPane(&f.window)->findChild<QPushButton*>(QStringLiteral("openFile")));
 
         // Recent folders that are gone are marked and can be forgotten.

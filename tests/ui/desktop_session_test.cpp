@@ -137,10 +137,16 @@ private slots:
         QTRY_COMPARE(f.sidebar->item(3)->text(), QStringLiteral("Shop Two"));
         QVERIFY(f.sidebar->item(3)->data(SidebarDelegate::pendingRole).toBool());
         QVERIFY(!f.sidebar->item(1)->data(SidebarDelegate::pendingRole).toBool());
+        // The mark says what it means.
+        QCOMPARE(f.sidebar->item(3)->data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("Changes not applied yet"));
+        QVERIFY(f.sidebar->item(3)->toolTip().endsWith(QStringLiteral("\nChanges not applied yet")));
         first.write("ios/Runner/Info.plist", "not a plist any more");
         QTest::mouseClick(inPane(&f.window, QStringLiteral("apply")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(f.sidebar->item(3)->data(SidebarDelegate::failedRole).toBool(), 10000);
         QVERIFY(!f.sidebar->item(1)->data(SidebarDelegate::failedRole).toBool());
+        QCOMPARE(f.sidebar->item(3)->data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("The last Apply failed"));
     }
 
     void rememberedProjectsComeBackAndAGoneFolderCanBeRemoved()
