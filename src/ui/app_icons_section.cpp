@@ -132,6 +132,7 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     auto* titleLayout = new QVBoxLayout(title);
     titleLayout->setContentsMargins(0, 0, 0, 0);
     QLabel* icons = caption(QStringLiteral("Icons"), title);
+    _caption = icons;
     icons->setObjectName(QStringLiteral("title"));
     icons->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     titleLayout->addWidget(icons);
@@ -222,6 +223,7 @@ void AppIconsSection::setTitleAbove(bool above)
     // Narrow, the caption, the current icons and the preview stand one under the other.
     _row->setDirection(above ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     _row->setSpacing(above ? 8 : 2);
+    _caption->setAlignment((above ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignTop);
 }
 
 void AppIconsSection::setFilePicker(ImageFilePicker picker)

@@ -100,6 +100,7 @@ private:
 
     IconImageCache& _cache;
     QBoxLayout* _row = nullptr;
+    QLabel* _caption = nullptr;
     IconPreviewRenderer* _renderer;
     ImageFilePicker _picker;
     Props _props;

@@ -63,7 +63,7 @@ void BannerArea::setMessages(std::vector<Message> messages)
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         text->setFocusPolicy(Qt::NoFocus);
-        text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         text->setMinimumWidth(120);
         text->setAccessibleDescription(kindName(message.kind));
         layout->addWidget(text, 1);

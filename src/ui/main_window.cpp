@@ -213,6 +213,8 @@ MainWindow::MainWindow(AvailableProjects& projects, QWidget* parent)
     auto* removeBack = new QShortcut(QKeySequence(Qt::Key_Backspace), _sidebar, nullptr, nullptr, Qt::WidgetShortcut);
     connect(removeBack, &QShortcut::activated, this, [this] { removeEntry(selectedIndex()); });
     connect(_sidebar, &QListWidget::currentRowChanged, this, &MainWindow::updateActions);
+    // The smallest window in which the form still reads: its titles above the inputs.
+    setMinimumSize(542, 420);
     setAcceptDrops(true);
     select(0);
 
