@@ -14,6 +14,7 @@
 #include "fs/access/value_escaping.h"
 #include "fs/access/xcode_project_structure.h"
 #include "fs/icons/icon_store.h"
+#include "projects/ios_build_settings.h"
 
 #include <algorithm>
 
@@ -123,7 +124,7 @@ void loadIos(const std::string& directory, ValidProject::Fields& fields)
     std::vector<std::shared_ptr<const IosInfoPlist>> configurationPlists;
     if (!isMissing(std::filesystem::path(directory) / IosInfoPlist::filePath))
         plist = withDetail([&] { return store.loadIosInfoPlist(); }, nullptr, directory);
-    auto xcodeProject = withDetail([&] { return store.loadIosXcodeProject(); }, bundleIdNotFound, directory);
+    auto xcodeProject = withDetail([&] { return loadIosXcodeProject(directory); }, bundleIdNotFound, directory);
     if (!plist) {
         // One property list per build configuration, named by the app target.
         const std::vector<std::string> files = xcode::appInfoPlistFiles(xcodeProject->structure());
@@ -153,6 +154,7 @@ void loadIos(const std::string& directory, ValidProject::Fields& fields)
     fields.iosConfigurations = std::move(configurations);
     fields.iosIconSet = std::move(iconSet);
     fields.iosIconImage = std::move(image);
+    resolveIosBuildSettings(directory, fields);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "fs/access/config_store.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
+#include "fs/access/xcconfig_file.h"
 #include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/pubspec_yaml.h"
@@ -197,6 +198,8 @@ std::vector<const SettingsRecord*> ValidProject::settingsFiles() const
         if (file)
             files.push_back(file);
     }
+    for (const auto& xcconfig : _fields.iosXcconfigFiles)
+        files.push_back(xcconfig.get());
     for (const SettingsRecord* file : desktop().records())
         files.push_back(file);
     if (pubspecYaml())

@@ -5,6 +5,7 @@
 #include "fs/access/ios_configurations.h"
 #include "fs/access/save_journal.h"
 #include "fs/access/value_problem.h"
+#include "fs/access/xcode_build_settings.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "platform.h"
 #include "projects/desktop_platforms.h"
@@ -23,6 +24,14 @@ class IosInfoPlist;
 class IosXcodeProject;
 class PubspecYaml;
 class SettingsRecord;
+class XcconfigFile;
+
+// An iOS value written as a build setting reference, and the line that
+// defines it: a new value of the setting is written there.
+struct IosBuildSettingLink {
+    Setting setting;
+    xcode::BuildSettingPlace place;
+};
 
 // Names an image file on disk. Nothing is decoded while a project loads: a
 // view decodes the file when it first shows it.
@@ -110,6 +119,10 @@ public:
         // it when a save writes a new one.
         std::shared_ptr<const std::vector<AndroidFlavour>> androidFlavours;
         std::shared_ptr<const std::vector<IosConfiguration>> iosConfigurations;
+        // The .xcconfig files that define a value iOS gives by reference, and
+        // where each such value is defined (there, or in the Xcode project).
+        std::vector<std::shared_ptr<const XcconfigFile>> iosXcconfigFiles;
+        std::vector<IosBuildSettingLink> iosBuildSettingLinks;
         std::optional<ImageReference> iosIconImage;
         std::optional<ImageReference> androidIconImage;
         std::optional<std::string> replacementIconPath;

@@ -7,8 +7,10 @@
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/pubspec_yaml.h"
 #include "fs/access/value_rules.h"
+#include "projects/ios_build_settings.h"
 
 #include <algorithm>
+#include <array>
 
 namespace lockstep {
 
@@ -58,7 +60,17 @@ void editPlists(ValidProject::Fields& fields, const IosInfoPlist::Changes& chang
              .versionName = alike(changes.versionName, main.loadedVersionName(), other->loadedVersionName()),
              .versionNumber = alike(changes.versionNumber, main.loadedVersionNumber(), other->loadedVersionNumber())});
     }
+    // A value the list gives by reference is written where its build setting is defined.
+    const std::array<bool, 3> resolved = {main.isResolved(0), main.isResolved(1), main.isResolved(2)};
     fields.iosInfoPlist = main.edit(changes);
+    const std::array<std::pair<Setting, const std::optional<std::string>*>, 3> byReference = {
+        {{Setting::appName, &changes.displayName},
+         {Setting::visibleVersion, &changes.versionName},
+         {Setting::internalVersion, &changes.versionNumber}}};
+    for (size_t slot = 0; slot < byReference.size(); ++slot) {
+        if (resolved[slot] && *byReference[slot].second)
+            editIosBuildSettings(fields, byReference[slot].first, **byReference[slot].second);
+    }
 }
 
 // The derivations: each copies the old project's fields (records are shared,
@@ -84,8 +96,10 @@ ValidProject::Fields withNewApplicationId(ValidProject::Fields fields, const App
 {
     if (onAndroid(edit.target) && fields.appBuildGradle)
         fields.appBuildGradle = fields.appBuildGradle->edit({.appId = edit.applicationId});
-    if (onIos(edit.target) && fields.iosXcodeProject)
+    if (onIos(edit.target) && fields.iosXcodeProject) {
         fields.iosXcodeProject = fields.iosXcodeProject->edit(edit.applicationId);
+        editIosBuildSettings(fields, Setting::applicationId, edit.applicationId);
+    }
     forDesktopPlatforms(fields, edit.target, [&](DesktopFiles files, SupportedPlatform platform) {
         return withDesktopApplicationId(std::move(files), platform, edit.applicationId);
     });

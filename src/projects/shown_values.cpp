@@ -123,6 +123,8 @@ ShownValues shownValues(const ValidProject& project)
                       valueOf(project.iosInfoPlist(), &IosInfoPlist::displayName)};
     if (project.androidManifest())
         values.appName.androidReadOnly = project.androidManifest()->readOnlyReason(0);
+    if (project.iosInfoPlist())
+        values.appName.iosReadOnly = project.iosInfoPlist()->readOnlyReason(0);
     values.appNameTranslations = project.androidLabelTranslations();
 
     values.applicationId = {valueOf(project.appBuildGradle(), &AppBuildGradle::appId),
@@ -133,6 +135,8 @@ ShownValues shownValues(const ValidProject& project)
         if (!project.appBuildGradle()->hasDefaultAppId())
             values.applicationId.android.reset();
     }
+    if (project.iosXcodeProject())
+        values.applicationId.iosReadOnly = project.iosXcodeProject()->readOnlyReason(0);
     values.visibleVersion = {
         project.pubspecYaml()->versionName(), valueOf(project.appBuildGradle(), &AppBuildGradle::versionName),
         valueOf(project.iosInfoPlist(), &IosInfoPlist::versionName), project.isVisibleVersionFromPubspec()};
@@ -146,6 +150,8 @@ ShownValues shownValues(const ValidProject& project)
     if (const auto& plist = project.iosInfoPlist()) {
         values.visibleVersion.iosFromPubspec = plist->isVersionNameFromPubspec();
         values.internalVersion.iosFromPubspec = plist->isVersionNumberFromPubspec();
+        values.visibleVersion.iosReadOnly = plist->readOnlyReason(1);
+        values.internalVersion.iosReadOnly = plist->readOnlyReason(2);
     }
     values.visibleVersion.pubspecHint = project.pubspecYaml()->hint();
     values.internalVersion.pubspecHint = project.pubspecYaml()->hint();

@@ -35,6 +35,8 @@ struct ShownValues {
         // The platform's value is a reference that builds fill in from the pubspec.
         bool androidFromPubspec = false;
         bool iosFromPubspec = false;
+        // Why iOS's cannot be edited, when it cannot ("set at build time by $(MARKETING_VERSION)").
+        std::optional<std::string> iosReadOnly = std::nullopt;
         // What builds use while the pubspec holds no version ("builds use 1.0.0+1").
         std::optional<std::string> pubspecHint = std::nullopt;
     };

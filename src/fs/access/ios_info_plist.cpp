@@ -199,6 +199,19 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
     return std::make_shared<const IosInfoPlist>(Passkey{}, path, content, std::move(values), places, bundleNameKeyLine);
 }
 
+std::shared_ptr<const IosInfoPlist> IosInfoPlist::withResolved(
+    const std::array<std::optional<Resolved>, 3>& resolved) const
+{
+    auto copy = std::make_shared<IosInfoPlist>(*this);
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        if (!resolved[slot])
+            continue;
+        copy->showResolved(slot, resolved[slot]->value, resolved[slot]->readOnly);
+        copy->_resolved[slot] = true;
+    }
+    return copy;
+}
+
 std::string IosInfoPlist::updatedContent() const
 {
     if (!isModified())
@@ -208,10 +221,10 @@ std::string IosInfoPlist::updatedContent() const
     // and a display name key is inserted before its line.
     std::vector<std::pair<size_t, size_t>> order;  // (offset, slot)
     for (size_t slot = 0; slot < slotCount; ++slot) {
-        if (value(slot).isModified() && !(slot == displayNameIndex && _bundleNameKeyLine))
+        if (value(slot).isModified() && !_resolved[slot] && !(slot == displayNameIndex && _bundleNameKeyLine))
             order.emplace_back(_places[slot].begin, slot);
     }
-    const bool insert = _bundleNameKeyLine && value(displayNameIndex).isModified();
+    const bool insert = _bundleNameKeyLine && value(displayNameIndex).isModified() && !_resolved[displayNameIndex];
     if (insert)
         order.emplace_back(*_bundleNameKeyLine, slotCount);
     std::sort(order.begin(), order.end());
@@ -257,7 +270,13 @@ std::vector<ValueProblem> IosInfoPlist::readBackProblems(std::string_view update
     } catch (const Error&) {
         return problemsOf(nullptr);
     }
-    const std::vector<std::optional<std::string>> read = shownBy(again->values());
+    std::vector<std::optional<std::string>> read = shownBy(again->values());
+    // A resolved value is written where its setting is defined: here its
+    // reference must stand as it did.
+    for (size_t slot = 0; slot < slotCount; ++slot) {
+        if (_resolved[slot] && again->value(slot).raw == value(slot).raw)
+            read[slot] = value(slot).shown();
+    }
     return problemsOf(&read);
 }
 

@@ -83,6 +83,18 @@ public:
     bool isVersionNameFromPubspec() const { return value(versionNameIndex).raw == "$(FLUTTER_BUILD_NAME)"; }
     bool isVersionNumberFromPubspec() const { return value(versionNumberIndex).raw == "$(FLUTTER_BUILD_NUMBER)"; }
 
+    // A value written as a build setting reference ("$(MARKETING_VERSION)"),
+    // as the build resolves it: shown resolved, and read-only for `readOnly`
+    // when given. The file keeps its reference: a new value goes to the line
+    // that defines the setting, which another record holds.
+    struct Resolved {
+        std::string value;
+        std::optional<std::string> readOnly = std::nullopt;
+    };
+    std::shared_ptr<const IosInfoPlist> withResolved(const std::array<std::optional<Resolved>, 3>& resolved) const;
+    // The display name (0), version name (1) or version number (2) is shown resolved.
+    bool isResolved(size_t index) const { return _resolved[index]; }
+
     // The text a save writes: the three values rewritten, every other byte as read.
     std::string updatedContent() const override;
     // Pending values that would not read back. The file is small: this is the full check.
@@ -106,6 +118,7 @@ private:
     std::array<PlistPlace, 3> _places;
     // Byte offset of the CFBundleName key's line when the display name is read from it.
     std::optional<size_t> _bundleNameKeyLine;
+    std::array<bool, 3> _resolved = {};
 };
 
 }  // namespace lockstep

@@ -4,6 +4,7 @@
 #include "fs/access/name_rules.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/value_rules.h"
+#include "fs/access/xcconfig_file.h"
 
 #include <algorithm>
 
@@ -54,6 +55,20 @@ void forEachConfiguration(const xcode::ProjectStructure& structure, Visit visit)
     }
     for (const xcode::BuildConfiguration& c : structure.looseConfigurations)
         visit(c);
+}
+
+const xcode::BuildConfiguration* configurationWithId(const xcode::ProjectStructure& structure, std::string_view id)
+{
+    const xcode::BuildConfiguration* found = nullptr;
+    forEachConfiguration(structure, [&](const xcode::BuildConfiguration& c) {
+        if (!found && c.id == id)
+            found = &c;
+    });
+    for (const xcode::BuildConfiguration& c : structure.projectConfigurations) {
+        if (!found && c.id == id)
+            found = &c;
+    }
+    return found;
 }
 
 const SettingDefinition bundleIdDefinition{Setting::applicationId, "PRODUCT_BUNDLE_IDENTIFIER", &appleBundleIdRule};
@@ -110,17 +125,17 @@ std::optional<XcodeAppBundleId> appBundleId(const xcode::ProjectStructure& struc
 
 IosXcodeProject::IosXcodeProject(Passkey, std::string_view path, SettingSource source,
                                  std::shared_ptr<const std::string> content,
-                                 std::shared_ptr<const xcode::ProjectStructure> structure, SettingValue bundleId,
-                                 std::vector<Place> places, bool inherited)
-    : SettingsRecord(path, source, std::move(content), {std::move(bundleId)})
+                                 std::shared_ptr<const xcode::ProjectStructure> structure,
+                                 std::vector<SettingValue> values, std::vector<Place> places, bool inherited)
+    : SettingsRecord(path, source, std::move(content), std::move(values))
     , _structure(std::move(structure))
     , _places(std::make_shared<const std::vector<Place>>(std::move(places)))
     , _inherited(inherited)
 {}
 
-const SettingDefinition& IosXcodeProject::definition(size_t) const
+const SettingDefinition& IosXcodeProject::definition(size_t index) const
 {
-    return bundleIdDefinition;
+    return index == 0 ? bundleIdDefinition : _lines->definitions[index - 1];
 }
 
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content)
@@ -141,9 +156,17 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_
     return read(std::move(content), path, source, inheritedId);
 }
 
+std::shared_ptr<const IosXcodeProject> IosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content,
+                                                                    std::string_view path, SettingSource source,
+                                                                    const ResolvedId& resolved)
+{
+    return read(std::move(content), path, source, std::nullopt, &resolved);
+}
+
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::read(std::shared_ptr<const std::string> content,
                                                              std::string_view path, SettingSource source,
-                                                             std::optional<std::string_view> inheritedId)
+                                                             std::optional<std::string_view> inheritedId,
+                                                             const ResolvedId* resolvedId)
 {
     auto structure = std::make_shared<const xcode::ProjectStructure>(xcode::readProjectStructure(*content, path));
     const std::optional<XcodeAppBundleId> app = appBundleId(*structure);
@@ -152,9 +175,18 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::read(std::shared_ptr<con
         return NotFoundError("PRODUCT_BUNDLE_IDENTIFIER not found in pbxproj",
                              std::string(path) + ": PRODUCT_BUNDLE_IDENTIFIER not found");
     };
-    if (!app && !inherited)
+    // The id as the Release configuration writes it, when it is resolved from other build settings.
+    std::optional<std::string> reference;
+    if (!app && resolvedId) {
+        const xcode::Target* target = structure->appTarget();
+        const xcode::BuildConfiguration* release = target ? releaseConfiguration(*target) : nullptr;
+        const xcode::BuildSetting* setting = release ? release->setting(bundleIdKey) : nullptr;
+        if (setting && !setting->isList)
+            reference = setting->value;
+    }
+    if (!app && !inherited && !reference)
         throw notFound();
-    const std::string id = app ? app->id : std::string(*inheritedId);
+    const std::string id = app ? app->id : inherited ? std::string(*inheritedId) : resolvedId->id;
     std::vector<Place> places;
     forEachConfiguration(*structure, [&](const xcode::BuildConfiguration& c) {
         const xcode::BuildSetting* setting = literalId(c);
@@ -167,27 +199,119 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::read(std::shared_ptr<con
                                setting->value.substr(id.size())});
     });
     std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) { return a.begin < b.begin; });
-    if (places.empty())
+    if (places.empty() && !reference)
         throw notFound();
     // An inherited identifier is found where its first place stands.
-    SettingValue bundleId =
-        SettingValue::read(id, app ? app->setting->valueBegin : places.front().begin, Escaping::plain);
-    return std::make_shared<const IosXcodeProject>(Passkey{}, path, source, content, std::move(structure),
-                                                   std::move(bundleId), std::move(places), inherited);
+    SettingValue bundleId = SettingValue::read(
+        id, app ? app->setting->valueBegin : places.empty() ? 0 : places.front().begin, Escaping::plain);
+    if (reference && resolvedId)
+        bundleId.readOnly = resolvedId->readOnly;
+    std::vector<SettingValue> values = {std::move(bundleId)};
+    auto record = std::make_shared<IosXcodeProject>(Passkey{}, path, source, content, std::move(structure),
+                                                    std::move(values), std::move(places), inherited);
+    record->_reference = std::move(reference);
+    return record;
+}
+
+std::shared_ptr<const IosXcodeProject> IosXcodeProject::withBuildSettingLines(std::vector<BuildSettingLine> lines) const
+{
+    auto held = std::make_shared<Lines>();
+    std::vector<SettingValue> values = {value(0)};
+    for (BuildSettingLine& line : lines) {
+        std::vector<Place> places;
+        for (const std::string& id : line.configurationIds) {
+            const xcode::BuildConfiguration* c = configurationWithId(*_structure, id);
+            const xcode::BuildSetting* setting = c ? c->setting(line.key) : nullptr;
+            if (!setting || setting->isList)
+                throw NotFoundError("build setting not found in pbxproj",
+                                    std::string(path()) + ": " + line.key + " not found");
+            if (places.empty())
+                values.push_back(SettingValue::read(setting->value, setting->valueBegin, Escaping::plain));
+            places.push_back(Place{setting->valueBegin, setting->valueEnd, content()[setting->valueBegin] == '"', {}});
+        }
+        if (places.empty())
+            continue;
+        held->places.push_back(std::move(places));
+        held->lines.push_back(std::move(line));
+    }
+    for (const BuildSettingLine& line : held->lines)
+        held->definitions.push_back(buildSettingDefinition(line.setting, line.key));
+    auto copy = std::make_shared<IosXcodeProject>(Passkey{}, path(), source(), sharedContent(), _structure,
+                                                  std::move(values), std::vector<Place>(*_places), _inherited);
+    copy->_reference = _reference;
+    copy->_lines = std::move(held);
+    return copy;
+}
+
+std::optional<size_t> IosXcodeProject::buildSettingIndex(std::string_view key, std::string_view configurationId) const
+{
+    if (!_lines)
+        return std::nullopt;
+    for (size_t i = 0; i < _lines->lines.size(); ++i) {
+        const BuildSettingLine& line = _lines->lines[i];
+        if (line.key == key &&
+            std::find(line.configurationIds.begin(), line.configurationIds.end(), configurationId) !=
+                line.configurationIds.end())
+            return i + 1;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const IosXcodeProject> IosXcodeProject::editBuildSetting(size_t index, const std::string& value) const
+{
+    std::vector<std::optional<std::string>> changes(values().size());
+    changes[index] = value;
+    return edited(*this, changes);
+}
+
+std::vector<std::optional<std::string>> IosXcodeProject::buildSettingsReadFrom(
+    const xcode::ProjectStructure& structure) const
+{
+    std::vector<std::optional<std::string>> read;
+    if (!_lines)
+        return read;
+    for (const BuildSettingLine& line : _lines->lines) {
+        // Each configuration must hold it again, all alike.
+        std::optional<std::string> found;
+        for (const std::string& id : line.configurationIds) {
+            const xcode::BuildConfiguration* c = configurationWithId(structure, id);
+            const xcode::BuildSetting* setting = c ? c->setting(line.key) : nullptr;
+            if (!setting || setting->isList || (found && *found != setting->value)) {
+                found.reset();
+                break;
+            }
+            found = setting->value;
+        }
+        read.push_back(found);
+    }
+    return read;
 }
 
 std::string IosXcodeProject::updatedContent() const
 {
     if (!isModified())
         return content();
+    // (place, value written there), in the order of the text.
+    std::vector<std::pair<const Place*, std::string>> writes;
+    if (value(0).isModified()) {
+        for (const Place& place : *_places)
+            writes.emplace_back(&place, bundleId() + place.suffix);
+    }
+    for (size_t i = 1; i < values().size(); ++i) {
+        if (!value(i).isModified())
+            continue;
+        for (const Place& place : _lines->places[i - 1])
+            writes.emplace_back(&place, value(i).shown());
+    }
+    std::sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.first->begin < b.first->begin; });
     const std::string& text = content();
     std::string out;
-    out.reserve(text.size() + _places->size() * 16);
+    out.reserve(text.size() + writes.size() * 16);
     size_t copied = 0;
-    for (const Place& place : *_places) {
-        out.append(text, copied, place.begin - copied);
-        out.append(encodedValue(bundleId() + place.suffix, place.quoted));
-        copied = place.end;
+    for (const auto& [place, written] : writes) {
+        out.append(text, copied, place->begin - copied);
+        out.append(encodedValue(written, place->quoted));
+        copied = place->end;
     }
     out.append(text, copied);
     return out;
@@ -238,12 +362,40 @@ std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view upd
     const std::optional<std::string> again = idReadFrom(updated);
     if (!again)
         return problemsOf(nullptr);
-    const std::vector<std::optional<std::string>> read = {again};
+    std::vector<std::optional<std::string>> read = {again};
+    if (_lines) {
+        try {
+            for (std::optional<std::string>& line : buildSettingsReadFrom(xcode::readProjectStructure(updated, path())))
+                read.push_back(std::move(line));
+        } catch (const Error&) {
+            return problemsOf(nullptr);
+        }
+    }
     return problemsOf(&read);
 }
 
 std::optional<std::string> IosXcodeProject::idReadFrom(std::string_view updated) const
 {
+    if (_reference) {
+        // A later load resolves the same reference: it must stand as it did,
+        // and each place written out hold the id with its suffix again.
+        const ResolvedId resolved{bundleId()};
+        std::shared_ptr<const IosXcodeProject> again;
+        try {
+            again = read(std::make_shared<const std::string>(updated), path(), source(), std::nullopt, &resolved);
+        } catch (const Error&) {
+            return std::nullopt;
+        }
+        if (!again->_reference)
+            return again->bundleId();
+        if (*again->_reference != *_reference || again->_places->size() != _places->size())
+            return std::nullopt;
+        for (size_t i = 0; i < _places->size(); ++i) {
+            if ((*again->_places)[i].suffix != (*_places)[i].suffix)
+                return std::nullopt;
+        }
+        return bundleId();
+    }
     if (_inherited) {
         // A later load names the identifier again: it must find it where the
         // one read stood, each place with its suffix. Should the app target

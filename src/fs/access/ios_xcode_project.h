@@ -52,6 +52,34 @@ public:
     static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content,
                                                               std::string_view path, SettingSource source,
                                                               std::string_view inheritedId);
+    // The app's id when the app target's Release configuration writes it
+    // through other build settings ("$(BASE_BUNDLE_IDENTIFIER)"), as they
+    // resolve it: the record shows it, and rewrites the configurations that
+    // hold it or a dotted extension of it written out (isIdResolved()); the
+    // line that defines it is written by whoever holds that line.
+    struct ResolvedId {
+        std::string id;
+        std::optional<std::string> readOnly = std::nullopt;  // why it cannot be edited, when it cannot
+    };
+    static std::shared_ptr<const IosXcodeProject> fromPbxproj(std::shared_ptr<const std::string> content,
+                                                              std::string_view path, SettingSource source,
+                                                              const ResolvedId& resolved);
+
+    // Build settings of the file that the app's values resolve to
+    // ("MARKETING_VERSION = 1.2.5;"): a line per key, written in each
+    // configuration named, which all held the same value.
+    struct BuildSettingLine {
+        Setting setting;
+        std::string key;
+        std::vector<std::string> configurationIds;
+    };
+    // The record with these lines as values after the id (index 1 on).
+    // Throws lockstep::NotFoundError when a configuration does not set the key.
+    std::shared_ptr<const IosXcodeProject> withBuildSettingLines(std::vector<BuildSettingLine> lines) const;
+    // The index of the value of `key` set in that configuration, when the record holds it.
+    std::optional<size_t> buildSettingIndex(std::string_view key, std::string_view configurationId) const;
+    std::shared_ptr<const IosXcodeProject> editBuildSetting(size_t index, const std::string& value) const;
+
     // The very same record when bundleId equals the shown one.
     std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const { return edited(*this, {bundleId}); }
 
@@ -60,6 +88,8 @@ public:
     const std::string& bundleId() const { return value(0).shown(); }
     // The identifier read is the one named at load, the app target setting none.
     bool isIdInherited() const { return _inherited; }
+    // The identifier read is the one the app target's build settings resolve to.
+    bool isIdResolved() const { return _reference.has_value(); }
 
     // The targets and configurations of the text as read.
     const xcode::ProjectStructure& structure() const { return *_structure; }
@@ -90,19 +120,31 @@ public:
     };
 
     IosXcodeProject(Passkey, std::string_view path, SettingSource source, std::shared_ptr<const std::string> content,
-                    std::shared_ptr<const xcode::ProjectStructure> structure, SettingValue bundleId,
+                    std::shared_ptr<const xcode::ProjectStructure> structure, std::vector<SettingValue> values,
                     std::vector<Place> places, bool inherited);
     IosXcodeProject(const IosXcodeProject&) = default;
 
 private:
     static std::shared_ptr<const IosXcodeProject> read(std::shared_ptr<const std::string> content,
                                                        std::string_view path, SettingSource source,
-                                                       std::optional<std::string_view> inheritedId);
+                                                       std::optional<std::string_view> inheritedId,
+                                                       const ResolvedId* resolved = nullptr);
     const SettingDefinition& definition(size_t index) const override;
+    // The values of the build setting lines in a text, in their order: nothing for one not found.
+    std::vector<std::optional<std::string>> buildSettingsReadFrom(const xcode::ProjectStructure& structure) const;
+
+    struct Lines {
+        std::vector<BuildSettingLine> lines;
+        std::vector<SettingDefinition> definitions;
+        std::vector<std::vector<Place>> places;
+    };
 
     std::shared_ptr<const xcode::ProjectStructure> _structure;
     std::shared_ptr<const std::vector<Place>> _places;
     bool _inherited = false;
+    // The Release configuration's id as written, when the id is resolved from it.
+    std::optional<std::string> _reference;
+    std::shared_ptr<const Lines> _lines;
 };
 
 // The identifier the project's app has, as a load reads it: its value and

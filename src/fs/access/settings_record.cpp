@@ -73,6 +73,12 @@ void SettingsRecord::setPending(const std::vector<std::optional<std::string>>& c
     }
 }
 
+void SettingsRecord::showResolved(size_t index, std::string shown, std::optional<std::string> readOnly)
+{
+    _values[index].loaded = std::move(shown);
+    _values[index].readOnly = std::move(readOnly);
+}
+
 std::vector<std::optional<std::string>> SettingsRecord::shownBy(const std::vector<SettingValue>& values)
 {
     std::vector<std::optional<std::string>> shown;

@@ -37,6 +37,7 @@ public:
 
     // The file the record was read from, relative to the project folder.
     std::string_view path() const { return _path; }
+    SettingSource source() const { return _source; }
     const std::string& content() const { return *_content; }
     const std::shared_ptr<const std::string>& sharedContent() const { return _content; }
     // In the order the file's description gives its settings.
@@ -88,6 +89,11 @@ protected:
         copy->_values[index].readOnly = std::move(reason);
         return copy;
     }
+
+    // On a copy being made: the value at `index` shows `shown`, the value a
+    // reference written in the file resolves to, and is read-only for
+    // `readOnly` when that is given.
+    void showResolved(size_t index, std::string shown, std::optional<std::string> readOnly);
 
 private:
     bool changesAnything(const std::vector<std::optional<std::string>>& changes) const;

@@ -154,7 +154,21 @@ private:
     static bool isKept(std::string_view isa)
     {
         return isa.empty() || isa == "PBXProject" || isa == "PBXNativeTarget" || isa == "XCConfigurationList" ||
-               isa == "XCBuildConfiguration";
+               isa == "XCBuildConfiguration" || isa == "PBXGroup" || isa == "PBXVariantGroup";
+    }
+
+    // A file reference is kept only for a build settings file, which a
+    // configuration may name: a large project holds thousands of others.
+    bool namesBuildSettingsFile(size_t mark) const
+    {
+        for (size_t i = mark; i < _stack.size(); ++i) {
+            if (_stack[i].key != "path")
+                continue;
+            const Value& v = _values[_stack[i].value];
+            return v.kind == Value::Kind::text &&
+                   _text.substr(v.begin + v.quoted, v.end - v.begin - 2 * v.quoted).ends_with(".xcconfig");
+        }
+        return false;
     }
 
     enum class Role { plain, objects, object };
@@ -208,7 +222,7 @@ private:
                 _stack.push_back(entry);
             }
             ++_at;
-            if (object && !isKept(isa)) {
+            if (object && !isKept(isa) && !(isa == "PBXFileReference" && namesBuildSettingsFile(mark))) {
                 _stack.resize(mark);
                 _entries.resize(entriesBefore);
                 _values.resize(index + 1);
@@ -334,11 +348,85 @@ private:
     std::span<const Entry> _all;
 };
 
-BuildConfiguration configurationOf(const Document& document, std::string id, const Value& object)
+// Where the file references of the project stand: a file's path is its
+// group's folder and its own path, up to the project's folder.
+class FilePaths {
+public:
+    FilePaths(const Document& document, const Objects& objects) : _document(&document), _objects(&objects) {}
+
+    // The file's path relative to the project's folder ("Flutter/Release.xcconfig"),
+    // or "" for a file named outside it (an absolute path, the SDK's).
+    std::string of(std::string_view id)
+    {
+        const Value* file = _objects->get(id);
+        if (!file || file->kind != Value::Kind::dictionary)
+            return {};
+        const std::string path = _document->textOf(*file, "path");
+        const std::optional<std::string> folder = placed(id, *file, 0);
+        return path.empty() || !folder ? std::string() : joined(*folder, path);
+    }
+
+private:
+    static std::string joined(const std::string& folder, const std::string& path)
+    {
+        return folder.empty() ? path : path.empty() ? folder : folder + "/" + path;
+    }
+
+    // The folder an object's path is relative to; none outside the project.
+    std::optional<std::string> placed(std::string_view id, const Value& object, int depth)
+    {
+        const std::string tree = _document->textOf(object, "sourceTree");
+        if (tree == "SOURCE_ROOT")
+            return std::string();
+        if (tree != "<group>" || depth > maximumDepth)
+            return std::nullopt;
+        const std::string_view parentId = parentOf(id);
+        const Value* parent = parentId.empty() ? nullptr : _objects->get(parentId);
+        if (!parent || parent->kind != Value::Kind::dictionary)
+            return std::string();  // the main group is the project's folder
+        const std::optional<std::string> above = placed(parentId, *parent, depth + 1);
+        if (!above)
+            return std::nullopt;
+        return joined(*above, _document->textOf(*parent, "path"));
+    }
+
+    std::string_view parentOf(std::string_view id)
+    {
+        if (!_parents) {
+            _parents.emplace();
+            for (const Entry& entry : _objects->all()) {
+                const Value& object = _document->at(entry.value);
+                if (object.dropped || object.kind != Value::Kind::dictionary)
+                    continue;
+                const Value* children = _document->get(object, "children");
+                if (!children)
+                    continue;
+                for (const Entry& child : _document->items(*children)) {
+                    const Value& c = _document->at(child.value);
+                    if (c.kind == Value::Kind::text)
+                        _parents->emplace(_document->text(c), entry.key);
+                }
+            }
+        }
+        const auto it = _parents->find(std::string(id));
+        return it == _parents->end() ? std::string_view() : it->second;
+    }
+
+    const Document* _document;
+    const Objects* _objects;
+    std::optional<std::unordered_map<std::string, std::string_view>> _parents;
+};
+
+BuildConfiguration configurationOf(const Document& document, std::string id, const Value& object,
+                                   FilePaths* files = nullptr)
 {
     BuildConfiguration configuration;
     configuration.id = std::move(id);
     configuration.name = document.textOf(object, "name");
+    if (files) {
+        if (const std::string base = document.textOf(object, "baseConfigurationReference"); !base.empty())
+            configuration.baseConfiguration = files->of(base);
+    }
     const Value* settings = document.get(object, "buildSettings");
     if (!settings || settings->kind != Value::Kind::dictionary)
         return configuration;
@@ -356,7 +444,7 @@ BuildConfiguration configurationOf(const Document& document, std::string id, con
 
 // The configurations a configuration list names, in its order.
 std::vector<BuildConfiguration> configurationsOf(const Document& document, const Objects& objects,
-                                                 const std::string& listId)
+                                                 const std::string& listId, FilePaths& files)
 {
     std::vector<BuildConfiguration> configurations;
     const Value* list = objects.get(listId);
@@ -366,7 +454,7 @@ std::vector<BuildConfiguration> configurationsOf(const Document& document, const
     for (const Entry& item : document.items(*ids)) {
         const std::string id = document.text(document.at(item.value));
         if (const Value* object = objects.get(id); object && object->kind == Value::Kind::dictionary)
-            configurations.push_back(configurationOf(document, id, *object));
+            configurations.push_back(configurationOf(document, id, *object, &files));
     }
     return configurations;
 }
@@ -464,9 +552,12 @@ ProjectStructure readProjectStructure(std::string_view text, std::string_view pa
         throw Error(std::string(path) + ": not a project file (no objects)");
     const Objects objects(document, *objectsValue);
     ProjectStructure structure;
+    FilePaths files(document, objects);
     const Value* project = objects.get(document.textOf(root, "rootObject"));
     std::vector<std::string> targetIds;
     if (project && project->kind == Value::Kind::dictionary) {
+        structure.projectConfigurations =
+            configurationsOf(document, objects, document.textOf(*project, "buildConfigurationList"), files);
         if (const Value* targets = document.get(*project, "targets"); targets && targets->kind == Value::Kind::list) {
             for (const Entry& item : document.items(*targets))
                 targetIds.push_back(document.text(document.at(item.value)));
@@ -485,7 +576,8 @@ ProjectStructure readProjectStructure(std::string_view text, std::string_view pa
         if (!object || object->kind != Value::Kind::dictionary || document.textOf(*object, "isa") != "PBXNativeTarget")
             continue;
         Target target{id, document.textOf(*object, "name"), document.textOf(*object, "productType"), {}};
-        target.configurations = configurationsOf(document, objects, document.textOf(*object, "buildConfigurationList"));
+        target.configurations =
+            configurationsOf(document, objects, document.textOf(*object, "buildConfigurationList"), files);
         structure.targets.push_back(std::move(target));
     }
     if (structure.targets.empty()) {

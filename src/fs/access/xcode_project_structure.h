@@ -26,6 +26,10 @@ struct BuildConfiguration {
     std::string id;
     std::string name;  // "Debug", "Release-production", ...
     std::vector<BuildSetting> settings;
+    // The build settings file the configuration is based on
+    // (baseConfigurationReference), relative to the folder of the .xcodeproj
+    // ("Flutter/Release.xcconfig"); "" when it names none, or one outside that folder.
+    std::string baseConfiguration;
     // The setting of that key, or nullptr.
     const BuildSetting* setting(std::string_view key) const;
 };
@@ -40,6 +44,8 @@ struct Target {
 
 struct ProjectStructure {
     std::vector<Target> targets;  // the native targets, in the order the project lists them
+    // The project's own configurations, which every target's build on.
+    std::vector<BuildConfiguration> projectConfigurations;
     // A file without any native target: every object that has build settings,
     // in file order; empty otherwise.
     std::vector<BuildConfiguration> looseConfigurations;
