@@ -104,9 +104,9 @@ void resolveIosBuildSettings(const std::string& directory, ValidProject::Fields&
     if (!release)
         return;
     const IosInfoPlist& plist = *fields.iosInfoPlist;
-    const std::array<bool, 3> plistReferences = {isReference(plist.value(0).raw),
-                                                 isReference(plist.value(1).raw) && !plist.isVersionNameFromPubspec(),
-                                                 isReference(plist.value(2).raw) && !plist.isVersionNumberFromPubspec()};
+    const std::array<bool, 3> plistReferences = {
+        isReference(plist.value(0).raw), isReference(plist.value(1).raw) && !plist.isVersionNameFromPubspec(),
+        isReference(plist.value(2).raw) && !plist.isVersionNumberFromPubspec()};
     const bool idReference = fields.iosXcodeProject->isIdResolved();
     if (!idReference && std::none_of(plistReferences.begin(), plistReferences.end(), [](bool b) { return b; }))
         return;
@@ -165,13 +165,15 @@ void resolveIosBuildSettings(const std::string& directory, ValidProject::Fields&
             if (&c != release)
                 order.push_back(&c);
         }
-        link(Setting::applicationId, resolution([&](size_t i) -> std::optional<std::string> {
-                 const xcode::BuildSetting* id = order[i]->setting("PRODUCT_BUNDLE_IDENTIFIER");
-                 if (!id || id->isList)
-                     return std::nullopt;
-                 return id->value;
-             },
-             IosXcodeProject::filePath));
+        link(Setting::applicationId, resolution(
+                                         [&](size_t i) -> std::optional<std::string> {
+                                             const xcode::BuildSetting* id =
+                                                 order[i]->setting("PRODUCT_BUNDLE_IDENTIFIER");
+                                             if (!id || id->isList)
+                                                 return std::nullopt;
+                                             return id->value;
+                                         },
+                                         IosXcodeProject::filePath));
     }
 
     // The lines the links name, in the records that hold them.

@@ -199,8 +199,8 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
     return std::make_shared<const IosInfoPlist>(Passkey{}, path, content, std::move(values), places, bundleNameKeyLine);
 }
 
-std::shared_ptr<const IosInfoPlist> IosInfoPlist::withResolved(
-    const std::array<std::optional<Resolved>, 3>& resolved) const
+std::shared_ptr<const IosInfoPlist>
+IosInfoPlist::withResolved(const std::array<std::optional<Resolved>, 3>& resolved) const
 {
     auto copy = std::make_shared<IosInfoPlist>(*this);
     for (size_t slot = 0; slot < slotCount; ++slot) {

@@ -202,8 +202,11 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::read(std::shared_ptr<con
     if (places.empty() && !reference)
         throw notFound();
     // An inherited identifier is found where its first place stands.
-    SettingValue bundleId = SettingValue::read(
-        id, app ? app->setting->valueBegin : places.empty() ? 0 : places.front().begin, Escaping::plain);
+    SettingValue bundleId = SettingValue::read(id,
+                                               app              ? app->setting->valueBegin
+                                               : places.empty() ? 0
+                                                                : places.front().begin,
+                                               Escaping::plain);
     if (reference && resolvedId)
         bundleId.readOnly = resolvedId->readOnly;
     std::vector<SettingValue> values = {std::move(bundleId)};
@@ -249,9 +252,8 @@ std::optional<size_t> IosXcodeProject::buildSettingIndex(std::string_view key, s
         return std::nullopt;
     for (size_t i = 0; i < _lines->lines.size(); ++i) {
         const BuildSettingLine& line = _lines->lines[i];
-        if (line.key == key &&
-            std::find(line.configurationIds.begin(), line.configurationIds.end(), configurationId) !=
-                line.configurationIds.end())
+        if (line.key == key && std::find(line.configurationIds.begin(), line.configurationIds.end(), configurationId) !=
+                                   line.configurationIds.end())
             return i + 1;
     }
     return std::nullopt;
@@ -264,8 +266,8 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::editBuildSetting(size_t 
     return edited(*this, changes);
 }
 
-std::vector<std::optional<std::string>> IosXcodeProject::buildSettingsReadFrom(
-    const xcode::ProjectStructure& structure) const
+std::vector<std::optional<std::string>>
+IosXcodeProject::buildSettingsReadFrom(const xcode::ProjectStructure& structure) const
 {
     std::vector<std::optional<std::string>> read;
     if (!_lines)
@@ -303,7 +305,8 @@ std::string IosXcodeProject::updatedContent() const
         for (const Place& place : _lines->places[i - 1])
             writes.emplace_back(&place, value(i).shown());
     }
-    std::sort(writes.begin(), writes.end(), [](const auto& a, const auto& b) { return a.first->begin < b.first->begin; });
+    std::sort(writes.begin(), writes.end(),
+              [](const auto& a, const auto& b) { return a.first->begin < b.first->begin; });
     const std::string& text = content();
     std::string out;
     out.reserve(text.size() + writes.size() * 16);

@@ -80,8 +80,7 @@ std::shared_ptr<const XcconfigFile> XcconfigFile::read(std::string_view path, Se
     std::vector<Place> places;
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!found[i])
-            throw NotFoundError("values missing in xcconfig",
-                                std::string(path) + ": " + lines[i].key + " not found");
+            throw NotFoundError("values missing in xcconfig", std::string(path) + ": " + lines[i].key + " not found");
         values.push_back(SettingValue::read(found[i]->raw, found[i]->valueBegin, Escaping::xcconfigValue));
         places.push_back({found[i]->valueBegin, found[i]->valueEnd});
     }

@@ -148,8 +148,8 @@ void BuildSettings::addConfiguration(const BuildConfiguration& configuration, st
         readXcconfigFile(normalPath(std::filesystem::path(sourceRoot) / configuration.baseConfiguration), read, 0);
     for (const BuildSetting& setting : configuration.settings) {
         if (!setting.isList)
-            _definitions.push_back(
-                {setting.key, setting.value, BuildSettingPlace{std::string(projectFile), setting.key, configuration.id}});
+            _definitions.push_back({setting.key, setting.value,
+                                    BuildSettingPlace{std::string(projectFile), setting.key, configuration.id}});
     }
 }
 
@@ -229,8 +229,8 @@ BuildSettings::Expansion BuildSettings::expandName(std::string_view name, std::s
     }
     const bool inherited = name == "inherited";
     size_t index = 0;
-    const Definition* definition = inherited ? lookup(ownKey, ownIndex, &index)
-                                             : lookup(name, _definitions.size(), &index);
+    const Definition* definition =
+        inherited ? lookup(ownKey, ownIndex, &index) : lookup(name, _definitions.size(), &index);
     if (!definition) {
         if (inherited)
             return out;  // nothing below: empty
@@ -284,7 +284,8 @@ BuildSettings::Expansion BuildSettings::expand(std::string_view text, std::strin
         part.place.reset();
         for (size_t from = colon; from != std::string_view::npos && !part.undefined;) {
             const size_t next = nameText.find(':', from + 1);
-            const std::string_view modifier = nameText.substr(from + 1, next == std::string_view::npos ? next : next - from - 1);
+            const std::string_view modifier =
+                nameText.substr(from + 1, next == std::string_view::npos ? next : next - from - 1);
             const std::optional<std::string> modified = applyModifier(modifier, part.value);
             if (modified)
                 part.value = *modified;
