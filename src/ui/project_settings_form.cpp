@@ -382,6 +382,10 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
             [this](const QString& text) { edit(AppBuildGradleEdit{.versionCode = text.toStdString()}); });
     connect(_internalVersion, &TriSourceTextField::iosChanged, this,
             [this](const QString& text) { edit(IosInfoPlistEdit{.versionNumber = text.toStdString()}); });
+    connect(&_iconCache, &IconImageCache::imageReady, this, [this] {
+        if (_iconFile)
+            showIcon();
+    });
     connect(_apply, &QPushButton::clicked, this, &ProjectSettingsForm::apply);
     connect(_review, &QPushButton::clicked, this, &ProjectSettingsForm::review);
     connect(_revert, &QPushButton::clicked, this, &ProjectSettingsForm::revert);
@@ -681,14 +685,13 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         button->setEnabled(enabled);
     }
     _apply->setText(status.saving ? QStringLiteral("Applying...") : QStringLiteral("Apply"));
-    showHeader();
+    showHeader(values);
     showMessages(status);
 }
 
-void ProjectSettingsForm::showHeader()
+void ProjectSettingsForm::showHeader(const ShownValues& values)
 {
     const ValidProject& p = *_project;
-    const ShownValues values = shownValues(p);
     std::optional<std::string> name = values.appName.android ? values.appName.android : values.appName.ios;
     for (const SupportedPlatform platform : p.supportedPlatforms()) {
         if (!name || name->empty())
@@ -704,14 +707,18 @@ void ProjectSettingsForm::showHeader()
         iconFile = image->file;
     else if (const auto& image = p.iosIconImage())
         iconFile = image->file;
-    QImage icon = iconFile ? _iconCache.image(*iconFile) : QImage();
-    if (icon.isNull()) {
-        _icon->setPixmap(glyphIcon(Glyph::folder).pixmap(32, 32));
-    } else if (_icon->pixmap().cacheKey() == 0 ||
-               _icon->property("iconFile").toString() != QString::fromStdString(iconFile->string())) {
-        _icon->setPixmap(QPixmap::fromImage(icon));
-        _icon->setProperty("iconFile", QString::fromStdString(iconFile->string()));
+    // Looked up when the file changes, not at every keystroke; a decode that
+    // arrives later shows through showIcon.
+    if (iconFile != _iconFile || _icon->pixmap().isNull()) {
+        _iconFile = iconFile;
+        showIcon();
     }
+}
+
+void ProjectSettingsForm::showIcon()
+{
+    const QImage icon = _iconFile ? _iconCache.image(*_iconFile) : QImage();
+    _icon->setPixmap(icon.isNull() ? glyphIcon(Glyph::folder).pixmap(32, 32) : QPixmap::fromImage(icon));
 }
 
 void ProjectSettingsForm::showMessages(const Status& status)

@@ -3,9 +3,11 @@
 #include "projects/available_projects.h"
 #include "projects/project.h"
 #include "projects/project_edit.h"
+#include "projects/shown_values.h"
 
 #include <QWidget>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,7 +84,8 @@ private:
     void revertFocusedInput();
     void reloadFromDisk();
     void showMessages(const Status& status);
-    void showHeader();
+    void showHeader(const ShownValues& values);
+    void showIcon();
 
     AvailableProjects& _projects;
     std::shared_ptr<const ValidProject> _project;
@@ -95,6 +98,7 @@ private:
     QLabel* _icon;
     QLabel* _name;
     QLabel* _folder;
+    std::optional<std::filesystem::path> _iconFile;
     BannerArea* _banners;
     QString _editError;
     QString _applyKeys;
