@@ -1,6 +1,7 @@
 // Prints how long opening a project takes, and opening, editing and saving
 // one whose project.pbxproj is 5 MB. Medians over several runs.
 #include "fs/access/text_file.h"
+#include "large_pages.h"
 #include "projects/project.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
@@ -41,6 +42,7 @@ double medianMs(int runs, const std::function<void()>& work)
 
 int main(int argc, char** argv)
 {
+    lockstep::keepMemoryForReuse();
     QCoreApplication app(argc, argv);
     std::string pattern = (fs::temp_directory_path() / "lockstep-bench-XXXXXX").string();
     const fs::path root = ::mkdtemp(pattern.data());
@@ -95,7 +97,8 @@ int main(int argc, char** argv)
 
     // Measured after the saves: run before them, these opens left the process
     // in a state in which every later save of the large project took three
-    // times its processor time (cause not yet found).
+    // times its processor time: the C library handed the memory of each save
+    // back to the system (keepMemoryForReuse, large_pages.h).
     const double openSix = medianMs(51, [&] {
         if (ValidProject::fromDir(six.string())->supportedPlatforms().size() != 6)
             std::abort();

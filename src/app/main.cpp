@@ -1,4 +1,5 @@
 // The desktop app: one window, one project list, driven by user events.
+#include "large_pages.h"
 #include "projects/available_projects.h"
 #include "projects/recent_projects.h"
 #include "ui/main_window.h"
@@ -12,6 +13,7 @@
 
 int main(int argc, char** argv)
 {
+    lockstep::keepMemoryForReuse();
     QApplication app(argc, argv);
     // Names the settings file in the platform's usual place, once for the run.
     QApplication::setOrganizationName(QStringLiteral("Lockstep"));

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "fs/access/value_rules.h"
+#include "large_pages.h"
 
 #include <QCoreApplication>
 
@@ -21,6 +22,7 @@ void libraryMessage(QtMsgType type, const QMessageLogContext&, const QString& me
 
 int main(int argc, char** argv)
 {
+    lockstep::keepMemoryForReuse();
     qInstallMessageHandler(libraryMessage);
     // Image decoding finds its format plugins through the application object.
     QCoreApplication app(argc, argv);

@@ -52,6 +52,8 @@ struct Pending {
     bool existed = false;
     bool asideIsLink = false;
     struct stat found {};    // the target when the save began
+    struct stat firstCheck {};  // the target when it was checked before the first rename
+    bool hasFirstCheck = false;
     struct stat checked {};  // the target when it was last checked, just before its rename
     bool replaced = false;
 };
@@ -267,7 +269,9 @@ void commitFiles(const fs::path& root, const std::vector<FileChange>& changes, c
     auto writeRecord = [&](std::string_view state) {
         if (const int error = hookError(hook, TransactionStep::writeRecord, state))
             throw Error("cannot write the record of the save, " + journalFile.string() + ": " + std::strerror(error));
-        writeJournal(journalFile, journal);
+        // Until the renames begin, the project holds nothing new: a machine
+        // that stops then loses at most the names of a few temporaries.
+        writeJournal(journalFile, journal, journal.state == SaveJournal::State::renaming);
     };
 
     // Steps 0 to 2: nothing in the project changes yet.
@@ -401,9 +405,10 @@ void commitFiles(const fs::path& root, const std::vector<FileChange>& changes, c
         }
         // A file changed before the first rename stops the save with no file
         // changed; each is checked once more just before its own rename.
-        for (const Pending& p : pending) {
+        for (Pending& p : pending) {
             if (const int error = hookError(hook, TransactionStep::recheck, p.change->path))
                 throw Error(failure("read", p.change->path, error));
+            p.hasFirstCheck = ::lstat(p.target.c_str(), &p.firstCheck) == 0;
             if (!unchanged(p.target, p.change->path, p.change->before))
                 throw Error(changedOnDisk(p.change->path));
         }
@@ -421,9 +426,13 @@ void commitFiles(const fs::path& root, const std::vector<FileChange>& changes, c
         bool replaced = false;
         int error = 0;
         if (p.existed || p.change->before.checked) {
-            if (::lstat(p.target.c_str(), &p.checked) != 0 && errno != ENOENT)
+            const bool found = ::lstat(p.target.c_str(), &p.checked) == 0;
+            // The bytes were compared a moment ago: a file that has not been
+            // touched since need not be read again.
+            const bool untouched = found && p.hasFirstCheck && sameFile(p.checked, p.firstCheck);
+            if (!found && errno != ENOENT)
                 cause = failure("read", p.change->path, errno);
-            else if (!unchanged(p.target, p.change->path, p.change->before))
+            else if (!untouched && !unchanged(p.target, p.change->path, p.change->before))
                 cause = changedOnDisk(p.change->path);
             else if (p.asideIsLink && (p.checked.st_dev != p.found.st_dev || p.checked.st_ino != p.found.st_ino)) {
                 // Replaced by a file of the same bytes: that one is kept aside.

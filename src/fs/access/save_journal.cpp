@@ -214,18 +214,37 @@ SaveJournal parseJournal(const std::string& text)
     return journal;
 }
 
-void writeJournal(const fs::path& file, const SaveJournal& journal)
+void writeJournal(const fs::path& file, const SaveJournal& journal, bool durable)
 {
     const std::string text = journalText(journal);
     fs::path temporary;
-    int error = writeTemporaryBeside(file, text, 0600, temporary);
+    int error = 0;
+    if (durable) {
+        error = writeTemporaryBeside(file, text, 0600, temporary);
+    } else {
+        // Enough for a process that is killed: what it wrote stays in the
+        // system's cache, without the wait for the disk.
+        temporary = temporaryPathFor(file, randomNameLetters());
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            error = errno;
+        } else {
+            if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                error = errno ? errno : EIO;
+            if (::close(fd) != 0 && !error)
+                error = errno;
+            if (error)
+                ::unlink(temporary.c_str());
+        }
+    }
     if (!error && ::rename(temporary.c_str(), file.c_str()) != 0) {
         error = errno;
         ::unlink(temporary.c_str());
     }
     if (error)
         throw Error("cannot write the record of the save, " + file.string() + ": " + std::strerror(error));
-    syncFolder(file.parent_path());
+    if (durable)
+        syncFolder(file.parent_path());
 }
 
 std::optional<SaveJournal> readJournal(const fs::path& file)

@@ -10,9 +10,9 @@ namespace lockstep {
 
 // The record a save keeps of what it is doing, beside the project's lock,
 // so that a save cut short (killed, or the machine stopped) can be finished
-// or undone by whoever opens the project next. Written and flushed to disk
-// before the first file of the project is created, rewritten once before the
-// first rename, removed when the save is over.
+// or undone by whoever opens the project next. Written before the first file
+// of the project is created, rewritten and flushed to disk before the first
+// rename, removed when the save is over.
 struct SaveJournal {
     // One file of the save. The temporary and the old file kept aside lie in
     // the target's folder; their names carry the save's own letters, so that
@@ -38,9 +38,10 @@ struct SaveJournal {
 // Where the record of a project's save lives: beside its lock file.
 std::filesystem::path journalFileOf(const std::filesystem::path& projectDir);
 
-// Writes the record whole (a temporary renamed over the last one) and flushes
-// it and its folder to disk. Throws lockstep::Error.
-void writeJournal(const std::filesystem::path& file, const SaveJournal& journal);
+// Writes the record whole (a temporary renamed over the last one); when
+// `durable`, flushes it and its folder to disk, so that it outlasts the
+// machine stopping as well as the process. Throws lockstep::Error.
+void writeJournal(const std::filesystem::path& file, const SaveJournal& journal, bool durable = true);
 // Reads a record; nothing when there is none. Throws lockstep::Error when it
 // cannot be read or makes no sense.
 std::optional<SaveJournal> readJournal(const std::filesystem::path& file);
