@@ -397,7 +397,10 @@ void AvailableProjects::save(const ProjectPtr& project, SaveDone done)
                 const SavePlan plan = planSave(*current);
                 LauncherIconOutcome icons;
                 auto reloaded = savePlanned(*current, plan, &icons);
-                return SaveOutcome{std::move(reloaded), std::nullopt, {plan.writes.size(), icons.files.size()}};
+                std::vector<std::string> messages = plan.messages;
+                messages.insert(messages.end(), icons.messages.begin(), icons.messages.end());
+                return SaveOutcome{
+                    std::move(reloaded), std::nullopt, {plan.writes.size(), icons.files.size(), std::move(messages)}};
             } catch (const std::exception& error) {
                 return SaveOutcome{nullptr, error.what(), {}};
             }

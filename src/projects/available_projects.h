@@ -48,6 +48,9 @@ public:
     struct SaveReport {
         size_t files = 0;  // settings files
         size_t icons = 0;  // icon files written or edited
+        // What the user is to know of what was written: a platform that
+        // keeps its own version, a flavour that keeps its id, icon variants made.
+        std::vector<std::string> messages = {};
         bool operator==(const SaveReport&) const = default;
     };
 

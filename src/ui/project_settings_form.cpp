@@ -771,15 +771,27 @@ void ProjectSettingsForm::showMessages(const Status& status)
             parts << counted(status.lastSave->files, QStringLiteral("file"), QStringLiteral("files"));
         if (status.lastSave->icons > 0)
             parts << counted(status.lastSave->icons, QStringLiteral("icon"), QStringLiteral("icons"));
-        if (!parts.isEmpty())
+        // What the save has to say (a platform that keeps its own version)
+        // stands under the count, and makes the row a warning.
+        QString text = parts.isEmpty() ? QString() : QStringLiteral("Saved ") + parts.join(QStringLiteral(" and "));
+        for (const std::string& message : status.lastSave->messages)
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromStdString(message);
+        if (!text.isEmpty())
             messages.push_back({
-                .kind = MessageKind::info,
-                .text = QStringLiteral("Saved ") + parts.join(QStringLiteral(" and ")),
+                .kind = status.lastSave->messages.empty() ? MessageKind::info : MessageKind::warning,
+                .text = text,
                 .name = QStringLiteral("saveBanner"),
                 .textName = QStringLiteral("saveStatus"),
                 .actions = {{showText, QStringLiteral("showFolder"), {}, showFolder}},
             });
     }
+    // A save of the folder cut short before it opened: finished or undone, or
+    // why neither could be done.
+    if (const std::optional<SaveRecovery>& recovery = _project->interruptedSave())
+        messages.push_back({.kind = recovery->resolved ? MessageKind::info : MessageKind::error,
+                            .text = QString::fromStdString(recovery->message),
+                            .name = QStringLiteral("interruptedSaveBanner"),
+                            .textName = QStringLiteral("interruptedSave")});
     // Platforms whose files could not be read: named with the reason, since
     // what is meant for every platform cannot be applied while they are so.
     QStringList unreadable;

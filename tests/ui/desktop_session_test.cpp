@@ -382,6 +382,22 @@ private slots:
         QTRY_VERIFY(input(&f.window, QStringLiteral("App Name")));
     }
 
+    void aSaveThatLeavesAPlatformOnItsOwnVersionSaysSo()
+    {
+        TempProject shop("shop");
+        shop.replace("ios/Runner/Info.plist", "$(FLUTTER_BUILD_NUMBER)", "9");
+        Fixture f;
+        f.open(shop.path());
+        typeInto(input(&f.window, QStringLiteral("Internal version")), QStringLiteral("0"));
+        QTRY_VERIFY(inPane(&f.window, QStringLiteral("apply"))->isEnabled());
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("apply")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.project().hasEdits(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(inPane<QLabel>(&f.window, QStringLiteral("saveStatus")), 20000);
+        QCOMPARE(inPane<QLabel>(&f.window, QStringLiteral("saveStatus"))->text(),
+                 QStringLiteral("Saved 1 file\nios keeps build number 9: ios/Runner/Info.plist holds its own "
+                                "(CFBundleVersion), which the pubspec's does not reach"));
+    }
+
     void aPlatformMendedOnDiskIsReadAgain()
     {
         TempProject six("sixplatforms");
