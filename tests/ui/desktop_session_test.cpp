@@ -345,7 +345,9 @@ private slots:
         // The header says what was written and offers the folder.
         QTRY_VERIFY(status->isVisible());
         QVERIFY2(status->text().startsWith(QStringLiteral("Saved 1 file and ")), qPrintable(status->text()));
-        QVERIFY(status->text().endsWith(QStringLiteral(" icons")));
+        // Its first line: what the icon generation has to tell follows under it.
+        QVERIFY2(status->text().section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" icons")),
+                 qPrintable(status->text()));
         QVERIFY(inPane(&f.window, QStringLiteral("showFolder"))->isVisible());
     }
 
