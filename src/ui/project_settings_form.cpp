@@ -623,6 +623,16 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .platforms = p.supportedPlatforms(),
         .desktopIcons = std::move(desktopIcons),
     });
+    // A version input of a platform that could not be read, or whose value
+    // the build sets, takes no typing: it says why instead.
+    const auto readOnlyVersion = [&](SupportedPlatform platform, const std::optional<std::string>& byBuild) {
+        for (const PlatformFailure& failure : p.unreadablePlatforms()) {
+            if (failure.platform == platform)
+                return platformTitle(platform) + QStringLiteral(" could not be read: ") +
+                       QString::fromStdString(failure.reason);
+        }
+        return text(byBuild);
+    };
     _visibleVersion->setProps({
         .ownPlatformValues = !values.visibleVersion.fromPubspec,
         .title = QStringLiteral("Visible version"),
@@ -647,6 +657,8 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .iosNoteTip = referenceNote(values.visibleVersion.iosFromPubspec, values.visibleVersion.ios,
                                     values.visibleVersion.pubspec, QStringLiteral("Info.plist"))
                           .second,
+        .androidReadOnly = readOnlyVersion(SupportedPlatform::android, std::nullopt),
+        .iosReadOnly = readOnlyVersion(SupportedPlatform::ios, values.visibleVersion.iosReadOnly),
     });
     _internalVersion->setProps({
         .ownPlatformValues = !values.internalVersion.fromPubspec,
@@ -672,6 +684,8 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .iosNoteTip = referenceNote(values.internalVersion.iosFromPubspec, values.internalVersion.ios,
                                     values.internalVersion.pubspec, QStringLiteral("Info.plist"))
                           .second,
+        .androidReadOnly = readOnlyVersion(SupportedPlatform::android, std::nullopt),
+        .iosReadOnly = readOnlyVersion(SupportedPlatform::ios, values.internalVersion.iosReadOnly),
     });
 
     // Apply saves only what can be written, and one save at a time.

@@ -119,12 +119,14 @@ void TriSourceTextField::pushValues()
                             PlatformLabel::forPlatform(SupportedPlatform::android, props.androidKey),
                             props.androidProblem});
         _android->input()->setAccessibleName(props.title + QStringLiteral(" (Android)"));
+        _android->setReadOnlyReason(props.androidReadOnly);
         _android->setNote(props.androidNote, props.androidNoteTip);
     }
     if (_ios) {
         _ios->setProps({props.iosValue.value_or(QString()),
                         PlatformLabel::forPlatform(SupportedPlatform::ios, props.iosKey), props.iosProblem});
         _ios->input()->setAccessibleName(props.title + QStringLiteral(" (iOS)"));
+        _ios->setReadOnlyReason(props.iosReadOnly);
         _ios->setNote(props.iosNote, props.iosNoteTip);
     }
 }

@@ -49,6 +49,10 @@ public:
         QString androidNoteTip = {};
         QString iosNote = {};
         QString iosNoteTip = {};
+        // Why a platform's input cannot be edited (its files could not be
+        // read, or the build sets the value); empty: it can.
+        QString androidReadOnly = {};
+        QString iosReadOnly = {};
     };
 
     explicit TriSourceTextField(QWidget* parent = nullptr);

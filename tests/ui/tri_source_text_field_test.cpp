@@ -42,6 +42,7 @@ private slots:
     void eachVersionInputReportsThroughItsOwnSignal_data();
     void eachVersionInputReportsThroughItsOwnSignal();
     void platformInputsAreMadeAnewOnExpanding();
+    void aReadOnlyPlatformInputTakesNoTypingAndSaysWhy();
 };
 
 void TriSourceTextFieldTest::versionFieldStartsFromOwnPlatformValues_data()
@@ -166,3 +167,26 @@ void TriSourceTextFieldTest::platformInputsAreMadeAnewOnExpanding()
 
 QTEST_MAIN(TriSourceTextFieldTest)
 #include "tri_source_text_field_test.moc"
+
+void TriSourceTextFieldTest::aReadOnlyPlatformInputTakesNoTypingAndSaysWhy()
+{
+    TriSourceTextField field;
+    TriSourceTextField::Props props = versionProps(true, std::nullopt);
+    props.androidReadOnly = QStringLiteral("Android could not be read: android/app/build.gradle: versionCode not found");
+    field.setProps(props);
+    QSignalSpy android(&field, &TriSourceTextField::androidChanged);
+
+    QLineEdit* input = lockstep::testing::input(field, "androidInput");
+    QVERIFY(input->isReadOnly());
+    QTest::keyClick(input, Qt::Key_1);
+    QCOMPARE(android.count(), 0);
+    QCOMPARE(input->text(), QString());
+    QCOMPARE(input->toolTip(), props.androidReadOnly);
+
+    // Read again, the platform takes typing once more.
+    props.androidReadOnly.clear();
+    field.setProps(props);
+    QVERIFY(!input->isReadOnly());
+    QTest::keyClick(input, Qt::Key_1);
+    QCOMPARE(android.count(), 1);
+}
