@@ -23,17 +23,6 @@ bool isReference(std::string_view text)
     return text.find("$(") != std::string_view::npos || text.find("${") != std::string_view::npos;
 }
 
-const xcode::BuildConfiguration* releaseConfiguration(const xcode::Target& target)
-{
-    if (const xcode::BuildConfiguration* release = target.configuration("Release"))
-        return release;
-    for (const xcode::BuildConfiguration& c : target.configurations) {
-        if (c.name.starts_with("Release"))
-            return &c;
-    }
-    return target.configurations.empty() ? nullptr : &target.configurations.front();
-}
-
 // The project's build settings files, each read once: its text is shared by
 // the settings of every configuration and by the record that holds its lines.
 class XcconfigTexts {
@@ -81,7 +70,7 @@ std::shared_ptr<const IosXcodeProject> loadIosXcodeProject(const std::string& di
     } catch (const NotFoundError&) {
         const xcode::ProjectStructure structure = xcode::readProjectStructure(*content);
         const xcode::Target* app = structure.appTarget();
-        const xcode::BuildConfiguration* release = app ? releaseConfiguration(*app) : nullptr;
+        const xcode::BuildConfiguration* release = app ? app->releaseOrFirstConfiguration() : nullptr;
         const xcode::BuildSetting* id = release ? release->setting("PRODUCT_BUNDLE_IDENTIFIER") : nullptr;
         if (!id || id->isList || !isReference(id->value))
             throw;
@@ -100,7 +89,7 @@ void resolveIosBuildSettings(const std::string& directory, ValidProject::Fields&
         return;
     const xcode::ProjectStructure& structure = fields.iosXcodeProject->structure();
     const xcode::Target* app = structure.appTarget();
-    const xcode::BuildConfiguration* release = app ? releaseConfiguration(*app) : nullptr;
+    const xcode::BuildConfiguration* release = app ? app->releaseOrFirstConfiguration() : nullptr;
     if (!release)
         return;
     const IosInfoPlist& plist = *fields.iosInfoPlist;

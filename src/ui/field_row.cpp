@@ -27,6 +27,23 @@ QWidget* rowShare(QWidget* parent, QBoxLayout* layout, int spacing)
     return share;
 }
 
+QHBoxLayout* titleAboveAndRow(QWidget* field, QLabel* titleAbove)
+{
+    setUpFieldTitle(titleAbove, Qt::AlignVCenter);
+    titleAbove->setObjectName(QStringLiteral("titleAbove"));
+    titleAbove->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titleAbove->hide();
+    auto* outer = new QVBoxLayout(field);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(4);
+    outer->addWidget(titleAbove);
+    auto* row = new QHBoxLayout;
+    outer->addLayout(row);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    return row;
+}
+
 QWidget* buttonsShare(QWidget* parent, QWidget* first, QWidget* second)
 {
     auto* layout = new QHBoxLayout;

@@ -83,18 +83,7 @@ LinkedTextField::LinkedTextField(QWidget* parent)
     titleRow->addWidget(_title, 1);
     titleRow->addWidget(inputs, 4);
 
-    setUpFieldTitle(_titleAbove, Qt::AlignVCenter);
-    _titleAbove->setObjectName(QStringLiteral("titleAbove"));
-    _titleAbove->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    _titleAbove->hide();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(4);
-    outer->addWidget(_titleAbove);
-    auto* row = new QHBoxLayout;
-    outer->addLayout(row);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    QHBoxLayout* row = titleAboveAndRow(this, _titleAbove);
     row->addWidget(titleAndInputs, 5, Qt::AlignTop);
     QWidget* buttons = buttonsShare(this, _toggle, _help);
     static_cast<QHBoxLayout*>(buttons->layout())->insertWidget(2, _multiple, 0, Qt::AlignVCenter);

@@ -80,6 +80,13 @@ bool isMobile(SupportedPlatform platform)
     return platform == SupportedPlatform::ios || platform == SupportedPlatform::android;
 }
 
+// The reason shown under each input of a platform whose files could not be read.
+QString couldNotBeRead(const PlatformFailure& failure)
+{
+    return platformTitle(failure.platform) + QStringLiteral(" could not be read: ") +
+           QString::fromStdString(failure.reason);
+}
+
 // One side per platform: Android and iOS whenever the project has either (an
 // absent one shows the empty text), then each desktop and web platform the
 // project has that holds the setting.
@@ -109,8 +116,7 @@ std::vector<LinkedTextField::Side> sidesOf(const ValidProject& project, Setting 
     for (const PlatformFailure& failure : project.unreadablePlatforms()) {
         if (setting == Setting::applicationId && !hasApplicationId(failure.platform))
             continue;
-        const QString reason = platformTitle(failure.platform) + QStringLiteral(" could not be read: ") +
-                               QString::fromStdString(failure.reason);
+        const QString reason = couldNotBeRead(failure);
         const auto held = std::find_if(sides.begin(), sides.end(), [&](const LinkedTextField::Side& side) {
             return side.descriptor.platform() == failure.platform;
         });
@@ -628,65 +634,44 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const auto readOnlyVersion = [&](SupportedPlatform platform, const std::optional<std::string>& byBuild) {
         for (const PlatformFailure& failure : p.unreadablePlatforms()) {
             if (failure.platform == platform)
-                return platformTitle(platform) + QStringLiteral(" could not be read: ") +
-                       QString::fromStdString(failure.reason);
+                return couldNotBeRead(failure);
         }
         return text(byBuild);
     };
-    _visibleVersion->setProps({
-        .ownPlatformValues = !values.visibleVersion.fromPubspec,
-        .title = QStringLiteral("Visible version"),
-        .pubspecValue = QString::fromStdString(values.visibleVersion.pubspec),
-        .androidKey = QStringLiteral("versionName"),
-        .androidValue = optionalText(values.visibleVersion.android),
-        .iosKey = QStringLiteral("CFBundleShortVersionString"),
-        .iosValue = optionalText(values.visibleVersion.ios),
-        .pubspecProblem = problemOf(problems, Setting::visibleVersion, SettingSource::pubspec),
-        .androidProblem = problemOf(problems, Setting::visibleVersion, SettingSource::android),
-        .iosProblem = problemOf(problems, Setting::visibleVersion, SettingSource::ios),
-        .pubspecHint = text(values.visibleVersion.pubspecHint),
-        .androidNote = referenceNote(values.visibleVersion.androidFromPubspec, values.visibleVersion.android,
-                                     values.visibleVersion.pubspec, QStringLiteral("build.gradle"))
-                           .first,
-        .androidNoteTip = referenceNote(values.visibleVersion.androidFromPubspec, values.visibleVersion.android,
-                                        values.visibleVersion.pubspec, QStringLiteral("build.gradle"))
-                              .second,
-        .iosNote = referenceNote(values.visibleVersion.iosFromPubspec, values.visibleVersion.ios,
-                                 values.visibleVersion.pubspec, QStringLiteral("Info.plist"))
-                       .first,
-        .iosNoteTip = referenceNote(values.visibleVersion.iosFromPubspec, values.visibleVersion.ios,
-                                    values.visibleVersion.pubspec, QStringLiteral("Info.plist"))
-                          .second,
-        .androidReadOnly = readOnlyVersion(SupportedPlatform::android, std::nullopt),
-        .iosReadOnly = readOnlyVersion(SupportedPlatform::ios, values.visibleVersion.iosReadOnly),
-    });
-    _internalVersion->setProps({
-        .ownPlatformValues = !values.internalVersion.fromPubspec,
-        .title = QStringLiteral("Internal version"),
-        .pubspecValue = QString::fromStdString(values.internalVersion.pubspec),
-        .androidKey = QStringLiteral("versionCode"),
-        .androidValue = optionalText(values.internalVersion.android),
-        .iosKey = QStringLiteral("CFBundleVersion"),
-        .iosValue = optionalText(values.internalVersion.ios),
-        .pubspecProblem = problemOf(problems, Setting::internalVersion, SettingSource::pubspec),
-        .androidProblem = problemOf(problems, Setting::internalVersion, SettingSource::android),
-        .iosProblem = problemOf(problems, Setting::internalVersion, SettingSource::ios),
-        .pubspecHint = text(values.internalVersion.pubspecHint),
-        .androidNote = referenceNote(values.internalVersion.androidFromPubspec, values.internalVersion.android,
-                                     values.internalVersion.pubspec, QStringLiteral("build.gradle"))
-                           .first,
-        .androidNoteTip = referenceNote(values.internalVersion.androidFromPubspec, values.internalVersion.android,
-                                        values.internalVersion.pubspec, QStringLiteral("build.gradle"))
-                              .second,
-        .iosNote = referenceNote(values.internalVersion.iosFromPubspec, values.internalVersion.ios,
-                                 values.internalVersion.pubspec, QStringLiteral("Info.plist"))
-                       .first,
-        .iosNoteTip = referenceNote(values.internalVersion.iosFromPubspec, values.internalVersion.ios,
-                                    values.internalVersion.pubspec, QStringLiteral("Info.plist"))
-                          .second,
-        .androidReadOnly = readOnlyVersion(SupportedPlatform::android, std::nullopt),
-        .iosReadOnly = readOnlyVersion(SupportedPlatform::ios, values.internalVersion.iosReadOnly),
-    });
+    // Both version fields: the pubspec's value, each platform's, the notes
+    // under a reference and the reasons an input takes no typing.
+    const auto versionProps = [&](const QString& title, Setting setting, const ShownValues::Version& version,
+                                  const QString& androidKey, const QString& iosKey) {
+        const auto [androidNote, androidNoteTip] =
+            referenceNote(version.androidFromPubspec, version.android, version.pubspec, QStringLiteral("build.gradle"));
+        const auto [iosNote, iosNoteTip] =
+            referenceNote(version.iosFromPubspec, version.ios, version.pubspec, QStringLiteral("Info.plist"));
+        return TriSourceTextField::Props{
+            .ownPlatformValues = !version.fromPubspec,
+            .title = title,
+            .pubspecValue = QString::fromStdString(version.pubspec),
+            .androidKey = androidKey,
+            .androidValue = optionalText(version.android),
+            .iosKey = iosKey,
+            .iosValue = optionalText(version.ios),
+            .pubspecProblem = problemOf(problems, setting, SettingSource::pubspec),
+            .androidProblem = problemOf(problems, setting, SettingSource::android),
+            .iosProblem = problemOf(problems, setting, SettingSource::ios),
+            .pubspecHint = text(version.pubspecHint),
+            .androidNote = androidNote,
+            .androidNoteTip = androidNoteTip,
+            .iosNote = iosNote,
+            .iosNoteTip = iosNoteTip,
+            .androidReadOnly = readOnlyVersion(SupportedPlatform::android, std::nullopt),
+            .iosReadOnly = readOnlyVersion(SupportedPlatform::ios, version.iosReadOnly),
+        };
+    };
+    _visibleVersion->setProps(versionProps(QStringLiteral("Visible version"), Setting::visibleVersion,
+                                           values.visibleVersion, QStringLiteral("versionName"),
+                                           QStringLiteral("CFBundleShortVersionString")));
+    _internalVersion->setProps(versionProps(QStringLiteral("Internal version"), Setting::internalVersion,
+                                            values.internalVersion, QStringLiteral("versionCode"),
+                                            QStringLiteral("CFBundleVersion")));
 
     // Apply saves only what can be written, and one save at a time.
     const bool canApply = p.hasEdits() && problems.empty() && !status.saving;

@@ -32,18 +32,7 @@ TriSourceTextField::TriSourceTextField(QWidget* parent)
     QWidget* inputs = rowShare(this, _inputs, 8);
     _inputs->addWidget(_pubspec);
 
-    setUpFieldTitle(_titleAbove, Qt::AlignVCenter);
-    _titleAbove->setObjectName(QStringLiteral("titleAbove"));
-    _titleAbove->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    _titleAbove->hide();
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(4);
-    outer->addWidget(_titleAbove);
-    auto* row = new QHBoxLayout;
-    outer->addLayout(row);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    QHBoxLayout* row = titleAboveAndRow(this, _titleAbove);
     row->addWidget(_title, 1, Qt::AlignTop);
     row->addWidget(inputs, 4, Qt::AlignTop);
     row->addWidget(buttonsShare(this, _toggle, _warning), 1, Qt::AlignTop);

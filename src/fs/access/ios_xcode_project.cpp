@@ -33,17 +33,6 @@ const xcode::BuildSetting* literalId(const xcode::BuildConfiguration& configurat
     return setting && !setting->isList && isLiteral(setting->value) ? setting : nullptr;
 }
 
-const xcode::BuildConfiguration* releaseConfiguration(const xcode::Target& target)
-{
-    if (const xcode::BuildConfiguration* release = target.configuration("Release"))
-        return release;
-    for (const xcode::BuildConfiguration& c : target.configurations) {
-        if (c.name.starts_with("Release"))
-            return &c;
-    }
-    return target.configurations.empty() ? nullptr : &target.configurations.front();
-}
-
 // Every configuration that may hold the identifier: the targets', or every
 // one of a file without targets.
 template <typename Visit>
@@ -99,7 +88,7 @@ std::optional<XcodeAppBundleId> appBundleId(const xcode::ProjectStructure& struc
 {
     if (!structure.targets.empty()) {
         const xcode::Target* app = structure.appTarget();
-        const xcode::BuildConfiguration* release = app ? releaseConfiguration(*app) : nullptr;
+        const xcode::BuildConfiguration* release = app ? app->releaseOrFirstConfiguration() : nullptr;
         const xcode::BuildSetting* setting = release ? literalId(*release) : nullptr;
         if (!setting)
             return std::nullopt;
@@ -179,7 +168,7 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::read(std::shared_ptr<con
     std::optional<std::string> reference;
     if (!app && resolvedId) {
         const xcode::Target* target = structure->appTarget();
-        const xcode::BuildConfiguration* release = target ? releaseConfiguration(*target) : nullptr;
+        const xcode::BuildConfiguration* release = target ? target->releaseOrFirstConfiguration() : nullptr;
         const xcode::BuildSetting* setting = release ? release->setting(bundleIdKey) : nullptr;
         if (setting && !setting->isList)
             reference = setting->value;

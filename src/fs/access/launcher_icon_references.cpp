@@ -83,17 +83,6 @@ namespace {
 
 constexpr std::string_view appIconKey = "ASSETCATALOG_COMPILER_APPICON_NAME";
 
-const xcode::BuildConfiguration* releaseOf(const xcode::Target& target)
-{
-    if (const xcode::BuildConfiguration* release = target.configuration("Release"))
-        return release;
-    for (const xcode::BuildConfiguration& c : target.configurations) {
-        if (c.name.starts_with("Release"))
-            return &c;
-    }
-    return nullptr;
-}
-
 // A set name as the file writes it: bare when its syntax takes it so, as
 // Xcode writes it, else in quotes.
 std::string encodedSetName(std::string_view name)
@@ -119,7 +108,7 @@ std::string encodedSetName(std::string_view name)
 std::string releaseAppIconName(const xcode::ProjectStructure& structure)
 {
     const xcode::Target* app = structure.appTarget();
-    const xcode::BuildConfiguration* release = app ? releaseOf(*app) : nullptr;
+    const xcode::BuildConfiguration* release = app ? app->releaseConfiguration() : nullptr;
     const xcode::BuildSetting* setting = release ? release->setting(appIconKey) : nullptr;
     if (!setting || setting->isList || setting->value.empty())
         return "AppIcon";

@@ -82,6 +82,29 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// `id` is two or more names joined by single dots, each a character that
+// `start` takes followed by characters that `part` takes.
+template <typename Start, typename Part>
+bool isTwoOrMoreNames(std::string_view id, Start start, Part part)
+{
+    size_t names = 0;
+    size_t from = 0;
+    for (;;) {
+        const size_t dot = id.find('.', from);
+        const std::string_view name = id.substr(from, dot == std::string_view::npos ? id.npos : dot - from);
+        if (name.empty() || !start(name.front()))
+            return false;
+        for (const char c : name) {
+            if (!part(c))
+                return false;
+        }
+        ++names;
+        if (dot == std::string_view::npos)
+            return names >= 2;
+        from = dot + 1;
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> androidApplicationIdRule(std::string_view id)
@@ -89,23 +112,9 @@ std::optional<std::string> androidApplicationIdRule(std::string_view id)
     static const std::string rule =
         "must be two or more names joined by dots, each a letter followed by letters, digits or underscores, "
         "like com.example.app";
-    size_t names = 0;
-    size_t start = 0;
-    for (;;) {
-        const size_t dot = id.find('.', start);
-        const std::string_view name = id.substr(start, dot == std::string_view::npos ? id.npos : dot - start);
-        if (name.empty() || !isLetter(name.front()))
-            return rule;
-        for (const char c : name) {
-            if (!isLetter(c) && !isDigit(c) && c != '_')
-                return rule;
-        }
-        ++names;
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
-    }
-    if (names < 2)
+    const auto start = [](char c) { return isLetter(c); };
+    const auto part = [](char c) { return isLetter(c) || isDigit(c) || c == '_'; };
+    if (!isTwoOrMoreNames(id, start, part))
         return rule;
     return std::nullopt;
 }
@@ -132,23 +141,9 @@ std::optional<std::string> linuxApplicationIdRule(std::string_view id)
         "underscores or hyphens, like com.example.app";
     if (id.empty())
         return "cannot be empty";
-    size_t names = 0;
-    size_t start = 0;
-    for (;;) {
-        const size_t dot = id.find('.', start);
-        const std::string_view name = id.substr(start, dot == std::string_view::npos ? id.npos : dot - start);
-        if (name.empty() || !(isLetter(name.front()) || name.front() == '_'))
-            return rule;
-        for (const char c : name) {
-            if (!isLetter(c) && !isDigit(c) && c != '_' && c != '-')
-                return rule;
-        }
-        ++names;
-        if (dot == std::string_view::npos)
-            break;
-        start = dot + 1;
-    }
-    if (names < 2)
+    const auto start = [](char c) { return isLetter(c) || c == '_'; };
+    const auto part = [](char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '-'; };
+    if (!isTwoOrMoreNames(id, start, part))
         return rule;
     if (id.size() > 255)
         return "can be at most 255 characters long";

@@ -470,6 +470,24 @@ const BuildSetting* BuildConfiguration::setting(std::string_view key) const
     return nullptr;
 }
 
+const BuildConfiguration* Target::releaseConfiguration() const
+{
+    if (const BuildConfiguration* release = configuration("Release"))
+        return release;
+    for (const BuildConfiguration& c : configurations) {
+        if (c.name.starts_with("Release"))
+            return &c;
+    }
+    return nullptr;
+}
+
+const BuildConfiguration* Target::releaseOrFirstConfiguration() const
+{
+    if (const BuildConfiguration* release = releaseConfiguration())
+        return release;
+    return configurations.empty() ? nullptr : &configurations.front();
+}
+
 const BuildConfiguration* Target::configuration(std::string_view configurationName) const
 {
     for (const BuildConfiguration& c : configurations) {
@@ -506,11 +524,7 @@ std::vector<std::string> appInfoPlistFiles(const ProjectStructure& structure, st
     if (!app)
         return files;
     // Release, else the first release of a flavour (Release-production), first.
-    const BuildConfiguration* release = app->configuration("Release");
-    for (const BuildConfiguration& c : app->configurations) {
-        if (!release && c.name.starts_with("Release"))
-            release = &c;
-    }
+    const BuildConfiguration* release = app->releaseConfiguration();
     std::vector<const BuildConfiguration*> order;
     if (release)
         order.push_back(release);

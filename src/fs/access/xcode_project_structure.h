@@ -40,6 +40,11 @@ struct Target {
     std::string productType;                         // "com.apple.product-type.application", ...
     std::vector<BuildConfiguration> configurations;  // in the order of its configuration list
     const BuildConfiguration* configuration(std::string_view configurationName) const;
+    // The configuration a release build uses: Release, else the first of a
+    // flavour's (Release-production); none when there is neither.
+    const BuildConfiguration* releaseConfiguration() const;
+    // The same, else the first configuration there is.
+    const BuildConfiguration* releaseOrFirstConfiguration() const;
 };
 
 struct ProjectStructure {
