@@ -1,6 +1,7 @@
 #include "fs/access/android_flavours.h"
 
 #include "error.h"
+#include "fs/access/value_escaping.h"
 
 #include <algorithm>
 #include <array>
@@ -113,8 +114,11 @@ std::vector<Token> tokens(std::string_view s, const CommentRanges& comments)
 // Walks the tokens of one script.
 class Reader {
 public:
-    explicit Reader(std::vector<Token> tokens, std::vector<CommentRanges::Range>* blocks = nullptr)
-        : _t(std::move(tokens))
+    Reader(std::string_view script, CommentSyntax syntax, std::vector<CommentRanges::Range>* blocks = nullptr,
+           std::string_view appName = "app_name")
+        : _script(script)
+        , _appName(appName)
+        , _t(tokens(script, CommentRanges::of(script, syntax)))
         , _blocks(blocks)
     {}
 
@@ -219,15 +223,16 @@ private:
         return endsStatement(after) ? std::optional<size_t>(v) : std::nullopt;
     }
 
-    // resValue "string", "app_name", "Beta" or resValue("string", "app_name", "Beta").
-    std::optional<std::string> appName(size_t i) const
+    // resValue "string", "app_name", "Beta" or resValue("string", "app_name", "Beta"):
+    // the index of the name's string token.
+    std::optional<size_t> appName(size_t i) const
     {
         size_t v = i + 1;
         const bool call = isPunct(v, '(');
         if (call)
             ++v;
         if (!is(v, Token::Kind::string) || _t[v].text != "string" || !isPunct(v + 1, ',') ||
-            !is(v + 2, Token::Kind::string) || _t[v + 2].text != "app_name" || !isPunct(v + 3, ',') ||
+            !is(v + 2, Token::Kind::string) || _t[v + 2].text != _appName || !isPunct(v + 3, ',') ||
             !is(v + 4, Token::Kind::string) || _t[v + 4].templated)
             return std::nullopt;
         size_t after = v + 5;
@@ -235,7 +240,7 @@ private:
             return std::nullopt;
         if (!endsStatement(after))
             return std::nullopt;
-        return decoded(_t[v + 4]);
+        return v + 4;
     }
 
     // What one flavour's block says; statements in nested blocks (an if, a
@@ -262,8 +267,14 @@ private:
             if (depth != 1 || !first || !is(i, Token::Kind::name))
                 continue;
             if (isName(i, "resValue")) {
-                if (std::optional<std::string> text = appName(i))
-                    flavour.appName = std::move(text);
+                if (const std::optional<size_t> v = appName(i)) {
+                    const Token& name = _t[*v];
+                    flavour.appName = decoded(name);
+                    // A name in three quotes is taken, but not written.
+                    flavour.appNameQuote = name.raw ? 0 : _script[name.begin - 1];
+                    flavour.appNameBegin = name.begin;
+                    flavour.appNameEnd = name.begin + name.text.size();
+                }
                 continue;
             }
             const std::optional<size_t> v = stringValue(i);
@@ -294,6 +305,8 @@ private:
         return flavour;
     }
 
+    std::string_view _script;
+    std::string_view _appName;
     std::vector<Token> _t;
     std::vector<CommentRanges::Range>* _blocks;
 };
@@ -309,15 +322,15 @@ std::string AndroidFlavour::idWith(std::string_view defaultId) const
     return std::string(defaultId) + applicationIdSuffix.value_or("");
 }
 
-std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script, CommentSyntax syntax)
+std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script, CommentSyntax syntax, std::string_view appName)
 {
-    return Reader(tokens(script, CommentRanges::of(script, syntax))).flavours();
+    return Reader(script, syntax, nullptr, appName).flavours();
 }
 
 std::vector<CommentRanges::Range> flavourBlocks(std::string_view script, CommentSyntax syntax)
 {
     std::vector<CommentRanges::Range> blocks;
-    Reader(tokens(script, CommentRanges::of(script, syntax)), &blocks).flavours();
+    Reader(script, syntax, &blocks).flavours();
     return blocks;
 }
 
@@ -353,6 +366,47 @@ std::string withFlavourIdsFollowing(const std::vector<AndroidFlavour>& flavours,
         }
         const std::string followed = std::string(newId) + read.applicationId->substr(oldId.size());
         out.replace(now[i].idBegin, now[i].idEnd - now[i].idBegin, followed);
+    }
+    return out;
+}
+
+std::string withFlavourNamesFollowing(const std::vector<AndroidFlavour>& flavours, std::string_view script,
+                                      std::string_view path, std::string_view oldName, std::string_view newName,
+                                      std::vector<AndroidFlavour>* kept, CommentSyntax syntax, std::string_view appName)
+{
+    std::string out(script);
+    if (oldName == newName)
+        return out;
+    const std::vector<AndroidFlavour> now = readAndroidFlavours(script, syntax, appName);
+    const auto sameNames = [](const AndroidFlavour& a, const AndroidFlavour& b) {
+        return a.kind == b.kind && a.name == b.name;
+    };
+    if (!std::equal(flavours.begin(), flavours.end(), now.begin(), now.end(), sameNames))
+        throw Error("cannot write the flavours' app names in " + std::string(path) +
+                    ": its flavours read otherwise after the default name was written");
+    std::vector<size_t> followed;
+    // From the last to the first, so that the offsets of the earlier ones hold.
+    for (size_t i = now.size(); i-- > 0;) {
+        const AndroidFlavour& read = flavours[i];
+        if (!read.appName || now[i].appName != read.appName)
+            continue;
+        if (*read.appName != oldName) {
+            if (kept)
+                kept->insert(kept->begin(), read);
+            continue;
+        }
+        if (!now[i].appNameQuote)
+            throw Error("cannot write the app name of the flavour " + read.name + " to " + std::string(path) +
+                        ": it stands in three quotes");
+        out.replace(now[i].appNameBegin, now[i].appNameEnd - now[i].appNameBegin,
+                    encodeValue(Escaping::gradleString, newName, now[i].appNameQuote));
+        followed.push_back(i);
+    }
+    const std::vector<AndroidFlavour> after = readAndroidFlavours(out, syntax, appName);
+    for (const size_t i : followed) {
+        if (i >= after.size() || after[i].appName != newName)
+            throw Error("cannot write the app name \"" + std::string(newName) + "\" of the flavour " +
+                        flavours[i].name + " to " + std::string(path) + ": it would not read back");
     }
     return out;
 }

@@ -22,10 +22,14 @@ struct AndroidFlavour {
     bool idByCode = false;                     // an id of its own that code makes ("${base}.beta")
     std::optional<std::string> applicationIdSuffix;
     std::optional<std::string> versionNameSuffix;
-    std::optional<std::string> appName;  // resValue "string", "app_name", "..."
+    std::optional<std::string> appName;  // resValue "string", "app_name", "..." (or the string the label names)
     // Byte offsets of the application id's text, inside its quotes.
     size_t idBegin = 0;
     size_t idEnd = 0;
+    // Byte offsets of the app name's text, inside its quotes, and the quote it stands in.
+    size_t appNameBegin = 0;
+    size_t appNameEnd = 0;
+    char appNameQuote = 0;
     // Byte offsets of the flavour's block, from its opening brace to after its closing one.
     size_t blockBegin = 0;
     size_t blockEnd = 0;
@@ -43,7 +47,9 @@ struct AndroidFlavour {
 // block in a comment is never taken for one. Build types are listed only when
 // they say something of the identity; flavours always. In the script's order.
 // `syntax` says which comments the script has (Kotlin's nest).
-std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script, CommentSyntax syntax = CommentSyntax::groovy);
+// `appName` is the string whose resValue gives the app's name.
+std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script, CommentSyntax syntax = CommentSyntax::groovy,
+                                                std::string_view appName = "app_name");
 
 // The blocks of every flavour and build type of the script, from the opening
 // brace to after the closing one: what they set is not the app's default.
@@ -62,5 +68,17 @@ std::string withFlavourIdsFollowing(const std::vector<AndroidFlavour>& flavours,
                                     std::string_view path, std::string_view oldId, std::string_view newId,
                                     std::vector<AndroidFlavour>* unrelated = nullptr,
                                     CommentSyntax syntax = CommentSyntax::groovy);
+
+// The script with each flavour's own app name (its resValue of app_name) that
+// was `oldName` written as `newName`, in the flavour's quotes and escapes.
+// `flavours` are the script's as read before the default name was rewritten
+// in it, `script` the text after. The flavours with another name of their own
+// are added to `kept`. Throws lockstep::Error when the script's flavours no
+// longer line up, or when a name written would not read back.
+std::string withFlavourNamesFollowing(const std::vector<AndroidFlavour>& flavours, std::string_view script,
+                                      std::string_view path, std::string_view oldName, std::string_view newName,
+                                      std::vector<AndroidFlavour>* kept = nullptr,
+                                      CommentSyntax syntax = CommentSyntax::groovy,
+                                      std::string_view appName = "app_name");
 
 }  // namespace lockstep

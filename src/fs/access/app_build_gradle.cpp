@@ -136,6 +136,63 @@ std::vector<CommentRanges::Range> flavourBlocksOf(std::string_view text)
     return flavourBlocks(text, syntax);
 }
 
+// The app's name given by resValue in the default config: group 1 ends with
+// the opening quote, a look-ahead having made sure that the same quote closes
+// the string and that it holds no template; group 2 runs up to that quote.
+std::string labelPattern(std::string_view name)
+{
+    std::string escaped;
+    for (const char c : name) {
+        if (c == '.')
+            escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    return R"(((?:^|[^\w.])resValue\s*\(?\s*(?:"string"|'string')\s*,\s*(?:")" + escaped + R"("|')" + escaped +
+           R"(')\s*,\s*(?:"(?=(?:[^"\\$\r\n]|\\.)*")|'(?=(?:[^'\\\r\n]|\\.)*')))((?<=")(?:[^"\\$\r\n]|\\.)*|(?<=')(?:[^'\\\r\n]|\\.)*)(["']))";
+}
+
+// The build hands the name to the resource compiler, which reads backslashes
+// and double quotes as escapes and a leading @ or ? as a reference.
+std::optional<std::string> labelRule(std::string_view value, const SettingValue&)
+{
+    if (std::optional<std::string> broken = lineBreakRule(value))
+        return broken;
+    if (value.empty())
+        return "cannot be empty";
+    if (value.find_first_of("\\\"") != std::string_view::npos)
+        return "cannot contain \\ or \": the resource compiler would read them as escapes";
+    if (value.front() == '@' || value.front() == '?')
+        return "cannot begin with @ or ?: the resource compiler would read a reference";
+    return std::nullopt;
+}
+
+CommentSyntax commentSyntax(AppBuildGradle::Language language)
+{
+    return language == AppBuildGradle::Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy;
+}
+
+// A copy of `description` whose texts (its path, the literal and the key of
+// a setting made for the script) are held by a storage of its own.
+std::shared_ptr<OwnedDescription::Storage> ownedCopy(const FileDescription& description,
+                                                     const OwnedDescription::Storage* from = nullptr)
+{
+    auto storage = std::make_shared<OwnedDescription::Storage>();
+    storage->path = std::string(description.path);
+    storage->description = description;
+    storage->description.path = storage->path;
+    if (from) {
+        storage->literal = from->literal;
+        storage->key = from->key;
+        for (LineSetting& setting : storage->description.settings) {
+            if (!from->literal.empty() && setting.literal.data() == from->literal.data())
+                setting.literal = storage->literal;
+            if (!from->key.empty() && setting.definition.key.data() == from->key.data())
+                setting.definition.key = storage->key;
+        }
+    }
+    return storage;
+}
+
 FileDescription script(AppBuildGradle::Language language)
 {
     const bool kotlin = language == AppBuildGradle::Language::kotlin;
@@ -190,14 +247,12 @@ AppBuildGradle::AppBuildGradle(Passkey, Language language, std::shared_ptr<const
     , _appIdVariable(std::move(appIdVariable))
 {}
 
-std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdByCode(Language language,
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdByCode(Language language, const FileDescription& plain,
                                                                       std::shared_ptr<const std::string> content)
 {
-    const FileDescription& plain = description(language);
     const LineSetting& appId = plain.settings[appIdIndex];
     const auto describedBy = [&](std::string_view pattern, Escaping escaping) {
-        auto storage = std::make_shared<Storage>();
-        storage->description = plain;
+        auto storage = ownedCopy(plain);
         LineSetting& setting = storage->description.settings[appIdIndex];
         setting.pattern = linePattern(pattern);
         setting.escaping = escaping;
@@ -229,10 +284,10 @@ std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdByCode(Language l
 }
 
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdPerFlavour(Language language,
+                                                                          const FileDescription& plain,
                                                                           std::shared_ptr<const std::string> content)
 {
-    const std::vector<AndroidFlavour> flavours =
-        readAndroidFlavours(*content, language == Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy);
+    const std::vector<AndroidFlavour> flavours = readAndroidFlavours(*content, commentSyntax(language));
     std::string list;
     for (const AndroidFlavour& flavour : flavours) {
         if (flavour.applicationId)
@@ -240,8 +295,7 @@ std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdPerFlavour(Langua
     }
     if (list.empty())
         return nullptr;
-    auto storage = std::make_shared<Storage>();
-    storage->description = description(language);
+    auto storage = ownedCopy(plain);
     storage->description.settings[appIdIndex].optional = true;
     std::shared_ptr<const AppBuildGradle> record;
     try {
@@ -254,30 +308,124 @@ std::shared_ptr<const AppBuildGradle> AppBuildGradle::withAppIdPerFlavour(Langua
     return markedReadOnly(*record, appIdIndex, "set per flavour: " + list);
 }
 
-std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromKts(std::shared_ptr<const std::string> content)
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::read(Language language, std::string_view path,
+                                                           std::shared_ptr<const std::string> content)
 {
+    // The module's own script is read by the shared description; a script of
+    // another name (a flavour's) by a copy that names it.
+    std::shared_ptr<Storage> named;
+    if (path != description(language).path) {
+        named = ownedCopy(description(language));
+        named->path = std::string(path);
+        named->description.path = named->path;
+    }
+    const FileDescription& plain = named ? named->description : description(language);
     try {
-        return std::make_shared<const AppBuildGradle>(Passkey{}, Language::kotlin, content);
+        if (named)
+            return std::make_shared<const AppBuildGradle>(Passkey{}, language, named, content, std::nullopt);
+        return std::make_shared<const AppBuildGradle>(Passkey{}, language, content);
     } catch (const NotFoundError&) {
-        if (auto byCode = withAppIdByCode(Language::kotlin, content))
+        if (auto byCode = withAppIdByCode(language, plain, content))
             return byCode;
-        if (auto perFlavour = withAppIdPerFlavour(Language::kotlin, content))
+        if (auto perFlavour = withAppIdPerFlavour(language, plain, content))
             return perFlavour;
         throw;
     }
 }
 
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromKts(std::shared_ptr<const std::string> content)
+{
+    return read(Language::kotlin, filePath, std::move(content));
+}
+
 std::shared_ptr<const AppBuildGradle> AppBuildGradle::fromGroovy(std::shared_ptr<const std::string> content)
 {
-    try {
-        return std::make_shared<const AppBuildGradle>(Passkey{}, Language::groovy, content);
-    } catch (const NotFoundError&) {
-        if (auto byCode = withAppIdByCode(Language::groovy, content))
-            return byCode;
-        if (auto perFlavour = withAppIdPerFlavour(Language::groovy, content))
-            return perFlavour;
-        throw;
+    return read(Language::groovy, groovyFilePath, std::move(content));
+}
+
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::edit(const Changes& changes) const
+{
+    std::vector<std::optional<std::string>> values = {changes.appId, changes.versionName, changes.versionCode};
+    if (hasLabel())
+        values.push_back(changes.label);
+    return edited(*this, values);
+}
+
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::withLabelString(std::string_view name) const
+{
+    auto storage = ownedCopy(LineSettingsFile::description(), OwnedDescription::storage.get());
+    storage->key = "resValue " + std::string(name);
+    storage->description.settings.push_back(LineSetting{
+        .definition = {Setting::appName, storage->key, &labelRule},
+        .literal = "resValue",
+        .pattern = linePattern(labelPattern(name)),
+        .escaping = Escaping::gradleString,
+        .optional = true,
+    });
+    auto record = std::make_shared<AppBuildGradle>(Passkey{}, _language, storage, sharedContent(), _appIdVariable);
+    for (size_t i = 0; i < labelIndex; ++i)
+        record->showResolved(i, value(i).loaded, readOnlyReason(i));
+    if (record->value(labelIndex).isFound())
+        return record;
+    // Only the flavours name the app: none of them is the app's name.
+    std::string list;
+    for (const AndroidFlavour& flavour : readAndroidFlavours(content(), commentSyntax(_language), name)) {
+        if (flavour.appName)
+            list += (list.empty() ? "" : ", ") + flavour.name + " \"" + *flavour.appName + "\"";
     }
+    if (list.empty())
+        return std::static_pointer_cast<const AppBuildGradle>(shared_from_this());
+    return markedReadOnly(*record, labelIndex, "set per flavour: " + list);
+}
+
+std::shared_ptr<const AppBuildGradle> AppBuildGradle::withReadOnly(Setting setting, std::string reason) const
+{
+    for (size_t i = 0; i < values().size(); ++i) {
+        if (this->setting(i) == setting)
+            return markedReadOnly(*this, i, std::move(reason));
+    }
+    return std::static_pointer_cast<const AppBuildGradle>(shared_from_this());
+}
+
+std::vector<std::shared_ptr<const AppBuildGradle>>
+sharedScriptValues(std::vector<std::shared_ptr<const AppBuildGradle>> scripts)
+{
+    if (scripts.size() < 2)
+        return scripts;
+    const auto valueOf = [](const AppBuildGradle& script, Setting setting) -> const SettingValue* {
+        for (size_t i = 0; i < script.values().size(); ++i) {
+            if (script.setting(i) == setting)
+                return &script.value(i);
+        }
+        return nullptr;
+    };
+    for (const Setting setting :
+         {Setting::applicationId, Setting::visibleVersion, Setting::internalVersion, Setting::appName}) {
+        std::optional<std::string> reason;
+        bool differ = false;
+        bool any = false;
+        std::string list;
+        for (const auto& script : scripts) {
+            const SettingValue* value = valueOf(*script, setting);
+            const SettingValue* first = valueOf(*scripts.front(), setting);
+            any = any || value;
+            if (!value || !first || value->shown() != first->shown())
+                differ = true;
+            if (value && value->readOnly && !reason)
+                reason = value->readOnly;
+            list += (list.empty() ? "" : ", ") + std::string(script->path()) + " " +
+                    (value ? "\"" + echoedValue(value->shown()) + "\"" : std::string("none"));
+        }
+        if (!any)
+            continue;
+        if (differ)
+            reason = "differs between the flavours' scripts: " + list;
+        if (!reason)
+            continue;
+        for (auto& script : scripts)
+            script = script->withReadOnly(setting, *reason);
+    }
+    return scripts;
 }
 
 std::optional<std::string> AppBuildGradle::newRawVersionName() const

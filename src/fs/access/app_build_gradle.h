@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lockstep {
 
@@ -25,6 +26,15 @@ namespace lockstep {
 // (applicationId "a.b", versionCode 12), values in double or single quotes.
 // A save keeps the script's own form: the "=" or its absence, and the quote
 // character (a version name that had none takes the application id's).
+//
+// A script of a flavour (build.gradle.dev.kts, where the module has no script
+// of its own) is read by the same rules; its messages name it.
+//
+// The app's name, when the manifest's label names a string that the script
+// defines by resValue("string", "app_name", "My App") (or resValue "string",
+// 'app_name', 'My App'), is read from the default config's line by
+// withLabelString and written there, in the quotes it stands in. When only
+// flavours define it, it is read-only and lists them.
 //
 // An application id that is not a string (applicationId = packageName) is
 // taken from the variable it names when the script defines that variable by a
@@ -47,6 +57,7 @@ public:
         std::optional<std::string> appId = std::nullopt;
         std::optional<std::string> versionCode = std::nullopt;
         std::optional<std::string> versionName = std::nullopt;  // semantic form
+        std::optional<std::string> label = std::nullopt;        // taken only when hasLabel()
     };
 
     // Throws lockstep::Error "android/app/build.gradle.kts: <key> not found",
@@ -54,11 +65,18 @@ public:
     static std::shared_ptr<const AppBuildGradle> fromKts(std::shared_ptr<const std::string> content);
     // The same for a Groovy script; the messages name android/app/build.gradle.
     static std::shared_ptr<const AppBuildGradle> fromGroovy(std::shared_ptr<const std::string> content);
+    // A script at another path (a flavour's script); the messages name `path`.
+    static std::shared_ptr<const AppBuildGradle> read(Language language, std::string_view path,
+                                                      std::shared_ptr<const std::string> content);
     // The very same record when every given value equals the shown one.
-    std::shared_ptr<const AppBuildGradle> edit(const Changes& changes) const
-    {
-        return edited(*this, {changes.appId, changes.versionName, changes.versionCode});
-    }
+    std::shared_ptr<const AppBuildGradle> edit(const Changes& changes) const;
+
+    // The record that also reads the app's name from the resValue that
+    // defines string `name` in the default config; read-only, listing them,
+    // when only flavours define it; the very same record when nothing does.
+    std::shared_ptr<const AppBuildGradle> withLabelString(std::string_view name) const;
+    // The record with the value of `setting` read-only for `reason`.
+    std::shared_ptr<const AppBuildGradle> withReadOnly(Setting setting, std::string reason) const;
 
     const std::string& loadedAppId() const { return value(appIdIndex).loaded; }
     const std::optional<std::string>& newAppId() const { return value(appIdIndex).pending; }
@@ -87,6 +105,13 @@ public:
     bool isVersionNameFromPubspec() const { return isFromPubspec(versionNameIndex); }
     bool isVersionCodeFromPubspec() const { return isFromPubspec(versionCodeIndex); }
 
+    // The script holds the app's name (withLabelString found it).
+    bool hasLabel() const { return values().size() > labelIndex; }
+    const std::string& loadedLabel() const { return value(labelIndex).loaded; }
+    const std::optional<std::string>& newLabel() const { return value(labelIndex).pending; }
+    const std::string& label() const { return value(labelIndex).shown(); }
+    const std::optional<std::string>& labelReadOnly() const { return readOnlyReason(labelIndex); }
+
     Language language() const { return _language; }
 
     // The variable the application id is read from, when it is one.
@@ -101,19 +126,29 @@ public:
 private:
     // The settings in scan order: a line feeds the first of them, not yet
     // found, whose pattern it holds.
-    enum : size_t { appIdIndex, versionNameIndex, versionCodeIndex };
+    // The label, when read, comes last: a line holds it alone.
+    enum : size_t { appIdIndex, versionNameIndex, versionCodeIndex, labelIndex };
 
     // The script read again when its application id is not a string.
     // A script whose default config gives no id while its flavours give
     // their own: the id is read-only ("set per flavour: ..."), every other
     // value is read as usual. Null when no flavour has an id of its own.
-    static std::shared_ptr<const AppBuildGradle> withAppIdPerFlavour(Language language,
+    static std::shared_ptr<const AppBuildGradle> withAppIdPerFlavour(Language language, const FileDescription& plain,
                                                                      std::shared_ptr<const std::string> content);
-    static std::shared_ptr<const AppBuildGradle> withAppIdByCode(Language language,
+    static std::shared_ptr<const AppBuildGradle> withAppIdByCode(Language language, const FileDescription& plain,
                                                                  std::shared_ptr<const std::string> content);
 
     Language _language = Language::kotlin;
     std::optional<std::string> _appIdVariable;
 };
+
+// The scripts of an app module's flavours (build.gradle.dev.kts and
+// build.gradle.prod.kts, where the module has no script of its own), each
+// read as that flavour's: a value that is the same in every one is shown and
+// edited in all; one that differs between them, or that one of them cannot
+// take, is read-only in all, with the scripts and their values listed. A
+// single script is returned as it is.
+std::vector<std::shared_ptr<const AppBuildGradle>>
+sharedScriptValues(std::vector<std::shared_ptr<const AppBuildGradle>> scripts);
 
 }  // namespace lockstep

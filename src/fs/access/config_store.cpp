@@ -9,6 +9,7 @@
 #include "fs/access/text_file.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,24 +42,53 @@ std::string listed(const std::vector<std::string>& names)
     return out;
 }
 
-// Why the app module has no build script Lockstep can read, and what the user
-// can do: the module may hold only per-flavour copies of it.
-std::string missingScriptMessage(const std::filesystem::path& projectDir)
+// The files of the app module whose names begin with build.gradle, by name.
+std::vector<std::string> moduleScriptNames(const std::filesystem::path& projectDir)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::vector<std::string> others;
+    std::vector<std::string> names;
     for (fs::directory_iterator it(projectDir / "android/app", ec); !ec && it != fs::directory_iterator();
          it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.starts_with("build.gradle"))
-            others.push_back(name);
+            names.push_back(name);
     }
-    std::sort(others.begin(), others.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The language of a flavour's script: build.gradle.<flavour>.kts is Kotlin,
+// build.gradle.<flavour> Groovy, a flavour being a plain name. A copy kept
+// aside (build.gradle.bak, build.gradle.orig) is none.
+std::optional<AppBuildGradle::Language> flavourScriptLanguage(std::string_view name)
+{
+    static constexpr std::string_view prefix = "build.gradle.";
+    if (!name.starts_with(prefix))
+        return std::nullopt;
+    std::string_view flavour = name.substr(prefix.size());
+    const bool kotlin = flavour.ends_with(".kts");
+    if (kotlin)
+        flavour.remove_suffix(4);
+    static constexpr std::string_view setAside[] = {"bak", "orig", "old", "backup", "tmp", "swp", "kts"};
+    if (flavour.empty() || (flavour.front() >= '0' && flavour.front() <= '9') ||
+        std::find(std::begin(setAside), std::end(setAside), flavour) != std::end(setAside))
+        return std::nullopt;
+    for (const char c : flavour) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            return std::nullopt;
+    }
+    return kotlin ? AppBuildGradle::Language::kotlin : AppBuildGradle::Language::groovy;
+}
+
+// Why the app module has no build script Lockstep can read.
+std::string missingScriptMessage(const std::vector<std::string>& others)
+{
     std::string message = "android/app has no build.gradle or build.gradle.kts";
     if (!others.empty())
         message += "; found " + listed(others) +
-                   ". Lockstep edits the module's own script: name the one your builds use build.gradle.kts "
+                   ". Lockstep edits the module's own script, or the scripts of its flavours "
+                   "(build.gradle.<flavour>.kts): name the one your builds use build.gradle.kts "
                    "(or build.gradle for Groovy)";
     return message;
 }
@@ -80,7 +110,25 @@ std::shared_ptr<const AppBuildGradle> ConfigStore::loadAppBuildGradle() const
         return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromKts);
     if (mayExist(_projectDir / AppBuildGradle::groovyFilePath))
         return load<AppBuildGradle>(_projectDir, &AppBuildGradle::fromGroovy, AppBuildGradle::groovyFilePath);
-    throw Error(missingScriptMessage(_projectDir));
+    throw Error(missingScriptMessage(moduleScriptNames(_projectDir)));
+}
+
+std::vector<std::shared_ptr<const AppBuildGradle>> ConfigStore::loadAppBuildGradles() const
+{
+    if (mayExist(_projectDir / AppBuildGradle::filePath) || mayExist(_projectDir / AppBuildGradle::groovyFilePath))
+        return {loadAppBuildGradle()};
+    const std::vector<std::string> names = moduleScriptNames(_projectDir);
+    std::vector<std::shared_ptr<const AppBuildGradle>> scripts;
+    for (const std::string& name : names) {
+        if (const std::optional<AppBuildGradle::Language> language = flavourScriptLanguage(name)) {
+            const std::string path = "android/app/" + name;
+            scripts.push_back(AppBuildGradle::read(
+                *language, path, std::make_shared<const std::string>(readTextFile(_projectDir, path))));
+        }
+    }
+    if (scripts.empty())
+        throw Error(missingScriptMessage(names));
+    return scripts;
 }
 
 std::shared_ptr<const IosInfoPlist> ConfigStore::loadIosInfoPlist() const

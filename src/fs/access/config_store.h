@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace lockstep {
 
@@ -27,6 +28,11 @@ public:
     std::shared_ptr<const PubspecYaml> loadPubspecYaml() const;
     // android/app/build.gradle.kts, or android/app/build.gradle when that is missing.
     std::shared_ptr<const AppBuildGradle> loadAppBuildGradle() const;
+    // The module's script as loadAppBuildGradle reads it; or, when the module
+    // has none, the scripts of its flavours (build.gradle.dev.kts, Groovy's
+    // build.gradle.dev), by file name. Their values are as they read: see
+    // sharedScriptValues for the values they have in common.
+    std::vector<std::shared_ptr<const AppBuildGradle>> loadAppBuildGradles() const;
     std::shared_ptr<const IosInfoPlist> loadIosInfoPlist() const;
     // A property list a build configuration names (ios/Runner/Info-Release.plist).
     std::shared_ptr<const IosInfoPlist> loadIosInfoPlist(std::string_view path) const;

@@ -273,7 +273,8 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
     std::vector<std::optional<std::string>> read = shownBy(values());
     for (size_t i = 0; i < settings.size(); ++i) {
         const SettingValue& v = value(i);
-        if (!v.isModified())
+        // A value the file lacks has no line: it is refused for its reason alone.
+        if (!v.isModified() || !v.isFound())
             continue;
         const std::string_view line = lineAt(content(), v.line);
         const std::optional<EcmaRegex::Match> match =

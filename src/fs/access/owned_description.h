@@ -16,6 +16,7 @@ struct OwnedDescription {
     struct Storage {
         std::string path;
         std::string literal;
+        std::string key;  // a setting's key made for the file ("resValue app_name")
         FileDescription description;
     };
     std::shared_ptr<const Storage> storage;

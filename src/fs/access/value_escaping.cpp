@@ -479,6 +479,7 @@ std::string decodeValue(Escaping escaping, std::string_view raw)
     case Escaping::cString: return decodeCString(raw);
     case Escaping::xcconfigValue: return decodeXcconfigValue(raw);
     case Escaping::androidString: return decodeAndroidString(raw);
+    case Escaping::gradleString: return decodeKotlinString(raw);
     case Escaping::kotlinValue:
     case Escaping::groovyValue: {
         // A quoted string loses its quotes and its escapes; a reference, or
@@ -511,6 +512,7 @@ std::string encodeValue(Escaping escaping, std::string_view text, char quote)
     case Escaping::rcString: return escapeRcString(text);
     case Escaping::cString: return escapeCString(text);
     case Escaping::xcconfigValue: return encodeXcconfigValue(text);
+    case Escaping::gradleString: return quote == '\'' ? escapeSingleQuotedString(text) : escapeKotlinString(text);
     case Escaping::kotlinValue:
     case Escaping::groovyValue: {
         // An identifier path is taken as a reference and written bare; anything

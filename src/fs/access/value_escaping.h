@@ -16,6 +16,7 @@ enum class Escaping {
     xmlAttribute,   // a double-quoted attribute: " escaped as well, a leading @ or ? as \@ \?
     kotlinValue,    // a Kotlin string with its double quotes, or a reference (flutter.versionName) written bare
     groovyValue,    // the same in Groovy, whose strings stand in double or single quotes
+    gradleString,   // the body of a Kotlin or Groovy string, inside its quotes: \, the quote and $ escaped
     androidString,  // an Android string resource: element text whose backslash escapes and quotes the
                     // resource compiler reads too (\' \" \\ \n \t \@ \?)
     jsonString,     // the body of a JSON string: \" \\ and the other JSON escapes

@@ -113,3 +113,25 @@ TEST(AndroidFlavours, TheirValuesAreNotTheScriptsDefaultOnes)
     EXPECT_TRUE(edited->problems().empty());
     EXPECT_TRUE(edited->readBackProblems(updated).empty());
 }
+
+TEST(AndroidFlavours, NamesThatWereTheOldNameFollowTheNewOneInTheirOwnQuotes)
+{
+    const std::string script = "productFlavors {\n  a { resValue \"string\", \"app_name\", \"Ledger\" }\n"
+                               "  b { resValue 'string', 'app_name', 'Ledger' }\n"
+                               "  c { resValue \"string\", \"app_name\", \"Ledger Demo\" }\n  d { }\n}\n";
+    const std::vector<AndroidFlavour> read = readAndroidFlavours(script);
+    std::vector<AndroidFlavour> kept;
+    EXPECT_EQ(withFlavourNamesFollowing(read, script, "build.gradle", "Ledger", "Tom's $", &kept),
+              "productFlavors {\n  a { resValue \"string\", \"app_name\", \"Tom's \\$\" }\n"
+              "  b { resValue 'string', 'app_name', 'Tom\\'s $' }\n"
+              "  c { resValue \"string\", \"app_name\", \"Ledger Demo\" }\n  d { }\n}\n");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].name, "c");
+
+    // The string the manifest names, in Kotlin.
+    const std::string kts = "productFlavors {\n  create(\"a\") { resValue(\"string\", \"title\", \"T\") }\n}\n";
+    EXPECT_EQ(withFlavourNamesFollowing(readAndroidFlavours(kts, CommentSyntax::kotlin, "title"), kts,
+                                        "build.gradle.kts", "T", "U", nullptr, CommentSyntax::kotlin, "title"),
+              "productFlavors {\n  create(\"a\") { resValue(\"string\", \"title\", \"U\") }\n}\n");
+    EXPECT_THROW(withFlavourNamesFollowing(read, "android {}\n", "build.gradle", "Ledger", "X"), Error);
+}

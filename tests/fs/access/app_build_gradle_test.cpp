@@ -401,3 +401,119 @@ TEST(AppBuildGradle, GroovyFailuresAndProblemsNameTheGroovyScript)
         }
     }
 }
+
+TEST(AppBuildGradle, ALabelSetByResValueInTheDefaultConfigIsShownAndWrittenInTheLinesOwnForm)
+{
+    struct Case {
+        AppBuildGradle::Language language;
+        const char* line;     // the default config's resValue, as read
+        const char* shown;    // what it shows
+        const char* written;  // the line after a rename to Tom's $5 "Cafe"
+    };
+    const std::string id = "applicationId = \"a.b\"\nversionCode = 1\nversionName = \"1\"\n";
+    for (const Case& c : {
+             Case{AppBuildGradle::Language::kotlin, "    resValue(\"string\", \"app_name\", \"Ledger\") // launcher",
+                  "Ledger", "    resValue(\"string\", \"app_name\", \"Tom's \\$5\") // launcher"},
+             Case{AppBuildGradle::Language::kotlin, "resValue(\"string\",\"app_name\",\"A \\\"B\\\" \\$\")",
+                  "A \"B\" $", "resValue(\"string\",\"app_name\",\"Tom's \\$5\")"},
+             Case{AppBuildGradle::Language::groovy, "  resValue \"string\", \"app_name\", \"Ledger\"", "Ledger",
+                  "  resValue \"string\", \"app_name\", \"Tom's \\$5\""},
+             Case{AppBuildGradle::Language::groovy, "  resValue 'string', 'app_name', 'It\\'s $'", "It's $",
+                  "  resValue 'string', 'app_name', 'Tom\\'s $5'"},
+         }) {
+        SCOPED_TRACE(c.line);
+        const std::string text = "defaultConfig {\n" + id + c.line + "\n}\n";
+        const auto read =
+            AppBuildGradle::read(c.language, "android/app/build.gradle", std::make_shared<const std::string>(text))
+                ->withLabelString("app_name");
+        ASSERT_TRUE(read->hasLabel());
+        EXPECT_EQ(read->label(), c.shown);
+        EXPECT_FALSE(read->labelReadOnly());
+        const auto renamed = read->edit({.label = "Tom's $5"});
+        EXPECT_EQ(renamed->updatedContent(), "defaultConfig {\n" + id + c.written + "\n}\n");
+        EXPECT_TRUE(renamed->problems().empty());
+        EXPECT_TRUE(renamed->readBackProblems(renamed->updatedContent()).empty());
+        EXPECT_EQ(renamed->edit({.versionCode = "2"})->values().size(), 4u) << "other edits keep the label";
+    }
+}
+
+TEST(AppBuildGradle, ALabelOnlyFlavoursSetIsReadOnlyAndOneNothingSetsIsNone)
+{
+    const std::string versions = "versionCode = 1\nversionName = \"1\"\napplicationId = \"a.b\"\n";
+    const auto withLabel = [](const std::string& text) { return load(text)->withLabelString("app_name"); };
+    const auto perFlavour =
+        withLabel(versions + "productFlavors {\n  create(\"dev\") { resValue(\"string\", \"app_name\", \"L Dev\") }\n"
+                             "  create(\"prod\") { resValue(\"string\", \"app_name\", \"L\") }\n}\n");
+    ASSERT_TRUE(perFlavour->hasLabel());
+    EXPECT_EQ(perFlavour->label(), "");
+    EXPECT_EQ(perFlavour->labelReadOnly(), "set per flavour: dev \"L Dev\", prod \"L\"");
+    const auto refused = perFlavour->edit({.label = "X"})->problems();
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].reason, *perFlavour->labelReadOnly());
+
+    // A template, another string's resValue, a commented one: none gives the name.
+    for (const char* line :
+         {"resValue(\"string\", \"app_name\", \"${base} Dev\")", "resValue(\"string\", \"app_title\", \"L\")",
+          "// resValue(\"string\", \"app_name\", \"L\")"}) {
+        const auto none = withLabel(versions + line + "\n");
+        EXPECT_FALSE(none->hasLabel()) << line;
+    }
+    EXPECT_EQ(load(versions + "resValue(\"string\", \"title\", \"T\")\n")->withLabelString("title")->label(), "T");
+}
+
+TEST(AppBuildGradle, ALabelTheResourceCompilerWouldReadOtherwiseIsAProblem)
+{
+    const auto read = load(literal + "resValue(\"string\", \"app_name\", \"Ledger\")\n")->withLabelString("app_name");
+    for (const auto& [name, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"", "cannot be empty"},
+             {"a\\b", "cannot contain \\ or \": the resource compiler would read them as escapes"},
+             {"say \"hi\"", "cannot contain \\ or \": the resource compiler would read them as escapes"},
+             {"@string/x", "cannot begin with @ or ?: the resource compiler would read a reference"},
+             {"two\nlines", "cannot contain a line break"},
+         }) {
+        const auto problems = read->edit({.label = name})->problems();
+        ASSERT_EQ(problems.size(), 1u) << name;
+        EXPECT_EQ(problems[0].setting, Setting::appName);
+        EXPECT_EQ(problems[0].reason, reason);
+    }
+    EXPECT_EQ(read->edit({.label = ""})->problems()[0].message(),
+              "cannot write resValue app_name \"\" to android/app/build.gradle.kts: cannot be empty");
+}
+
+TEST(AppBuildGradle, TheScriptsOfFlavoursShareTheValuesTheyHaveInCommon)
+{
+    const auto script = [](const char* path, const std::string& id, const char* code) {
+        return AppBuildGradle::read(AppBuildGradle::Language::kotlin, path,
+                                    std::make_shared<const std::string>("applicationId = " + id +
+                                                                        "\nversionCode = " + code +
+                                                                        "\nversionName = flutter.versionName\n"));
+    };
+    const auto shared = sharedScriptValues({script("android/app/build.gradle.dev.kts", "\"a.b.dev\"", "3"),
+                                            script("android/app/build.gradle.prod.kts", "\"a.b\"", "3")});
+    ASSERT_EQ(shared.size(), 2u);
+    for (const auto& one : shared) {
+        EXPECT_EQ(one->appIdReadOnly(), "differs between the flavours' scripts: android/app/build.gradle.dev.kts "
+                                        "\"a.b.dev\", android/app/build.gradle.prod.kts \"a.b\"");
+        EXPECT_FALSE(one->readOnlyReason(1));
+        EXPECT_FALSE(one->readOnlyReason(2));
+        const auto problems = one->edit({.appId = "x.y", .versionCode = "4"})->problems();
+        ASSERT_EQ(problems.size(), 1u) << "a read-only value refuses an edit, the others take theirs";
+        EXPECT_EQ(problems[0].setting, Setting::applicationId);
+    }
+    EXPECT_EQ(shared[1]->edit({.versionCode = "4"})->updatedContent(),
+              "applicationId = \"a.b\"\nversionCode = 4\nversionName = flutter.versionName\n");
+
+    // A value one script sets by code is read-only in all, for that reason.
+    const auto byCode = sharedScriptValues({script("android/app/build.gradle.dev.kts", "base + \".dev\"", "3"),
+                                            script("android/app/build.gradle.prod.kts", "base + \".dev\"", "3")});
+    EXPECT_EQ(byCode[1]->appIdReadOnly(), "set by code in android/app/build.gradle.dev.kts");
+
+    // The messages of a flavour's script name it.
+    try {
+        AppBuildGradle::read(AppBuildGradle::Language::groovy, "android/app/build.gradle.dev",
+                             std::make_shared<const std::string>("applicationId 'a.b'\n"));
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(), "android/app/build.gradle.dev: versionName not found");
+    }
+}

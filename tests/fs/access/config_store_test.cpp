@@ -97,3 +97,34 @@ TEST_F(ConfigStoreTest, ReadsTheGroovyScriptWhenTheKotlinOneIsMissing)
         EXPECT_STREQ(error.what(), "android/app has no build.gradle or build.gradle.kts");
     }
 }
+
+TEST_F(ConfigStoreTest, ReadsTheScriptsOfFlavoursWhenTheModuleHasNone)
+{
+    const ConfigStore store(_dir);
+    EXPECT_EQ(store.loadAppBuildGradles().size(), 1u) << "the module's own script comes first";
+
+    fs::remove(_dir / "android/app/build.gradle.kts");
+    const std::string versions = "versionCode = flutter.versionCode\nversionName = flutter.versionName\n";
+    write("android/app/build.gradle.prod.kts", "applicationId = \"a.b\"\n" + versions);
+    write("android/app/build.gradle.dev", "applicationId 'a.b.dev'\nversionCode 1\nversionName '1.0'\n");
+    write("android/app/build.gradle.bak", "not a script\n");
+    const auto scripts = store.loadAppBuildGradles();
+    ASSERT_EQ(scripts.size(), 2u);
+    EXPECT_EQ(scripts[0]->path(), "android/app/build.gradle.dev");
+    EXPECT_EQ(scripts[0]->language(), AppBuildGradle::Language::groovy);
+    EXPECT_EQ(scripts[0]->appId(), "a.b.dev");
+    EXPECT_EQ(scripts[1]->path(), "android/app/build.gradle.prod.kts");
+    EXPECT_EQ(scripts[1]->language(), AppBuildGradle::Language::kotlin);
+
+    fs::remove(_dir / "android/app/build.gradle.prod.kts");
+    fs::remove(_dir / "android/app/build.gradle.dev");
+    try {
+        store.loadAppBuildGradles();
+        ADD_FAILURE();
+    } catch (const Error& error) {
+        EXPECT_STREQ(error.what(),
+                     "android/app has no build.gradle or build.gradle.kts; found build.gradle.bak. Lockstep edits the "
+                     "module's own script, or the scripts of its flavours (build.gradle.<flavour>.kts): name the one "
+                     "your builds use build.gradle.kts (or build.gradle for Groovy)");
+    }
+}
