@@ -141,16 +141,14 @@ TEST(OlderProjects, APlatformThatStillCannotBeReadIsSetAsideSayingWhichFileLacks
          "android set aside: android has no app folder: Lockstep edits the app module, android/app, and its "
          "build.gradle or "
          "build.gradle.kts"},
-        {"build scripts per flavour only",
+        {"only a copy of the build script kept aside",
          [](const TempProject& p) {
-             p.write("android/app/build.gradle.prod.kts", p.read("android/app/build.gradle"));
-             p.write("android/app/build.gradle.dev.kts", p.read("android/app/build.gradle"));
+             p.write("android/app/build.gradle.bak", p.read("android/app/build.gradle"));
              p.remove("android/app/build.gradle");
          },
-         "android set aside: android/app has no build.gradle or build.gradle.kts; found build.gradle.dev.kts and "
-         "build.gradle.prod.kts. "
-         "Lockstep edits the module's own script: name the one your builds use build.gradle.kts (or build.gradle "
-         "for Groovy)"},
+         "android set aside: android/app has no build.gradle or build.gradle.kts; found build.gradle.bak. Lockstep "
+         "edits the module's own script, or the scripts of its flavours (build.gradle.<flavour>.kts): name the one "
+         "your builds use build.gradle.kts (or build.gradle for Groovy)"},
         {"a Groovy script without a version code",
          [](const TempProject& p) { p.replace("android/app/build.gradle", "versionCode flutterVersionCode", "//"); },
          "android set aside: android/app/build.gradle: versionCode not found"},
