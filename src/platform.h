@@ -1,31 +1,52 @@
 #pragma once
 
-#include <array>
 #include <string_view>
+#include <vector>
 
 namespace lockstep {
 
-// The platforms a project folder can target, in this order: the mobile ones,
-// then the desktop and the web. (linuxDesktop, not linux: the compilers of
-// GNU dialects, and moc after them, define linux as 1.)
-enum class SupportedPlatform { ios, android, macos, web, windows, linuxDesktop };
+// The platforms a project folder can target. The six built in come in this
+// order: the mobile ones, then the desktop and the web; a platform added at
+// start-up is a value past them, named by its row of facts. (linuxDesktop,
+// not linux: the compilers of GNU dialects, and moc after them, define linux as 1.)
+enum class SupportedPlatform : unsigned char { ios, android, macos, web, windows, linuxDesktop };
 
-inline constexpr std::array<SupportedPlatform, 6> allPlatforms = {
-    SupportedPlatform::ios, SupportedPlatform::android, SupportedPlatform::macos,
-    SupportedPlatform::web, SupportedPlatform::windows, SupportedPlatform::linuxDesktop};
+// The glyphs the form draws beside a platform's values; a platform with
+// none of its own shows a folder.
+enum class PlatformGlyph { none, appleFruit, androidRobot, desktopComputer, globe, appWindow, terminal };
+
+// What sets a platform apart, wherever the form, the command line or a save
+// must tell platforms apart. Its values (name, id, versions) and its files
+// are its class's (projects/platforms); these are the facts about it.
+struct PlatformFacts {
+    SupportedPlatform platform;
+    // Its folder in a project: also its name in the command line's output and
+    // options ("--ios-name") and in JSON.
+    std::string_view folder;
+    std::string_view title;  // as people write it: "iOS"
+    PlatformGlyph glyph = PlatformGlyph::none;
+    bool hasId = false;        // it carries an app id
+    bool hasIcon = false;      // it keeps a launcher icon in the project
+    bool isMobile = false;     // a phone's: its name is the one a list of projects shows first
+    bool hasVersions = false;  // it can carry a version and build number of its own
+};
+
+// Every platform known, in the order of the form and of the output: the built-in
+// ones, then any added.
+const std::vector<PlatformFacts>& platforms();
+// The platforms in the order the form and the command line's output list
+// them: Android and iOS first, as they always were, then the others in order.
+std::vector<SupportedPlatform> displayOrder();
+// The facts of a known platform.
+const PlatformFacts& platformFacts(SupportedPlatform platform);
+// Adds a platform to the known ones; to be called at start-up, before any
+// project is opened (the table is read without a lock).
+void addPlatform(const PlatformFacts& facts);
 
 // The platform's folder in a project, and its name in the command line's output.
-inline constexpr std::string_view platformName(SupportedPlatform platform)
+inline std::string_view platformName(SupportedPlatform platform)
 {
-    switch (platform) {
-    case SupportedPlatform::ios: return "ios";
-    case SupportedPlatform::android: return "android";
-    case SupportedPlatform::macos: return "macos";
-    case SupportedPlatform::web: return "web";
-    case SupportedPlatform::windows: return "windows";
-    case SupportedPlatform::linuxDesktop: return "linux";
-    }
-    return "";
+    return platformFacts(platform).folder;
 }
 
 }  // namespace lockstep

@@ -53,9 +53,7 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
     // always were, when any two of them differ.
     auto comparePlatforms = [&](const char* setting, const char* what, const ShownValues::PerPlatform& values) {
         std::vector<std::pair<SupportedPlatform, std::string>> held;
-        for (const SupportedPlatform platform :
-             {SupportedPlatform::android, SupportedPlatform::ios, SupportedPlatform::macos, SupportedPlatform::web,
-              SupportedPlatform::windows, SupportedPlatform::linuxDesktop}) {
+        for (const SupportedPlatform platform : displayOrder()) {
             if (values.of(platform))
                 held.emplace_back(platform, *values.of(platform));
         }
@@ -74,32 +72,23 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
     comparePlatforms("appName", "app name", v.appName);
     comparePlatforms("applicationId", "application id", v.applicationId);
 
-    auto compareVersion = [&](const char* setting, const char* platform, const char* key, bool fromPubspec,
-                              const std::string& value, const char* pubspecWhat, const std::string& pubspecValue) {
-        if (!fromPubspec && value != pubspecValue)
+    // A platform's own version (a literal, its own build setting) that is not the pubspec's.
+    auto compareVersion = [&](const char* setting, const char* pubspecWhat, const ShownValues::Version& version) {
+        for (const SupportedPlatform platform : displayOrder()) {
+            const PlatformValue* own = version.find(platform);
+            if (!own || own->fromPubspec || own->shown == version.pubspec)
+                continue;
+            const std::string name(platformName(platform));
             found.push_back({setting,
-                             std::string(platform) + " " + key + " " + quoted(value) + " differs from the pubspec's " +
-                                 pubspecWhat + " " + quoted(pubspecValue),
-                             "\"platform\": " + jsonString(platform) + ", \"key\": " + jsonString(key) +
-                                 ", \"value\": " + jsonString(value) + ", \"pubspec\": " + jsonString(pubspecValue)});
+                             name + " " + own->key + " " + quoted(own->shown) + " differs from the pubspec's " +
+                                 pubspecWhat + " " + quoted(version.pubspec),
+                             "\"platform\": " + jsonString(name) + ", \"key\": " + jsonString(own->key) +
+                                 ", \"value\": " + jsonString(own->shown) +
+                                 ", \"pubspec\": " + jsonString(version.pubspec)});
+        }
     };
-    const std::string& name = v.visibleVersion.pubspec;
-    const std::string& number = v.internalVersion.pubspec;
-    if (const auto& gradle = project.appBuildGradle()) {
-        compareVersion("visibleVersion", "android", "versionName", gradle->isVersionNameFromPubspec(),
-                       gradle->versionName(), "version name", name);
-        compareVersion("internalVersion", "android", "versionCode", gradle->isVersionCodeFromPubspec(),
-                       gradle->versionCode(), "build number", number);
-    }
-    if (const auto& plist = project.iosInfoPlist()) {
-        compareVersion("visibleVersion", "ios", "CFBundleShortVersionString", plist->isVersionNameFromPubspec(),
-                       plist->versionName(), "version name", name);
-        compareVersion("internalVersion", "ios", "CFBundleVersion", plist->isVersionNumberFromPubspec(),
-                       plist->versionNumber(), "build number", number);
-    }
-    if (v.windowsLiteralVersion)
-        compareVersion("visibleVersion", "windows", "ProductVersion", false, *v.windowsLiteralVersion, "version name",
-                       name);
+    compareVersion("visibleVersion", "version name", v.visibleVersion);
+    compareVersion("internalVersion", "build number", v.internalVersion);
     return found;
 }
 

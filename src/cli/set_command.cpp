@@ -10,79 +10,96 @@ namespace lockstep::cli {
 
 namespace {
 
-constexpr const char* help =
-    "Usage: lockstep set FOLDER [options] [--dry-run]\n"
-    "Changes settings of the project in FOLDER and saves them in one go. Only the\n"
-    "values change: every other byte of each file stays as it was.\n"
-    "\n"
-    "  --name NAME                  app name, every platform the project has\n"
-    "  --android-name NAME          android:label only\n"
-    "  --ios-name NAME              CFBundleDisplayName only\n"
-    "  --macos-name NAME            macOS PRODUCT_NAME (or display name) only\n"
-    "  --web-name NAME              web manifest name only\n"
-    "  --windows-name NAME          Windows ProductName only\n"
-    "  --linux-name NAME            Linux window title only\n"
-    "  --id ID                      application id, every platform that has one\n"
-    "  --android-id ID              applicationId only\n"
-    "  --ios-id ID                  iOS PRODUCT_BUNDLE_IDENTIFIER only\n"
-    "  --macos-id ID                macOS PRODUCT_BUNDLE_IDENTIFIER only\n"
-    "  --linux-id ID                Linux APPLICATION_ID only\n"
-    "  --version-name X.Y.Z         visible version in pubspec.yaml\n"
-    "  --build-number N             build number in pubspec.yaml\n"
-    "  --android-version-name TEXT  Gradle versionName\n"
-    "  --android-version-code TEXT  Gradle versionCode\n"
-    "  --ios-version-name TEXT      CFBundleShortVersionString\n"
-    "  --ios-version-number TEXT    CFBundleVersion\n"
-    "  --icon IMAGE                 make every launcher icon from IMAGE (bmp, gif, jpeg, png)\n"
-    "  --icon-background COLOR|IMAGE  adaptive icon background: #RRGGBB or an image\n"
-    "  --icon-monochrome IMAGE      Android themed icon\n"
-    "  --icon-dark IMAGE            iOS dark icon\n"
-    "  --icon-tinted IMAGE          iOS tinted icon\n"
-    "  --dry-run                    print what would change and write nothing\n"
-    "  --json                       print the files written (or the error) as JSON\n"
-    "\n"
-    "Values that could not be read back from their files are refused before\n"
-    "anything is written. Exit status: 0 saved (or nothing to change), 1 refused\n"
-    "or failed, 2 wrong usage.\n";
+// The options of one platform, made from its facts: its name, its id when
+// it has one, its own versions when it can keep them.
+std::vector<std::pair<std::string, std::string>> platformOptionLines()
+{
+    std::vector<std::pair<std::string, std::string>> lines;
+    for (const PlatformFacts& facts : platforms()) {
+        const std::string option = "--" + std::string(facts.folder);
+        const std::string title(facts.title);
+        lines.emplace_back(option + "-name NAME", "app name on " + title + " only");
+        if (facts.hasId)
+            lines.emplace_back(option + "-id ID", "application id on " + title + " only");
+        if (facts.hasVersions) {
+            lines.emplace_back(option + "-version-name TEXT", title + "'s own visible version");
+            lines.emplace_back(option + "-build-number TEXT", title + "'s own build number");
+        }
+    }
+    return lines;
+}
+
+std::string help()
+{
+    std::string text = "Usage: lockstep set FOLDER [options] [--dry-run]\n"
+                       "Changes settings of the project in FOLDER and saves them in one go. Only the\n"
+                       "values change: every other byte of each file stays as it was.\n"
+                       "\n";
+    std::vector<std::pair<std::string, std::string>> lines = {
+        {"--name NAME", "app name, every platform the project has"},
+        {"--id ID", "application id, every platform that has one"},
+        {"--version-name X.Y.Z", "visible version in pubspec.yaml"},
+        {"--build-number N", "build number in pubspec.yaml"},
+    };
+    for (auto& line : platformOptionLines())
+        lines.push_back(std::move(line));
+    for (auto line : std::initializer_list<std::pair<std::string, std::string>>{
+             {"--icon IMAGE", "make every launcher icon from IMAGE (bmp, gif, jpeg, png)"},
+             {"--icon-background COLOR|IMAGE", "adaptive icon background: #RRGGBB or an image"},
+             {"--icon-monochrome IMAGE", "Android themed icon"},
+             {"--icon-dark IMAGE", "iOS dark icon"},
+             {"--icon-tinted IMAGE", "iOS tinted icon"},
+             {"--dry-run", "print what would change and write nothing"},
+             {"--json", "print the files written (or the error) as JSON"}})
+        lines.push_back(std::move(line));
+    for (const auto& [option, what] : lines)
+        text += "  " + option + std::string(option.size() < 29 ? 29 - option.size() : 1, ' ') + what + "\n";
+    return text + "\n"
+                  "Values that could not be read back from their files are refused before\n"
+                  "anything is written. Exit status: 0 saved (or nothing to change), 1 refused\n"
+                  "or failed, 2 wrong usage.\n";
+}
 
 using MakeEdit = std::function<ProjectEdit(const std::string&)>;
 
 const std::map<std::string, MakeEdit>& editOptions()
 {
-    // One option a line: the table reads as one.
-    // clang-format off
-    static const std::map<std::string, MakeEdit> options{
-        {"--name", [](const std::string& v) { return AppNameEdit{v, EditTarget::both}; }},
-        {"--android-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::android}; }},
-        {"--ios-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::ios}; }},
-        {"--id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::both}; }},
-        {"--android-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::android}; }},
-        {"--ios-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::ios}; }},
-        {"--macos-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::macos}; }},
-        {"--web-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::web}; }},
-        {"--windows-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::windows}; }},
-        {"--linux-name", [](const std::string& v) { return AppNameEdit{v, EditTarget::linuxDesktop}; }},
-        {"--macos-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::macos}; }},
-        {"--linux-id", [](const std::string& v) { return ApplicationIdEdit{v, EditTarget::linuxDesktop}; }},
-        {"--version-name", [](const std::string& v) { return PubspecEdit{.versionName = v}; }},
-        {"--build-number", [](const std::string& v) { return PubspecEdit{.versionNumber = v}; }},
-        {"--android-version-name", [](const std::string& v) { return AppBuildGradleEdit{.versionName = v}; }},
-        {"--android-version-code", [](const std::string& v) { return AppBuildGradleEdit{.versionCode = v}; }},
-        {"--ios-version-name", [](const std::string& v) { return IosInfoPlistEdit{.versionName = v}; }},
-        {"--ios-version-number", [](const std::string& v) { return IosInfoPlistEdit{.versionNumber = v}; }},
-        {"--icon", [](const std::string& v) { return AppIconEdit{v}; }},
-        {"--icon-background", [](const std::string& v) { return AppIconVariantEdit{IconVariant::background, v}; }},
-        {"--icon-monochrome", [](const std::string& v) { return AppIconVariantEdit{IconVariant::monochrome, v}; }},
-        {"--icon-dark", [](const std::string& v) { return AppIconVariantEdit{IconVariant::dark, v}; }},
-        {"--icon-tinted", [](const std::string& v) { return AppIconVariantEdit{IconVariant::tinted, v}; }},
-    };
-    // clang-format on
+    static const std::map<std::string, MakeEdit> options = [] {
+        std::map<std::string, MakeEdit> made{
+            {"--name", [](const std::string& v) { return AppNameEdit{v, everyPlatform}; }},
+            {"--id", [](const std::string& v) { return ApplicationIdEdit{v, everyPlatform}; }},
+            {"--version-name", [](const std::string& v) { return PubspecEdit{.versionName = v}; }},
+            {"--build-number", [](const std::string& v) { return PubspecEdit{.versionNumber = v}; }},
+            {"--icon", [](const std::string& v) { return AppIconEdit{v}; }},
+            {"--icon-background", [](const std::string& v) { return AppIconVariantEdit{IconVariant::background, v}; }},
+            {"--icon-monochrome", [](const std::string& v) { return AppIconVariantEdit{IconVariant::monochrome, v}; }},
+            {"--icon-dark", [](const std::string& v) { return AppIconVariantEdit{IconVariant::dark, v}; }},
+            {"--icon-tinted", [](const std::string& v) { return AppIconVariantEdit{IconVariant::tinted, v}; }},
+        };
+        for (const PlatformFacts& facts : platforms()) {
+            const SupportedPlatform p = facts.platform;
+            const std::string option = "--" + std::string(facts.folder);
+            made.emplace(option + "-name", [p](const std::string& v) { return AppNameEdit{v, p}; });
+            if (facts.hasId)
+                made.emplace(option + "-id", [p](const std::string& v) { return ApplicationIdEdit{v, p}; });
+            if (facts.hasVersions) {
+                const MakeEdit name = [p](const std::string& v) { return PlatformVersionEdit{p, v, std::nullopt}; };
+                const MakeEdit number = [p](const std::string& v) { return PlatformVersionEdit{p, std::nullopt, v}; };
+                made.emplace(option + "-version-name", name);
+                made.emplace(option + "-build-number", number);
+                // The names each platform's own file gives the build number.
+                made.emplace(option + "-version-code", number);
+                made.emplace(option + "-version-number", number);
+            }
+        }
+        return made;
+    }();
     return options;
 }
 
-// Options for both platforms go first, so that a platform's own option given
+// Options for every platform go first, so that a platform's own option given
 // beside them wins whatever the order on the command line.
-bool isForBoth(const std::string& option)
+bool isForEveryPlatform(const std::string& option)
 {
     return option == "--name" || option == "--id";
 }
@@ -98,7 +115,7 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         if (arg == "--help" || arg == "-h") {
-            io.out << help;
+            io.out << help();
             return exitOk;
         }
         if (arg == "--dry-run" || arg == "--json") {
@@ -130,7 +147,7 @@ int setCommand(const std::vector<std::string>& args, Streams io)
             if (std::optional<std::string> invalid = invalidArgumentMessage("the value of " + arg, *value))
                 return usageError(io, "set", *invalid);
         }
-        (isForBoth(arg) ? bothEdits : edits).push_back(option->second(*value));
+        (isForEveryPlatform(arg) ? bothEdits : edits).push_back(option->second(*value));
     }
     if (!folder)
         return usageError(io, "set", "no folder given");
@@ -151,21 +168,19 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     // changes nothing there: said, not passed over as nothing to change.
     for (const ProjectEdit& edit : edits) {
         const auto [what, target] = std::visit(
-            []<typename Edit>(const Edit& e) -> std::pair<const char*, std::optional<EditTarget>> {
+            []<typename Edit>(const Edit& e) -> std::pair<const char*, EditTarget> {
                 if constexpr (std::is_same_v<Edit, AppNameEdit>)
                     return {"name", e.target};
                 else if constexpr (std::is_same_v<Edit, ApplicationIdEdit>)
                     return {"application id", e.target};
-                else if constexpr (std::is_same_v<Edit, AppBuildGradleEdit>)
-                    return {"version", EditTarget::android};
-                else if constexpr (std::is_same_v<Edit, IosInfoPlistEdit>)
-                    return {"version", EditTarget::ios};
+                else if constexpr (std::is_same_v<Edit, PlatformVersionEdit>)
+                    return {"version", e.platform};
                 else
-                    return {nullptr, std::nullopt};
+                    return {nullptr, everyPlatform};
             },
             edit);
         for (const PlatformFailure& unread : project->unreadablePlatforms()) {
-            if (target && *target == editTargetOf(unread.platform))
+            if (target && *target == unread.platform)
                 return failure(io, "set",
                                std::string(platformName(unread.platform)) + " not read (" + unread.reason +
                                    "): its " + what + " cannot be set. Nothing was written.",

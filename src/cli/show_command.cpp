@@ -33,21 +33,13 @@ std::string orDash(const std::optional<std::string>& value)
 std::string platformsJson(const ValidProject& project)
 {
     std::string out = "[";
-    for (const SupportedPlatform platform : allPlatforms) {
-        if (!project.supports(platform))
-            continue;
+    for (const SupportedPlatform platform : project.supportedPlatforms()) {
         if (out.size() > 1)
             out += ", ";
         out += jsonString(platformName(platform));
     }
     return out + "]";
 }
-
-// The platforms in the order of the JSON objects: android and ios first, as
-// they always were.
-constexpr std::array<SupportedPlatform, 6> jsonOrder = {SupportedPlatform::android, SupportedPlatform::ios,
-                                                        SupportedPlatform::macos,   SupportedPlatform::web,
-                                                        SupportedPlatform::windows, SupportedPlatform::linuxDesktop};
 
 std::string translationsJson(const std::vector<StringTranslation>& translations)
 {
@@ -64,14 +56,43 @@ std::string perPlatformJson(const ShownValues::PerPlatform& values,
                             const std::vector<StringTranslation>& translations = {})
 {
     std::string out = "{";
-    for (const SupportedPlatform platform : jsonOrder)
+    std::string readOnly;
+    for (const SupportedPlatform platform : displayOrder()) {
         out +=
             (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " + jsonValue(values.of(platform));
-    if (values.androidReadOnly || values.iosReadOnly)
-        out += ", \"readOnly\": {\"android\": " + jsonValue(values.androidReadOnly) +
-               ", \"ios\": " + jsonValue(values.iosReadOnly) + "}";
+        if (const std::optional<std::string> reason = values.readOnly(platform))
+            readOnly += (readOnly.empty() ? "" : ", ") + jsonString(platformName(platform)) + ": " + jsonString(*reason);
+    }
+    if (!readOnly.empty())
+        out += ", \"readOnly\": {" + readOnly + "}";
     if (!translations.empty())
         out += ", \"translations\": " + translationsJson(translations);
+    return out + "}";
+}
+
+// Each platform's state: "ok"; "readOnly" with the values that cannot be
+// edited and why; "unreadable" with the reason its files were set aside.
+std::string platformStatesJson(const ValidProject& project, const ShownValues& values)
+{
+    const std::array<std::pair<const char*, const ShownValues::PerPlatform*>, 4> settings = {{
+        {"appName", &values.appName},
+        {"applicationId", &values.applicationId},
+        {"visibleVersion", &values.visibleVersion},
+        {"internalVersion", &values.internalVersion},
+    }};
+    std::string out = "{";
+    for (const SupportedPlatform platform : project.supportedPlatforms()) {
+        std::string readOnly;
+        for (const auto& [key, shown] : settings) {
+            if (const std::optional<std::string> reason = shown->readOnly(platform))
+                readOnly += (readOnly.empty() ? "" : ", ") + jsonString(key) + ": " + jsonString(*reason);
+        }
+        out += (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " +
+               (readOnly.empty() ? "{\"state\": \"ok\"}" : "{\"state\": \"readOnly\", \"readOnly\": {" + readOnly + "}}");
+    }
+    for (const PlatformFailure& failure : project.unreadablePlatforms())
+        out += (out.size() > 1 ? ", " : "") + jsonString(platformName(failure.platform)) +
+               ": {\"state\": \"unreadable\", \"reason\": " + jsonString(failure.reason) + "}";
     return out + "}";
 }
 
@@ -82,11 +103,12 @@ std::string resourceFile(const std::string& file)
     return file.starts_with(prefix) ? file.substr(prefix.size()) : file;
 }
 
-std::string versionJson(const ShownValues::Version& version, const std::optional<std::string>& windowsLiteral = {})
+std::string versionJson(const ShownValues::Version& version)
 {
-    return "{\"pubspec\": " + jsonString(version.pubspec) + ", \"android\": " + jsonValue(version.android) +
-           ", \"ios\": " + jsonValue(version.ios) + ", \"windows\": " + jsonValue(windowsLiteral) +
-           ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
+    std::string out = "{\"pubspec\": " + jsonString(version.pubspec);
+    for (const SupportedPlatform platform : displayOrder())
+        out += ", " + jsonString(platformName(platform)) + ": " + jsonValue(version.of(platform));
+    return out + ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
            (version.pubspecHint ? ", \"hint\": " + jsonString(*version.pubspecHint) : std::string()) + "}";
 }
 
@@ -184,11 +206,12 @@ std::string projectJson(const Project& project)
            ", \"platforms\": " + platformsJson(valid) +
            ", \"appName\": " + perPlatformJson(values.appName, values.appNameTranslations) +
            ", \"applicationId\": " + perPlatformJson(values.applicationId) +
-           ", \"visibleVersion\": " + versionJson(values.visibleVersion, values.windowsLiteralVersion) +
+           ", \"visibleVersion\": " + versionJson(values.visibleVersion) +
            ", \"internalVersion\": " + versionJson(values.internalVersion) +
            ", \"icons\": " + perPlatformJson(values.icons) + ", \"androidIcon\": " + androidIconJson(valid) +
            ", \"iosIconSet\": " + iosIconSetJson(valid) + ", \"flavors\": " + flavoursJson(values.flavours) +
-           ", \"unreadablePlatforms\": " + unreadablePlatformsJson(valid) + "}";
+           ", \"unreadablePlatforms\": " + unreadablePlatformsJson(valid) +
+           ", \"platformStates\": " + platformStatesJson(valid, values) + "}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
@@ -225,26 +248,26 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
     out << valid.name() << "  (" << valid.directory() << ")\n";
     auto fromPubspec = [](bool yes) { return yes ? std::string("from pubspec") : std::string(); };
     std::vector<std::vector<std::string>> rows = {
-        {"", "pubspec", "android", "ios"},
-        {"App Name", "", orDash(v.appName.android), orDash(v.appName.ios)},
-        {"App ID", "", orDash(v.applicationId.android), orDash(v.applicationId.ios)},
-        {"Visible version", pubspecCell(v.visibleVersion), orDash(v.visibleVersion.android),
-         orDash(v.visibleVersion.ios)},
-        {"Internal version", pubspecCell(v.internalVersion), orDash(v.internalVersion.android),
-         orDash(v.internalVersion.ios)},
-        {"Icon", "", orDash(v.androidIcon), orDash(v.iosIcon)},
+        {"", "pubspec"},
+        {"App Name", ""},
+        {"App ID", ""},
+        {"Visible version", pubspecCell(v.visibleVersion)},
+        {"Internal version", pubspecCell(v.internalVersion)},
+        {"Icon", ""},
     };
-    // A column for each desktop and web platform the project has; the
-    // versions there follow the pubspec, but for a literal Windows one.
-    for (const SupportedPlatform platform : allPlatforms) {
-        if (platform == SupportedPlatform::ios || platform == SupportedPlatform::android || !valid.supports(platform))
+    // A column for each platform the project has, and for the phones' always;
+    // a platform that carries no versions of its own shows one only where it
+    // writes a literal.
+    for (const SupportedPlatform platform : displayOrder()) {
+        const PlatformFacts& facts = platformFacts(platform);
+        if (!facts.isMobile && !valid.supports(platform))
             continue;
-        const bool literal = platform == SupportedPlatform::windows && v.windowsLiteralVersion;
-        rows[0].push_back(std::string(platformName(platform)));
+        const std::optional<std::string> version = v.visibleVersion.of(platform);
+        rows[0].push_back(std::string(facts.folder));
         rows[1].push_back(orDash(v.appName.of(platform)));
         rows[2].push_back(orDash(v.applicationId.of(platform)));
-        rows[3].push_back(literal ? *v.windowsLiteralVersion + " (literal)" : "-");
-        rows[4].push_back("-");
+        rows[3].push_back(version && !facts.hasVersions ? *version + " (literal)" : orDash(version));
+        rows[4].push_back(orDash(v.internalVersion.of(platform)));
         rows[5].push_back(orDash(v.icons.of(platform)));
     }
     rows[3].push_back(fromPubspec(v.visibleVersion.fromPubspec));
@@ -252,27 +275,27 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
     printTable(out, rows);
     for (const PlatformFailure& failure : valid.unreadablePlatforms())
         out << "  " << platformName(failure.platform) << " not read: " << failure.reason << "\n";
-    const auto readOnly = [&](const char* what, const std::optional<std::string>& reason) {
-        if (reason)
-            out << "  " << what << " cannot be edited here: " << *reason << "\n";
-    };
-    readOnly("The Android app name", v.appName.androidReadOnly);
-    readOnly("The iOS app name", v.appName.iosReadOnly);
-    readOnly("The Android app id", v.applicationId.androidReadOnly);
-    readOnly("The iOS app id", v.applicationId.iosReadOnly);
+    for (const SupportedPlatform platform : displayOrder()) {
+        const std::string title(platformFacts(platform).title);
+        for (const auto& [what, shown] : {std::pair{"app name", &v.appName}, std::pair{"app id", &v.applicationId}}) {
+            if (const std::optional<std::string> reason = shown->readOnly(platform))
+                out << "  The " << title << " " << what << " cannot be edited here: " << *reason << "\n";
+        }
+    }
     if (!v.appNameTranslations.empty()) {
         out << "  The Android app name is translated:\n";
         for (const StringTranslation& t : v.appNameTranslations)
             out << "    " << resourceFile(t.file) << ": " << t.text << "\n";
     }
-    for (const SupportedPlatform platform : {SupportedPlatform::android, SupportedPlatform::ios}) {
+    for (const SupportedPlatform platform : displayOrder()) {
         bool first = true;
         for (const ShownValues::Flavour& flavour : v.flavours) {
             if (flavour.platform != platform)
                 continue;
             if (first)
-                out << (platform == SupportedPlatform::android ? "  Android flavours:\n"
-                                                               : "  iOS build configurations:\n");
+                out << "  " << platformFacts(platform).title
+                    << (flavour.kind == ShownValues::Flavour::Kind::configuration ? " build configurations:\n"
+                                                                                  : " flavours:\n");
             first = false;
             out << "    " << flavourLine(flavour) << "\n";
         }

@@ -65,15 +65,16 @@ void runOffThread(QObject* context, Work work, Then then)
 // input an edit comes from. An icon choice is always a step of its own.
 std::optional<int> editKind(const ProjectEdit& edit)
 {
-    const int kind = static_cast<int>(edit.index()) * 8;
+    const int kind = static_cast<int>(edit.index()) << 12;
     return std::visit(
         [kind](const auto& e) -> std::optional<int> {
             using E = std::decay_t<decltype(e)>;
             if constexpr (std::is_same_v<E, AppNameEdit> || std::is_same_v<E, ApplicationIdEdit>)
-                return kind + static_cast<int>(e.target);
-            else if constexpr (std::is_same_v<E, PubspecEdit> || std::is_same_v<E, AppBuildGradleEdit> ||
-                               std::is_same_v<E, IosInfoPlistEdit>)
+                return kind + (e.target ? 1 + static_cast<int>(*e.target) : 0);
+            else if constexpr (std::is_same_v<E, PubspecEdit>)
                 return kind + (e.versionName ? 1 : 2);
+            else if constexpr (std::is_same_v<E, PlatformVersionEdit>)
+                return kind + static_cast<int>(e.platform) * 2 + (e.versionName ? 1 : 2);
             else
                 return std::nullopt;  // the icon and its variants
         },

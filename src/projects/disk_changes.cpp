@@ -2,7 +2,6 @@
 
 #include "fs/access/settings_record.h"
 #include "fs/access/text_file.h"
-#include "projects/platform_loading.h"
 
 namespace lockstep {
 
@@ -12,7 +11,7 @@ std::vector<std::string> settingsFiles(const ValidProject& project)
     for (const SettingsRecord* file : project.settingsFiles())
         names.emplace_back(file->path());
     for (const PlatformFailure& failure : project.unreadablePlatforms()) {
-        for (std::string& file : platformFiles(failure.platform))
+        for (std::string& file : platformUnit(failure.platform).watchedFiles())
             names.push_back(std::move(file));
     }
     return names;
@@ -35,13 +34,12 @@ std::vector<std::string> filesChangedOnDisk(const ValidProject& project)
     for (const PlatformFailure& failure : project.unreadablePlatforms()) {
         std::string reason;
         try {
-            ValidProject::Fields scratch;
-            loadPlatform(project.directory(), failure.platform, scratch);
+            platformUnit(failure.platform).load(project.directory());
         } catch (const std::exception& error) {
             reason = error.what();
         }
         if (reason != failure.reason)
-            changed.push_back(platformFiles(failure.platform).front());
+            changed.push_back(platformUnit(failure.platform).watchedFiles().front());
     }
     return changed;
 }

@@ -83,20 +83,20 @@ std::shared_ptr<const IosXcodeProject> loadIosXcodeProject(const std::string& di
     }
 }
 
-void resolveIosBuildSettings(const std::string& directory, ValidProject::Fields& fields)
+void resolveIosBuildSettings(const std::string& directory, IosFiles& files)
 {
-    if (!fields.iosXcodeProject || !fields.iosInfoPlist)
+    if (!files.xcodeProject || !files.infoPlist)
         return;
-    const xcode::ProjectStructure& structure = fields.iosXcodeProject->structure();
+    const xcode::ProjectStructure& structure = files.xcodeProject->structure();
     const xcode::Target* app = structure.appTarget();
     const xcode::BuildConfiguration* release = app ? app->releaseOrFirstConfiguration() : nullptr;
     if (!release)
         return;
-    const IosInfoPlist& plist = *fields.iosInfoPlist;
+    const IosInfoPlist& plist = *files.infoPlist;
     const std::array<bool, 3> plistReferences = {
         isReference(plist.value(0).raw), isReference(plist.value(1).raw) && !plist.isVersionNameFromPubspec(),
         isReference(plist.value(2).raw) && !plist.isVersionNumberFromPubspec()};
-    const bool idReference = fields.iosXcodeProject->isIdResolved();
+    const bool idReference = files.xcodeProject->isIdResolved();
     if (!idReference && std::none_of(plistReferences.begin(), plistReferences.end(), [](bool b) { return b; }))
         return;
 
@@ -186,27 +186,27 @@ void resolveIosBuildSettings(const std::string& directory, ValidProject::Fields&
                 lines.push_back(line);
         }
     }
-    fields.iosInfoPlist = plist.withResolved(shown);
+    files.infoPlist = plist.withResolved(shown);
     if (!projectLines.empty())
-        fields.iosXcodeProject = fields.iosXcodeProject->withBuildSettingLines(std::move(projectLines));
+        files.xcodeProject = files.xcodeProject->withBuildSettingLines(std::move(projectLines));
     for (auto& [path, lines] : xcconfigLines)
-        fields.iosXcconfigFiles.push_back(
+        files.xcconfigFiles.push_back(
             XcconfigFile::read(path, SettingSource::ios, texts.shared(path), std::move(lines)));
-    fields.iosBuildSettingLinks = std::move(links);
+    files.buildSettingLinks = std::move(links);
 }
 
-void editIosBuildSettings(ValidProject::Fields& fields, Setting setting, const std::string& value)
+void editIosBuildSettings(IosFiles& files, Setting setting, const std::string& value)
 {
-    for (const IosBuildSettingLink& l : fields.iosBuildSettingLinks) {
+    for (const IosBuildSettingLink& l : files.buildSettingLinks) {
         if (l.setting != setting)
             continue;
         if (l.place.file == IosXcodeProject::filePath) {
             if (const std::optional<size_t> index =
-                    fields.iosXcodeProject->buildSettingIndex(l.place.key, l.place.configurationId))
-                fields.iosXcodeProject = fields.iosXcodeProject->editBuildSetting(*index, value);
+                    files.xcodeProject->buildSettingIndex(l.place.key, l.place.configurationId))
+                files.xcodeProject = files.xcodeProject->editBuildSetting(*index, value);
             continue;
         }
-        for (auto& xcconfig : fields.iosXcconfigFiles) {
+        for (auto& xcconfig : files.xcconfigFiles) {
             if (xcconfig->path() != l.place.file)
                 continue;
             if (const std::optional<size_t> index = xcconfig->indexOf(l.place.key, l.place.occurrence))

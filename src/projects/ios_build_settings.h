@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projects/project.h"
+#include "projects/platforms/ios_platform.h"
 
 #include <memory>
 #include <string>
@@ -18,12 +18,12 @@ std::shared_ptr<const IosXcodeProject> loadIosXcodeProject(const std::string& di
 // target's build settings and the .xcconfig files they are based on. A value
 // that one line defines is shown resolved and linked to that line (in each
 // configuration of the app target that resolves it alike); the records that
-// hold those lines join `fields`. Throws lockstep::Error when a build
+// hold those lines join `files`. Throws lockstep::Error when a build
 // settings file that is there cannot be read.
-void resolveIosBuildSettings(const std::string& directory, ValidProject::Fields& fields);
+void resolveIosBuildSettings(const std::string& directory, IosFiles& files);
 
 // Writes a new value of an iOS setting where its build setting is defined,
 // when it is linked to one.
-void editIosBuildSettings(ValidProject::Fields& fields, Setting setting, const std::string& value);
+void editIosBuildSettings(IosFiles& files, Setting setting, const std::string& value);
 
 }  // namespace lockstep

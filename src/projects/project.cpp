@@ -1,21 +1,15 @@
 #include "projects/project.h"
 
 #include "error.h"
-#include "fs/access/android_manifest.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/config_store.h"
-#include "fs/access/ios_info_plist.h"
-#include "fs/access/ios_xcode_project.h"
-#include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
 #include "fs/access/pubspec_yaml.h"
-#include "fs/access/text_file.h"
-#include "fs/access/value_escaping.h"
-#include "fs/access/xcconfig_file.h"
-#include "fs/access/xcode_project_structure.h"
-#include "fs/icons/icon_store.h"
-#include "projects/platform_loading.h"
+#include "fs/access/settings_record.h"
+#include "projects/platforms/android_platform.h"
+#include "projects/platforms/ios_platform.h"
 #include "projects/save.h"
+#include "projects/version_reach.h"
 
 #include <algorithm>
 
@@ -65,33 +59,19 @@ std::string invalidName(const std::string& path)
     return path;
 }
 
-// The platforms whose folders are direct entries of `directory` (links followed).
-std::vector<SupportedPlatform> supportedPlatformsIn(const std::string& directory)
+// The units of the platforms whose folders are in `directory`.
+std::vector<const PlatformUnit*> platformsIn(const std::string& directory)
 {
-    namespace fs = std::filesystem;
-    std::vector<SupportedPlatform> platforms;
-    auto add = [&](SupportedPlatform platform) {
-        if (std::find(platforms.begin(), platforms.end(), platform) == platforms.end())
-            platforms.push_back(platform);
-    };
     std::error_code ec;
-    fs::directory_iterator it(fs::path(directory), ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::error_code statError;
-        // is_directory follows links; a broken link is not a folder.
-        if (!it->is_directory(statError))
-            continue;
-        const std::string element = it->path().filename().string();
-        for (const SupportedPlatform platform : allPlatforms) {
-            // A web folder of another kind of site is no platform of the app.
-            if (element == platformName(platform) && (platform != SupportedPlatform::web || isAppWebFolder(directory)))
-                add(platform);
-        }
+    if (!std::filesystem::is_directory(directory, ec))
+        throw Error("cannot open " + directory + ": " +
+                    (ec ? ec.message() : std::make_error_code(std::errc::not_a_directory).message()));
+    std::vector<const PlatformUnit*> found;
+    for (const auto& unit : platformUnits()) {
+        if (unit->isIn(directory))
+            found.push_back(unit.get());
     }
-    if (ec)
-        throw Error("cannot open " + directory + ": " + ec.message());
-    std::sort(platforms.begin(), platforms.end());
-    return platforms;
+    return found;
 }
 
 }  // namespace
@@ -107,7 +87,10 @@ ValidProject::ValidProject(Fields fields, std::optional<SaveRecovery> interrupte
     : Project(std::move(interruptedSave))
     , _fields(std::move(fields))
     , _name(validName(_fields.directory))
-{}
+{
+    for (const auto& files : _fields.platforms)
+        _supported.push_back(files->platform());
+}
 
 std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& directory)
 {
@@ -117,29 +100,24 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
 std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& directory,
                                                           std::optional<SaveRecovery> interruptedSave)
 {
-    const std::vector<SupportedPlatform> platforms = supportedPlatformsIn(directory);
-    if (platforms.empty())
+    const std::vector<const PlatformUnit*> units = platformsIn(directory);
+    if (units.empty())
         throw Error("No supported platforms");
 
     Fields fields;
     fields.directory = directory;
     // A platform that cannot be read is set aside with its reason; the
     // others open and stay editable.
-    for (const SupportedPlatform platform : platforms) {
+    for (const PlatformUnit* unit : units) {
         try {
-            loadPlatform(directory, platform, fields);
-            fields.supportedPlatforms.push_back(platform);
+            fields.platforms.push_back(unit->load(directory));
         } catch (const std::exception& error) {
-            fields.unreadablePlatforms.push_back({platform, error.what()});
+            fields.unreadablePlatforms.push_back({unit->platform(), error.what()});
         }
     }
-    if (fields.supportedPlatforms.empty())
+    if (fields.platforms.empty())
         throw Error(fields.unreadablePlatforms.front().reason);
     fields.pubspecYaml = ConfigStore{std::filesystem::path(directory)}.loadPubspecYaml();
-    for (const SupportedPlatform platform : fields.supportedPlatforms) {
-        if (std::optional<DesktopIconFile> icon = desktopIconFile(directory, platform, &fields.desktop))
-            fields.desktopIcons.emplace_back(platform, std::move(*icon));
-    }
     return std::make_shared<const ValidProject>(std::move(fields), std::move(interruptedSave));
 }
 
@@ -165,55 +143,91 @@ ProjectPtr projectFromDir(const std::string& directory)
     }
 }
 
+const PlatformFiles* ValidProject::files(SupportedPlatform platform) const
+{
+    for (const auto& files : _fields.platforms) {
+        if (files->platform() == platform)
+            return files.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+// A record of a platform's files, or null without the platform.
+template <typename Files, typename Record>
+const std::shared_ptr<const Record>& recordOf(const Files* files, std::shared_ptr<const Record> Files::*member)
+{
+    static const std::shared_ptr<const Record> none;
+    return files ? files->*member : none;
+}
+
+}  // namespace
+
+const std::shared_ptr<const AndroidManifest>& ValidProject::androidManifest() const
+{
+    return recordOf(filesOf<AndroidFiles>(), &AndroidFiles::manifest);
+}
+
+const std::shared_ptr<const AppBuildGradle>& ValidProject::appBuildGradle() const
+{
+    return recordOf(filesOf<AndroidFiles>(), &AndroidFiles::buildScript);
+}
+
+const std::shared_ptr<const IosInfoPlist>& ValidProject::iosInfoPlist() const
+{
+    return recordOf(filesOf<IosFiles>(), &IosFiles::infoPlist);
+}
+
+const std::shared_ptr<const IosXcodeProject>& ValidProject::iosXcodeProject() const
+{
+    return recordOf(filesOf<IosFiles>(), &IosFiles::xcodeProject);
+}
+
+const std::shared_ptr<const AndroidIconResolution>& ValidProject::androidIcon() const
+{
+    return recordOf(filesOf<AndroidFiles>(), &AndroidFiles::icon);
+}
+
+const std::shared_ptr<const IosIconSet>& ValidProject::iosIconSet() const
+{
+    return recordOf(filesOf<IosFiles>(), &IosFiles::iconSet);
+}
+
 const std::vector<AndroidFlavour>& ValidProject::androidFlavours() const
 {
     static const std::vector<AndroidFlavour> none;
-    return _fields.androidFlavours ? *_fields.androidFlavours : none;
+    const AndroidFiles* android = filesOf<AndroidFiles>();
+    return android && android->flavours ? *android->flavours : none;
 }
 
 const std::vector<IosConfiguration>& ValidProject::iosConfigurations() const
 {
     static const std::vector<IosConfiguration> none;
-    return _fields.iosConfigurations ? *_fields.iosConfigurations : none;
-}
-
-bool ValidProject::supports(SupportedPlatform platform) const
-{
-    const auto& platforms = _fields.supportedPlatforms;
-    return std::find(platforms.begin(), platforms.end(), platform) != platforms.end();
+    const IosFiles* ios = filesOf<IosFiles>();
+    return ios && ios->configurations ? *ios->configurations : none;
 }
 
 std::vector<const SettingsRecord*> ValidProject::settingsFiles() const
 {
-    std::vector<const SettingsRecord*> files;
-    for (const SettingsRecord* file : std::initializer_list<const SettingsRecord*>{
-             androidManifest().get(), androidLabelString().get(), iosInfoPlist().get()}) {
-        if (file)
-            files.push_back(file);
+    std::vector<const SettingsRecord*> records;
+    for (const auto& files : _fields.platforms) {
+        for (const SettingsRecord* record : files->records())
+            records.push_back(record);
     }
-    for (const auto& plist : iosConfigurationPlists())
-        files.push_back(plist.get());
-    for (const SettingsRecord* file :
-         std::initializer_list<const SettingsRecord*>{appBuildGradle().get(), iosXcodeProject().get()}) {
-        if (file)
-            files.push_back(file);
-    }
-    for (const auto& xcconfig : _fields.iosXcconfigFiles)
-        files.push_back(xcconfig.get());
-    for (const SettingsRecord* file : desktop().records())
-        files.push_back(file);
     if (pubspecYaml())
-        files.push_back(pubspecYaml().get());
-    return files;
+        records.push_back(pubspecYaml().get());
+    return records;
 }
 
 std::optional<ImageReference> ValidProject::iconImage(SupportedPlatform platform) const
 {
-    if (platform == SupportedPlatform::ios)
-        return iosIconImage();
-    if (platform == SupportedPlatform::android)
-        return androidIconImage();
-    const std::optional<DesktopIconFile> icon = desktopIcon(platform);
+    const PlatformFiles* platformFiles = files(platform);
+    if (!platformFiles)
+        return std::nullopt;
+    if (std::optional<ImageReference> image = platformFiles->iconImage())
+        return image;
+    const std::optional<DesktopIconFile> icon = platformFiles->iconFile();
     if (!icon || !icon->exists)
         return std::nullopt;
     return ImageReference{std::filesystem::path(directory()) / icon->path};
@@ -221,11 +235,8 @@ std::optional<ImageReference> ValidProject::iconImage(SupportedPlatform platform
 
 std::optional<DesktopIconFile> ValidProject::desktopIcon(SupportedPlatform platform) const
 {
-    for (const auto& [p, icon] : _fields.desktopIcons) {
-        if (p == platform)
-            return icon;
-    }
-    return std::nullopt;
+    const PlatformFiles* platformFiles = files(platform);
+    return platformFiles ? platformFiles->iconFile() : std::nullopt;
 }
 
 bool ValidProject::hasEdits() const
@@ -235,16 +246,33 @@ bool ValidProject::hasEdits() const
            std::any_of(files.begin(), files.end(), [](const SettingsRecord* file) { return file->isModified(); });
 }
 
+namespace {
+
+// Every platform that carries versions of its own takes the setting from the pubspec.
+bool everyVersionFromPubspec(const ValidProject& project, Setting setting)
+{
+    bool any = false;
+    for (const auto& files : project.platformFiles()) {
+        if (!platformFacts(files->platform()).hasVersions)
+            continue;
+        const std::optional<PlatformValue> version = files->value(setting);
+        if (!version || !version->fromPubspec)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+}  // namespace
+
 bool ValidProject::isVisibleVersionFromPubspec() const
 {
-    return appBuildGradle() && appBuildGradle()->isVersionNameFromPubspec() && iosInfoPlist() &&
-           iosInfoPlist()->isVersionNameFromPubspec();
+    return everyVersionFromPubspec(*this, Setting::visibleVersion);
 }
 
 bool ValidProject::isInternalVersionFromPubspec() const
 {
-    return appBuildGradle() && appBuildGradle()->isVersionCodeFromPubspec() && iosInfoPlist() &&
-           iosInfoPlist()->isVersionNumberFromPubspec();
+    return everyVersionFromPubspec(*this, Setting::internalVersion);
 }
 
 std::optional<ImageReference> ValidProject::replacementPreviewImage() const

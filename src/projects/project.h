@@ -5,10 +5,9 @@
 #include "fs/access/ios_configurations.h"
 #include "fs/access/save_journal.h"
 #include "fs/access/value_problem.h"
-#include "fs/access/xcode_build_settings.h"
 #include "fs/icons/launcher_icon_resolution.h"
 #include "platform.h"
-#include "projects/desktop_platforms.h"
+#include "projects/platforms/platform_unit.h"
 
 #include <filesystem>
 #include <memory>
@@ -18,26 +17,19 @@
 
 namespace lockstep {
 
+class AndroidFiles;
 class AndroidManifest;
 class AppBuildGradle;
+class IosFiles;
 class IosInfoPlist;
 class IosXcodeProject;
 class PubspecYaml;
 class SettingsRecord;
-class XcconfigFile;
 
-// An iOS value written as a build setting reference, and the line that
-// defines it: a new value of the setting is written there.
-struct IosBuildSettingLink {
-    Setting setting;
-    xcode::BuildSettingPlace place;
-};
-
-// Names an image file on disk. Nothing is decoded while a project loads: a
-// view decodes the file when it first shows it.
-struct ImageReference {
-    std::filesystem::path file;
-    double scale = 1.0;
+// A platform whose folder is there but whose files could not be read.
+struct PlatformFailure {
+    SupportedPlatform platform;
+    std::string reason;  // "cannot read windows/runner/Runner.rc: No such file or directory"
 };
 
 // What the user chose beside a replacement icon for the variants devices
@@ -96,50 +88,18 @@ public:
     // The fields a project is built from; `name` is derived from `directory`.
     struct Fields {
         std::string directory;
-        // The platforms read, in the order ios, android, macos, web, windows,
-        // linux; never empty.
-        std::vector<SupportedPlatform> supportedPlatforms;
-        std::shared_ptr<const AndroidManifest> androidManifest;  // present exactly when android was found
-        std::shared_ptr<const IosInfoPlist> iosInfoPlist;        // present exactly when ios was found
-        std::shared_ptr<const AppBuildGradle> appBuildGradle;    // present exactly when android was found
-        std::shared_ptr<const IosXcodeProject> iosXcodeProject;  // present exactly when ios was found
-        std::shared_ptr<const PubspecYaml> pubspecYaml;          // always present
-        // The string resource that holds the app's name when the manifest's
-        // label refers to one that a file of res/values defines; the label is
-        // shown and edited there, and the manifest keeps its reference.
-        std::shared_ptr<const StringResource> androidLabelString;
-        std::vector<StringTranslation> androidLabelTranslations;  // of that string, in res/values-*
-        // When the app has no ios/Runner/Info.plist but one per build
-        // configuration: iosInfoPlist is the Release configuration's, these
-        // are the others'. An edit goes to each that held the same value.
-        std::vector<std::shared_ptr<const IosInfoPlist>> iosConfigurationPlists;
-        // The build script's product flavours and build types, and the iOS app
-        // target's configurations of flavours, as read. Shared: an edit copies
-        // the pointers. A flavour's own id that extends the default id follows
-        // it when a save writes a new one.
-        std::shared_ptr<const std::vector<AndroidFlavour>> androidFlavours;
-        std::shared_ptr<const std::vector<IosConfiguration>> iosConfigurations;
-        // The .xcconfig files that define a value iOS gives by reference, and
-        // where each such value is defined (there, or in the Xcode project).
-        std::vector<std::shared_ptr<const XcconfigFile>> iosXcconfigFiles;
-        std::vector<IosBuildSettingLink> iosBuildSettingLinks;
-        std::optional<ImageReference> iosIconImage;
-        std::optional<ImageReference> androidIconImage;
-        std::optional<std::string> replacementIconPath;
-        IconVariantChoices iconVariants;
-        // The launcher icons as devices resolve them; read when the project opens.
-        std::shared_ptr<const AndroidIconResolution> androidIcon;  // present exactly when android was found
-        std::shared_ptr<const IosIconSet> iosIconSet;              // present exactly when ios was found
-        DesktopFiles desktop;  // the records of macos, web, windows and linux, for those read
-        // Desktop and web platforms whose folder is there but whose files
-        // could not be read, with the reason; the others open all the same.
+        std::shared_ptr<const PubspecYaml> pubspecYaml;  // always present
+        // The files of each platform read, in the order of platforms(); never empty.
+        std::vector<std::shared_ptr<const PlatformFiles>> platforms;
+        // Platforms whose folder is there but whose files could not be read,
+        // with the reason; the others open all the same.
         std::vector<PlatformFailure> unreadablePlatforms;
         // The settings an edit was made for on every platform at once: a save
         // of a new value for them refuses while a platform is unreadable,
         // which would go on showing the old one.
         std::vector<Setting> editedOnEveryPlatform;
-        // Where each desktop and web platform keeps its current icon, found or not.
-        std::vector<std::pair<SupportedPlatform, DesktopIconFile>> desktopIcons;
+        std::optional<std::string> replacementIconPath;
+        IconVariantChoices iconVariants;
     };
 
     explicit ValidProject(Fields fields, std::optional<SaveRecovery> interruptedSave = std::nullopt);
@@ -153,34 +113,38 @@ public:
 
     const std::string& directory() const { return _fields.directory; }
     const std::string& name() const override { return _name; }
-    const std::vector<SupportedPlatform>& supportedPlatforms() const { return _fields.supportedPlatforms; }
-    bool supports(SupportedPlatform platform) const;
-    const std::shared_ptr<const AndroidManifest>& androidManifest() const { return _fields.androidManifest; }
-    const std::shared_ptr<const IosInfoPlist>& iosInfoPlist() const { return _fields.iosInfoPlist; }
-    const std::shared_ptr<const AppBuildGradle>& appBuildGradle() const { return _fields.appBuildGradle; }
-    const std::shared_ptr<const IosXcodeProject>& iosXcodeProject() const { return _fields.iosXcodeProject; }
-    const std::shared_ptr<const PubspecYaml>& pubspecYaml() const { return _fields.pubspecYaml; }
-    const std::shared_ptr<const StringResource>& androidLabelString() const { return _fields.androidLabelString; }
-    const std::vector<std::shared_ptr<const IosInfoPlist>>& iosConfigurationPlists() const
+    // The platforms read, in the order of platforms().
+    const std::vector<SupportedPlatform>& supportedPlatforms() const { return _supported; }
+    bool supports(SupportedPlatform platform) const { return files(platform) != nullptr; }
+    // The files of a platform read; null for one the project lacks or could not read.
+    const PlatformFiles* files(SupportedPlatform platform) const;
+    template <typename Files>
+    const Files* filesOf() const
     {
-        return _fields.iosConfigurationPlists;
+        return static_cast<const Files*>(files(Files::id));
     }
-    const std::vector<StringTranslation>& androidLabelTranslations() const { return _fields.androidLabelTranslations; }
+    const std::vector<std::shared_ptr<const PlatformFiles>>& platformFiles() const { return _fields.platforms; }
+    const std::shared_ptr<const PubspecYaml>& pubspecYaml() const { return _fields.pubspecYaml; }
+    const std::vector<PlatformFailure>& unreadablePlatforms() const { return _fields.unreadablePlatforms; }
+
+    // The records of the Android and iOS files, for what only those platforms
+    // have (flavours, configurations, adaptive icons); null without the platform.
+    const std::shared_ptr<const AndroidManifest>& androidManifest() const;
+    const std::shared_ptr<const AppBuildGradle>& appBuildGradle() const;
+    const std::shared_ptr<const IosInfoPlist>& iosInfoPlist() const;
+    const std::shared_ptr<const IosXcodeProject>& iosXcodeProject() const;
+    // The launcher icons as devices resolve them; read when the project opens.
+    const std::shared_ptr<const AndroidIconResolution>& androidIcon() const;
+    const std::shared_ptr<const IosIconSet>& iosIconSet() const;
     // Never null.
     const std::vector<AndroidFlavour>& androidFlavours() const;
     const std::vector<IosConfiguration>& iosConfigurations() const;
-    const std::optional<ImageReference>& iosIconImage() const { return _fields.iosIconImage; }
-    const std::optional<ImageReference>& androidIconImage() const { return _fields.androidIconImage; }
+
     const std::optional<std::string>& replacementIconPath() const { return _fields.replacementIconPath; }
     const IconVariantChoices& iconVariants() const { return _fields.iconVariants; }
-    const std::shared_ptr<const AndroidIconResolution>& androidIcon() const { return _fields.androidIcon; }
-    const std::shared_ptr<const IosIconSet>& iosIconSet() const { return _fields.iosIconSet; }
-    const DesktopFiles& desktop() const { return _fields.desktop; }
-    const std::vector<PlatformFailure>& unreadablePlatforms() const { return _fields.unreadablePlatforms; }
     // The platform's current icon, where its file is there.
     std::optional<ImageReference> iconImage(SupportedPlatform platform) const;
-    // Where a desktop or web platform keeps its current icon, there or not;
-    // nothing for the others and for Linux.
+    // Where a platform whose icon is one file keeps it, there or not.
     std::optional<DesktopIconFile> desktopIcon(SupportedPlatform platform) const;
     const Fields& fields() const { return _fields; }
     // The settings files the project holds, in the order of the form and of a save.
@@ -188,7 +152,8 @@ public:
 
     // The project has something to save.
     bool hasEdits() const;
-    // Both platforms take the visible (internal) version from the pubspec, as read from disk.
+    // Every platform that carries versions takes the visible (internal) one
+    // from the pubspec, as read from disk.
     bool isVisibleVersionFromPubspec() const;
     bool isInternalVersionFromPubspec() const;
     std::optional<ImageReference> replacementPreviewImage() const;
@@ -199,6 +164,7 @@ public:
 private:
     Fields _fields;
     std::string _name;
+    std::vector<SupportedPlatform> _supported;
 };
 
 // The folder a project was opened from: a valid project's directory, an

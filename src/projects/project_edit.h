@@ -9,25 +9,27 @@
 
 namespace lockstep {
 
-// The platforms a platform-specific value is to change on: one, or (both)
-// every platform the project has.
-enum class EditTarget { android, ios, both, macos, web, windows, linuxDesktop };
+// The platform a platform-specific value is to change on; none for every
+// platform the project has.
+using EditTarget = std::optional<SupportedPlatform>;
+inline constexpr EditTarget everyPlatform = std::nullopt;
 
-// The target that is the one platform.
-EditTarget editTargetOf(SupportedPlatform platform);
 // The edit of `target` changes the platform's value.
-bool isTargeted(EditTarget target, SupportedPlatform platform);
+inline bool isTargeted(EditTarget target, SupportedPlatform platform)
+{
+    return !target || *target == platform;
+}
 
 // One change the user made: the desktop form and the command line both make
 // these, and both hand them to the same derivation. Text edits carry the
 // input's whole new text; each version edit sets exactly one of its values.
 struct AppNameEdit {
     std::string appName;
-    EditTarget target = EditTarget::both;
+    EditTarget target = everyPlatform;
 };
 struct ApplicationIdEdit {
     std::string applicationId;
-    EditTarget target = EditTarget::both;
+    EditTarget target = everyPlatform;
 };
 struct AppIconEdit {
     std::string iconPath;
@@ -43,17 +45,15 @@ struct PubspecEdit {
     std::optional<std::string> versionName;
     std::optional<std::string> versionNumber;
 };
-struct AppBuildGradleEdit {
-    std::optional<std::string> versionName;
-    std::optional<std::string> versionCode;
-};
-struct IosInfoPlistEdit {
+// A platform's own version or build number, where it keeps one.
+struct PlatformVersionEdit {
+    SupportedPlatform platform = SupportedPlatform::android;
     std::optional<std::string> versionName;
     std::optional<std::string> versionNumber;
 };
 
-using ProjectEdit = std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit,
-                                 AppBuildGradleEdit, IosInfoPlistEdit>;
+using ProjectEdit =
+    std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit, PlatformVersionEdit>;
 
 // The successor of `project` with `edit` applied as a pending value. Always a
 // new project (even when every record stays the same), sharing every record

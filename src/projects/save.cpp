@@ -2,7 +2,7 @@
 
 #include "error.h"
 #include "fs/access/adaptive_icon_xml.h"
-#include "fs/access/app_build_gradle.h"
+#include "fs/access/pubspec_yaml.h"
 #include "fs/access/config_store.h"
 #include "fs/access/file_transaction.h"
 #include "fs/access/project_lock.h"
@@ -21,38 +21,6 @@
 namespace lockstep {
 
 namespace {
-
-// The build script's text with the flavour ids that extended the old default
-// id on the new one, checked to read back so; the flavours whose id stays are
-// told in the plan's messages.
-std::string withFlavoursFollowing(const ValidProject& project, std::string text, SavePlan& out)
-{
-    const AppBuildGradle& script = *project.appBuildGradle();
-    const std::vector<AndroidFlavour>& flavours = project.androidFlavours();
-    if (!script.newAppId() || flavours.empty())
-        return text;
-    const std::string& oldId = script.loadedAppId();
-    const std::string& newId = script.appId();
-    const CommentSyntax syntax =
-        script.language() == AppBuildGradle::Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy;
-    std::vector<AndroidFlavour> unrelated;
-    std::string followed = withFlavourIdsFollowing(flavours, text, script.path(), oldId, newId, &unrelated, syntax);
-    const std::vector<AndroidFlavour> before = readAndroidFlavours(text, syntax);
-    const std::vector<AndroidFlavour> after = readAndroidFlavours(followed, syntax);
-    for (size_t i = 0; i < flavours.size() && i < before.size(); ++i) {
-        const std::optional<std::string>& own = flavours[i].applicationId;
-        if (!own || before[i].applicationId != own)
-            continue;
-        const std::string expected = extendsId(*own, oldId) ? newId + own->substr(oldId.size()) : *own;
-        if (i >= after.size() || after[i].applicationId != expected)
-            throw Error("cannot write applicationId \"" + expected + "\" of the flavour " + flavours[i].name + " to " +
-                        std::string(script.path()) + ": it would not read back");
-    }
-    for (const AndroidFlavour& flavour : unrelated)
-        out.messages.push_back("The flavour " + flavour.name + " keeps its application id " + *flavour.applicationId +
-                               ": it does not extend " + oldId + ".");
-    return followed;
-}
 
 // Some record holds a new value of the setting.
 bool changes(const ValidProject& project, Setting setting)
@@ -76,11 +44,11 @@ void refuseWhatCannotReachEveryPlatform(const ValidProject& project)
         for (const Setting setting : project.fields().editedOnEveryPlatform) {
             if (setting == Setting::appName && changes(project, setting))
                 what = "name";
-            else if (setting == Setting::applicationId && hasApplicationId(failure.platform) &&
+            else if (setting == Setting::applicationId && platformFacts(failure.platform).hasId &&
                      changes(project, setting))
                 what = "application id";
         }
-        if (!what && project.replacementIconPath() && failure.platform != SupportedPlatform::linuxDesktop)
+        if (!what && project.replacementIconPath() && platformFacts(failure.platform).hasIcon)
             what = "icon";
         if (!what)
             continue;
@@ -92,7 +60,7 @@ void refuseWhatCannotReachEveryPlatform(const ValidProject& project)
     }
 }
 
-void plan(const ValidProject& project, const SettingsRecord& record, SavePlan& out)
+void plan(const ValidProject& project, const PlatformFiles* platform, const SettingsRecord& record, SavePlan& out)
 {
     if (!record.isModified())
         return;
@@ -101,9 +69,12 @@ void plan(const ValidProject& project, const SettingsRecord& record, SavePlan& o
                        std::make_shared<const std::string>(record.updatedContent()),
                        {}};
     std::vector<ValueProblem> problems = record.readBackProblems(*write.after);
-    if (problems.empty() && &record == project.appBuildGradle().get()) {
-        write.after = std::make_shared<const std::string>(withFlavoursFollowing(project, *write.after, out));
-        problems = record.readBackProblems(*write.after);
+    if (problems.empty() && platform) {
+        std::string completed = platform->completedText(record, *write.after, out.messages);
+        if (completed != *write.after) {
+            write.after = std::make_shared<const std::string>(std::move(completed));
+            problems = record.readBackProblems(*write.after);
+        }
     }
     if (!problems.empty())
         throw Error(problems.front().message());
@@ -148,23 +119,33 @@ LauncherIconPlan planIcons(const ValidProject& project, const SavePlan& plan, Ic
     std::map<std::string, std::string> pendingTexts;
     for (const PlannedWrite& write : plan.writes)
         pendingTexts.emplace(write.file, *write.after);
-    const std::set<SupportedPlatform> platforms(project.supportedPlatforms().begin(),
-                                                project.supportedPlatforms().end());
-    return planLauncherIconSet(project.directory(), iconChoice(*plan.replacementIconPath, plan.iconVariants), platforms,
-                               pendingTexts, images);
+    return planLauncherIconSet(
+        project.directory(), iconChoice(*plan.replacementIconPath, plan.iconVariants),
+        [&](IconPlanWork& work) {
+            for (const SupportedPlatform platform : project.supportedPlatforms())
+                platformUnit(platform).planIcons(work);
+        },
+        pendingTexts, images);
 }
 
 SavePlan planSave(const ValidProject& project)
 {
     refuseWhatCannotReachEveryPlatform(project);
     const std::vector<SupportedPlatform>& platforms = project.supportedPlatforms();
-    if (project.replacementIconPath() && std::all_of(platforms.begin(), platforms.end(), [](SupportedPlatform p) {
-            return p == SupportedPlatform::linuxDesktop;
-        }))
-        throw Error("the new icon would reach no platform: a Linux app keeps no icon in the project");
+    if (project.replacementIconPath() && std::none_of(platforms.begin(), platforms.end(), [](SupportedPlatform p) {
+            return platformFacts(p).hasIcon;
+        })) {
+        std::string titles;
+        for (const SupportedPlatform platform : platforms)
+            titles += (titles.empty() ? "" : " or ") + std::string(platformFacts(platform).title);
+        throw Error("the new icon would reach no platform: a " + titles + " app keeps no icon in the project");
+    }
     SavePlan out;
-    for (const SettingsRecord* file : project.settingsFiles())
-        plan(project, *file, out);
+    for (const auto& files : project.platformFiles()) {
+        for (const SettingsRecord* record : files->records())
+            plan(project, files.get(), *record, out);
+    }
+    plan(project, nullptr, *project.pubspecYaml(), out);
     for (std::string& kept : versionsKeptByPlatforms(project))
         out.messages.push_back(std::move(kept));
     // An icon that cannot be made into icons is refused before any settings

@@ -2,6 +2,7 @@
 
 #include "projects/project.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,32 +14,24 @@ namespace lockstep {
 // and the command line both draw from this. A platform the project lacks
 // gives no value.
 struct ShownValues {
+    // A setting's value on each platform the project has that carries it.
     struct PerPlatform {
-        std::optional<std::string> android;
-        std::optional<std::string> ios;
-        // Why a platform's value cannot be edited, when it cannot; it is then shown as written.
-        std::optional<std::string> androidReadOnly = std::nullopt;
-        std::optional<std::string> iosReadOnly = std::nullopt;
-        std::optional<std::string> macos;
-        std::optional<std::string> web;
-        std::optional<std::string> windows;
-        std::optional<std::string> linuxDesktop;
+        std::map<SupportedPlatform, PlatformValue> values;
 
-        const std::optional<std::string>& of(SupportedPlatform platform) const;
-        std::optional<std::string>& of(SupportedPlatform platform);
+        // The value shown, or nothing.
+        std::optional<std::string> of(SupportedPlatform platform) const;
+        // Why the platform's value cannot be edited, when it cannot; it is then shown as written.
+        std::optional<std::string> readOnly(SupportedPlatform platform) const;
+        const PlatformValue* find(SupportedPlatform platform) const;
     };
-    struct Version {
+    struct Version : PerPlatform {
         std::string pubspec;
-        std::optional<std::string> android;
-        std::optional<std::string> ios;
-        bool fromPubspec = false;  // both platforms take it from the pubspec, as read from disk
-        // The platform's value is a reference that builds fill in from the pubspec.
-        bool androidFromPubspec = false;
-        bool iosFromPubspec = false;
-        // Why iOS's cannot be edited, when it cannot ("set at build time by $(MARKETING_VERSION)").
-        std::optional<std::string> iosReadOnly = std::nullopt;
+        // Every platform that carries versions takes it from the pubspec, as read from disk.
+        bool fromPubspec = false;
         // What builds use while the pubspec holds no version ("builds use 1.0.0+1").
         std::optional<std::string> pubspecHint = std::nullopt;
+        // The platform's value is a reference that builds fill in from the pubspec.
+        bool fromPubspecOn(SupportedPlatform platform) const;
     };
 
     // A flavour, build type or build configuration, with the id it builds
@@ -58,19 +51,16 @@ struct ShownValues {
 
     PerPlatform appName;        // android:label, CFBundleDisplayName, PRODUCT_NAME, name, ProductName, window title
     PerPlatform applicationId;  // applicationId, PRODUCT_BUNDLE_IDENTIFIER (iOS and macOS), APPLICATION_ID
-    Version visibleVersion;     // version name; Gradle versionName in its shown form; CFBundleShortVersionString
-    Version internalVersion;    // build number; versionCode; CFBundleVersion
-    // The current icon files, relative to the project folder.
-    std::optional<std::string> androidIcon;
-    std::optional<std::string> iosIcon;
+    // Version name; Gradle versionName in its shown form; CFBundleShortVersionString;
+    // the version Windows writes as a literal instead of following the pubspec.
+    Version visibleVersion;
+    Version internalVersion;  // build number; versionCode; CFBundleVersion
     // The app name's translations when it is a string resource.
     std::vector<StringTranslation> appNameTranslations;
     // The Android flavours and build types, then the iOS configurations of flavours.
     std::vector<Flavour> flavours;
-    PerPlatform icons;  // every platform's, the two above included
-    // The version Windows states as a literal instead of following the
-    // pubspec, when it does.
-    std::optional<std::string> windowsLiteralVersion;
+    // Every platform's current icon file, relative to the project folder.
+    PerPlatform icons;
 };
 
 ShownValues shownValues(const ValidProject& project);

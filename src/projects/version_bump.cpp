@@ -1,8 +1,6 @@
 #include "projects/version_bump.h"
 
 #include "error.h"
-#include "fs/access/app_build_gradle.h"
-#include "fs/access/ios_info_plist.h"
 #include "fs/access/pubspec_yaml.h"
 
 #include <algorithm>
@@ -103,23 +101,15 @@ std::vector<ProjectEdit> versionEdits(const ValidProject& project, const AppVers
             return std::nullopt;
         return newValue;
     };
-    if (const auto& gradle = project.appBuildGradle()) {
-        AppBuildGradleEdit edit{
-            .versionName =
-                followed(gradle->isVersionNameFromPubspec(), gradle->loadedVersionName(), old.name, next.name),
-            .versionCode =
-                followed(gradle->isVersionCodeFromPubspec(), gradle->loadedVersionCode(), old.number, next.number),
+    for (const auto& files : project.platformFiles()) {
+        const auto follow = [&](Setting setting, const std::string& oldValue, const std::string& newValue) {
+            const std::optional<PlatformValue> own = files->value(setting);
+            return own ? followed(own->fromPubspec, own->loaded, oldValue, newValue) : std::nullopt;
         };
-        if (edit.versionName || edit.versionCode)
-            edits.push_back(edit);
-    }
-    if (const auto& plist = project.iosInfoPlist()) {
-        IosInfoPlistEdit edit{
-            .versionName = followed(plist->isVersionNameFromPubspec(), plist->loadedVersionName(), old.name, next.name),
-            .versionNumber =
-                followed(plist->isVersionNumberFromPubspec(), plist->loadedVersionNumber(), old.number, next.number),
-        };
-        if (edit.versionName || edit.versionNumber)
+        PlatformVersionEdit edit{.platform = files->platform(),
+                                 .versionName = follow(Setting::visibleVersion, old.name, next.name),
+                                 .versionNumber = follow(Setting::internalVersion, old.number, next.number)};
+        if (platformFacts(edit.platform).hasVersions && (edit.versionName || edit.versionNumber))
             edits.push_back(edit);
     }
     return edits;

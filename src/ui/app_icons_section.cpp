@@ -145,8 +145,11 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     _androidRow = frames(Glyph::androidRobot, {_android, _androidRounded, _androidLegacy, _androidThemed}, current);
     currentLayout->addWidget(_iosRow);
     currentLayout->addWidget(_androidRow);
-    for (const SupportedPlatform platform :
-         {SupportedPlatform::macos, SupportedPlatform::web, SupportedPlatform::windows}) {
+    // A row for every other platform that keeps an icon: one file, shown whole.
+    for (const PlatformFacts& facts : platforms()) {
+        if (facts.isMobile || !facts.hasIcon)
+            continue;
+        const SupportedPlatform platform = facts.platform;
         const QString name = QString::fromLatin1(platformName(platform));
         DesktopRow row{platform};
         row.icon = frame(current, name + QStringLiteral("Icon"), platformTitle(platform) + QStringLiteral(" icon"));
@@ -159,7 +162,7 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
         currentLayout->addWidget(row.current);
         _desktop.push_back(row);
     }
-    _noIcons = caption(QStringLiteral("No icon: Linux apps have none in the project"), current);
+    _noIcons = caption(QString(), current);
     _noIcons->setObjectName(QStringLiteral("noIcons"));
     useDimmedText(_noIcons);
     _noIcons->setWordWrap(true);
@@ -263,8 +266,16 @@ void AppIconsSection::showImages()
     _previewIosRow->setVisible(!pending || has(SupportedPlatform::ios));
     _previewAndroidRow->setVisible(pending && has(SupportedPlatform::android));
     showDesktopImages(imageOf(_props.previewIcon));
-    const bool noIcons = has(SupportedPlatform::linuxDesktop) && !has(SupportedPlatform::ios) &&
-                         !has(SupportedPlatform::android) && _props.desktopIcons.empty();
+    const bool noIcons = std::ranges::none_of(_props.platforms, [](SupportedPlatform platform) {
+        return platformFacts(platform).hasIcon;
+    });
+    if (noIcons) {
+        QStringList titles;
+        for (const SupportedPlatform platform : _props.platforms)
+            titles << platformTitle(platform);
+        _noIcons->setText(QStringLiteral("No icon: ") + titles.join(QStringLiteral(" and ")) +
+                          QStringLiteral(" apps have none in the project"));
+    }
     _noIcons->setVisible(noIcons);
     // Nothing to make icons for: a replacement could only be refused.
     _choose->setEnabled(!noIcons);

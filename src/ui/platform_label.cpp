@@ -10,28 +10,22 @@ namespace lockstep {
 
 Glyph platformMark(SupportedPlatform platform)
 {
-    switch (platform) {
-    case SupportedPlatform::android: return Glyph::androidRobot;
-    case SupportedPlatform::ios: return Glyph::appleFruit;
-    case SupportedPlatform::macos: return Glyph::desktopComputer;
-    case SupportedPlatform::web: return Glyph::globe;
-    case SupportedPlatform::windows: return Glyph::appWindow;
-    case SupportedPlatform::linuxDesktop: return Glyph::terminal;
+    switch (platformFacts(platform).glyph) {
+    case PlatformGlyph::androidRobot: return Glyph::androidRobot;
+    case PlatformGlyph::appleFruit: return Glyph::appleFruit;
+    case PlatformGlyph::desktopComputer: return Glyph::desktopComputer;
+    case PlatformGlyph::globe: return Glyph::globe;
+    case PlatformGlyph::appWindow: return Glyph::appWindow;
+    case PlatformGlyph::terminal: return Glyph::terminal;
+    case PlatformGlyph::none: break;
     }
-    return Glyph::appleFruit;
+    // A platform without a mark of its own is shown by its folder's.
+    return Glyph::folder;
 }
 
 QString platformTitle(SupportedPlatform platform)
 {
-    switch (platform) {
-    case SupportedPlatform::android: return QStringLiteral("Android");
-    case SupportedPlatform::ios: return QStringLiteral("iOS");
-    case SupportedPlatform::macos: return QStringLiteral("macOS");
-    case SupportedPlatform::web: return QStringLiteral("Web");
-    case SupportedPlatform::windows: return QStringLiteral("Windows");
-    case SupportedPlatform::linuxDesktop: return QStringLiteral("Linux");
-    }
-    return {};
+    return QString::fromUtf8(platformFacts(platform).title);
 }
 
 PlatformLabel::PlatformLabel(Glyph mark, QString caption) : _mark(mark), _caption(std::move(caption))

@@ -58,26 +58,13 @@ QString problemOf(const std::vector<ValueProblem>& problems, Setting setting, Se
 EditTarget targetOf(bool linked, const PlatformDataDescriptor& descriptor)
 {
     if (linked)
-        return EditTarget::both;
-    return editTargetOf(descriptor.platform());
-}
-
-SettingSource sourceOf(SupportedPlatform platform)
-{
-    switch (platform) {
-    case SupportedPlatform::ios: return SettingSource::ios;
-    case SupportedPlatform::android: return SettingSource::android;
-    case SupportedPlatform::macos: return SettingSource::macos;
-    case SupportedPlatform::web: return SettingSource::web;
-    case SupportedPlatform::windows: return SettingSource::windows;
-    case SupportedPlatform::linuxDesktop: return SettingSource::linuxDesktop;
-    }
-    return SettingSource::ios;
+        return everyPlatform;
+    return descriptor.platform();
 }
 
 bool isMobile(SupportedPlatform platform)
 {
-    return platform == SupportedPlatform::ios || platform == SupportedPlatform::android;
+    return platformFacts(platform).isMobile;
 }
 
 // The reason shown under each input of a platform whose files could not be read.
@@ -87,34 +74,30 @@ QString couldNotBeRead(const PlatformFailure& failure)
            QString::fromStdString(failure.reason);
 }
 
-// One side per platform: Android and iOS whenever the project has either (an
-// absent one shows the empty text), then each desktop and web platform the
-// project has that holds the setting.
+// One side per platform: the phones' whenever the project has either (an
+// absent one shows the empty text), then each other platform the project has
+// that holds the setting.
 std::vector<LinkedTextField::Side> sidesOf(const ValidProject& project, Setting setting,
                                            const ShownValues::PerPlatform& values,
-                                           const std::vector<ValueProblem>& problems, QString androidKey,
-                                           QString iosKey)
+                                           const std::vector<ValueProblem>& problems)
 {
     std::vector<LinkedTextField::Side> sides;
-    const auto problem = [&](SupportedPlatform platform) { return problemOf(problems, setting, sourceOf(platform)); };
-    if (std::any_of(project.supportedPlatforms().begin(), project.supportedPlatforms().end(), isMobile)) {
-        sides.push_back({PlatformDataDescriptor::android(text(values.android), std::move(androidKey)),
-                         problem(SupportedPlatform::android), text(values.androidReadOnly)});
-        sides.push_back({PlatformDataDescriptor::ios(text(values.ios), std::move(iosKey)),
-                         problem(SupportedPlatform::ios), text(values.iosReadOnly)});
-    }
-    for (const SupportedPlatform platform : project.supportedPlatforms()) {
-        if (isMobile(platform) || (setting == Setting::applicationId && !hasApplicationId(platform)))
+    const bool anyMobile =
+        std::any_of(project.supportedPlatforms().begin(), project.supportedPlatforms().end(), isMobile);
+    for (const SupportedPlatform platform : displayOrder()) {
+        const PlatformFacts& facts = platformFacts(platform);
+        if (setting == Setting::applicationId && !facts.hasId)
             continue;
-        const std::string key = setting == Setting::appName ? desktopAppNameKey(project.desktop(), platform)
-                                                            : desktopApplicationIdKey(platform);
-        sides.push_back(
-            {PlatformDataDescriptor::forPlatform(platform, text(values.of(platform)), QString::fromStdString(key)),
-             problem(platform)});
+        const PlatformValue* value = values.find(platform);
+        if (!(facts.isMobile && anyMobile) && !(value && project.supports(platform)))
+            continue;
+        const QString key = value ? QString::fromStdString(value->key) : QString();
+        sides.push_back({PlatformDataDescriptor::forPlatform(platform, text(values.of(platform)), key),
+                         problemOf(problems, setting, settingSourceOf(platform)), text(values.readOnly(platform))});
     }
     // A platform that could not be read keeps its place, read-only, with its reason.
     for (const PlatformFailure& failure : project.unreadablePlatforms()) {
-        if (setting == Setting::applicationId && !hasApplicationId(failure.platform))
+        if (setting == Setting::applicationId && !platformFacts(failure.platform).hasId)
             continue;
         const QString reason = couldNotBeRead(failure);
         const auto held = std::find_if(sides.begin(), sides.end(), [&](const LinkedTextField::Side& side) {
@@ -378,16 +361,20 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
             });
     connect(_visibleVersion, &TriSourceTextField::pubspecChanged, this,
             [this](const QString& text) { edit(PubspecEdit{.versionName = text.toStdString()}); });
-    connect(_visibleVersion, &TriSourceTextField::androidChanged, this,
-            [this](const QString& text) { edit(AppBuildGradleEdit{.versionName = text.toStdString()}); });
-    connect(_visibleVersion, &TriSourceTextField::iosChanged, this,
-            [this](const QString& text) { edit(IosInfoPlistEdit{.versionName = text.toStdString()}); });
+    connect(_visibleVersion, &TriSourceTextField::androidChanged, this, [this](const QString& text) {
+        edit(PlatformVersionEdit{SupportedPlatform::android, text.toStdString(), std::nullopt});
+    });
+    connect(_visibleVersion, &TriSourceTextField::iosChanged, this, [this](const QString& text) {
+        edit(PlatformVersionEdit{SupportedPlatform::ios, text.toStdString(), std::nullopt});
+    });
     connect(_internalVersion, &TriSourceTextField::pubspecChanged, this,
             [this](const QString& text) { edit(PubspecEdit{.versionNumber = text.toStdString()}); });
-    connect(_internalVersion, &TriSourceTextField::androidChanged, this,
-            [this](const QString& text) { edit(AppBuildGradleEdit{.versionCode = text.toStdString()}); });
-    connect(_internalVersion, &TriSourceTextField::iosChanged, this,
-            [this](const QString& text) { edit(IosInfoPlistEdit{.versionNumber = text.toStdString()}); });
+    connect(_internalVersion, &TriSourceTextField::androidChanged, this, [this](const QString& text) {
+        edit(PlatformVersionEdit{SupportedPlatform::android, std::nullopt, text.toStdString()});
+    });
+    connect(_internalVersion, &TriSourceTextField::iosChanged, this, [this](const QString& text) {
+        edit(PlatformVersionEdit{SupportedPlatform::ios, std::nullopt, text.toStdString()});
+    });
     connect(&_iconCache, &IconImageCache::imageReady, this, [this] {
         if (_iconFile)
             showIcon();
@@ -530,28 +517,35 @@ void ProjectSettingsForm::revertFocusedInput()
         if (!side)
             return;
         if (!side->linked) {
-            if (const std::optional<std::string>& value = read.of(side->descriptor.platform()))
-                edit(make(*value, editTargetOf(side->descriptor.platform())));
+            if (const std::optional<std::string> value = read.of(side->descriptor.platform()))
+                edit(make(*value, side->descriptor.platform()));
             return;
         }
         // The one input of linked mode: one step when the platforms read alike, else each its own.
         std::vector<std::pair<SupportedPlatform, std::string>> readValues;
         for (const SupportedPlatform platform : _project->supportedPlatforms()) {
-            if (const std::optional<std::string>& value = read.of(platform))
+            if (const std::optional<std::string> value = read.of(platform))
                 readValues.emplace_back(platform, *value);
         }
         const bool alike = std::all_of(readValues.begin(), readValues.end(),
                                        [&](const auto& value) { return value.second == readValues.front().second; });
         if (!readValues.empty() && alike) {
-            edit(make(readValues.front().second, EditTarget::both));
+            edit(make(readValues.front().second, everyPlatform));
             return;
         }
         for (const auto& [platform, value] : readValues)
-            edit(make(value, editTargetOf(platform)));
+            edit(make(value, platform));
     };
-    const QString name = input->accessibleName();
-    const bool android = name.endsWith(QStringLiteral(" (Android)"));
-    const bool ios = name.endsWith(QStringLiteral(" (iOS)"));
+    // A version input reverts its own value: the platform's, or the pubspec's.
+    const auto revertVersion = [&](TriSourceTextField* field, const ShownValues::Version& read, bool name) {
+        if (const std::optional<SupportedPlatform> platform = field->platformOf(input)) {
+            if (const std::optional<std::string> value = read.of(*platform))
+                edit(name ? PlatformVersionEdit{*platform, *value, std::nullopt}
+                          : PlatformVersionEdit{*platform, std::nullopt, *value});
+        } else {
+            edit(name ? PubspecEdit{.versionName = read.pubspec} : PubspecEdit{.versionNumber = read.pubspec});
+        }
+    };
     if (_appName->isAncestorOf(input)) {
         revertLinked(_appName, values.appName, [](const std::string& v, EditTarget t) { return AppNameEdit{v, t}; });
     } else if (_applicationId->isAncestorOf(input)) {
@@ -559,21 +553,9 @@ void ProjectSettingsForm::revertFocusedInput()
             return ApplicationIdEdit{v, t};
         });
     } else if (_visibleVersion->isAncestorOf(input)) {
-        const ShownValues::Version& v = values.visibleVersion;
-        if (android && v.android)
-            edit(AppBuildGradleEdit{.versionName = *v.android});
-        else if (ios && v.ios)
-            edit(IosInfoPlistEdit{.versionName = *v.ios});
-        else if (!android && !ios)
-            edit(PubspecEdit{.versionName = v.pubspec});
+        revertVersion(_visibleVersion, values.visibleVersion, true);
     } else if (_internalVersion->isAncestorOf(input)) {
-        const ShownValues::Version& v = values.internalVersion;
-        if (android && v.android)
-            edit(AppBuildGradleEdit{.versionCode = *v.android});
-        else if (ios && v.ios)
-            edit(IosInfoPlistEdit{.versionNumber = *v.ios});
-        else if (!android && !ios)
-            edit(PubspecEdit{.versionNumber = v.pubspec});
+        revertVersion(_internalVersion, values.internalVersion, false);
     }
 }
 
@@ -584,13 +566,11 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const ShownValues values = shownValues(p);
     const std::vector<ValueProblem> problems = p.problems();
 
-    std::vector<LinkedTextField::Side> nameSides = sidesOf(
-        p, Setting::appName, values.appName, problems, QStringLiteral("android:label"), QStringLiteral("Display Name"));
+    std::vector<LinkedTextField::Side> nameSides = sidesOf(p, Setting::appName, values.appName, problems);
     const QString nameHelp = helpOf(Setting::appName, nameSides);
     _appName->setProps({QStringLiteral("App Name"), std::move(nameSides)});
     _appName->setHelp(nameHelp);
-    std::vector<LinkedTextField::Side> idSides = sidesOf(p, Setting::applicationId, values.applicationId, problems,
-                                                         QStringLiteral("applicationId"), QStringLiteral("Bundle ID"));
+    std::vector<LinkedTextField::Side> idSides = sidesOf(p, Setting::applicationId, values.applicationId, problems);
     // Only the web and Windows: no platform has an id to show.
     _applicationId->setVisible(!idSides.empty());
     if (!idSides.empty()) {
@@ -607,10 +587,10 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     };
     // The icons as resolved from the project's own references, where they were found.
     const std::filesystem::path directory(p.directory());
-    std::optional<std::filesystem::path> iosIcon = fileOf(p.iosIconImage());
+    std::optional<std::filesystem::path> iosIcon = fileOf(p.iconImage(SupportedPlatform::ios));
     if (p.iosIconSet() && p.iosIconSet()->primary)
         iosIcon = directory / *p.iosIconSet()->primary;
-    std::optional<std::filesystem::path> androidIcon = fileOf(p.androidIconImage());
+    std::optional<std::filesystem::path> androidIcon = fileOf(p.iconImage(SupportedPlatform::android));
     if (p.androidIcon() && p.androidIcon()->icon && p.androidIcon()->icon->legacy())
         androidIcon = directory / *p.androidIcon()->icon->legacy();
     std::vector<std::pair<SupportedPlatform, DesktopIconFile>> desktopIcons;
@@ -643,17 +623,19 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const auto versionProps = [&](const QString& title, Setting setting, const ShownValues::Version& version,
                                   const QString& androidKey, const QString& iosKey) {
         const auto [androidNote, androidNoteTip] =
-            referenceNote(version.androidFromPubspec, version.android, version.pubspec, QStringLiteral("build.gradle"));
+            referenceNote(version.fromPubspecOn(SupportedPlatform::android), version.of(SupportedPlatform::android),
+                          version.pubspec, QStringLiteral("build.gradle"));
         const auto [iosNote, iosNoteTip] =
-            referenceNote(version.iosFromPubspec, version.ios, version.pubspec, QStringLiteral("Info.plist"));
+            referenceNote(version.fromPubspecOn(SupportedPlatform::ios), version.of(SupportedPlatform::ios),
+                          version.pubspec, QStringLiteral("Info.plist"));
         return TriSourceTextField::Props{
             .ownPlatformValues = !version.fromPubspec,
             .title = title,
             .pubspecValue = QString::fromStdString(version.pubspec),
             .androidKey = androidKey,
-            .androidValue = optionalText(version.android),
+            .androidValue = optionalText(version.of(SupportedPlatform::android)),
             .iosKey = iosKey,
-            .iosValue = optionalText(version.ios),
+            .iosValue = optionalText(version.of(SupportedPlatform::ios)),
             .pubspecProblem = problemOf(problems, setting, SettingSource::pubspec),
             .androidProblem = problemOf(problems, setting, SettingSource::android),
             .iosProblem = problemOf(problems, setting, SettingSource::ios),
@@ -662,8 +644,9 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
             .androidNoteTip = androidNoteTip,
             .iosNote = iosNote,
             .iosNoteTip = iosNoteTip,
-            .androidReadOnly = readOnlyVersion(SupportedPlatform::android, std::nullopt),
-            .iosReadOnly = readOnlyVersion(SupportedPlatform::ios, version.iosReadOnly),
+            .androidReadOnly =
+                readOnlyVersion(SupportedPlatform::android, version.readOnly(SupportedPlatform::android)),
+            .iosReadOnly = readOnlyVersion(SupportedPlatform::ios, version.readOnly(SupportedPlatform::ios)),
         };
     };
     _visibleVersion->setProps(versionProps(QStringLiteral("Visible version"), Setting::visibleVersion,
@@ -691,21 +674,18 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
 void ProjectSettingsForm::showHeader(const ShownValues& values)
 {
     const ValidProject& p = *_project;
-    std::optional<std::string> name = values.appName.android ? values.appName.android : values.appName.ios;
-    for (const SupportedPlatform platform : p.supportedPlatforms()) {
-        if (!name || name->empty())
-            name = values.appName.of(platform);
-    }
-    const QString shown = name && !name->empty() ? QString::fromStdString(*name) : QString::fromStdString(p.name());
+    // The name as a list of projects shows it: the folder's while none is resolved.
+    const std::optional<std::string> name = appDisplayName(values);
+    const QString shown = QString::fromStdString(name ? *name : p.name());
     if (_name->text() != shown)
         _name->setText(shown);
     static_cast<ElidedLabel*>(_folder)->setFullText(QDir::toNativeSeparators(QString::fromStdString(p.directory())));
     // The icon as the project has it now: Android's, else iOS's, else the first platform's.
     std::optional<std::filesystem::path> iconFile;
-    if (const auto& image = p.androidIconImage())
-        iconFile = image->file;
-    else if (const auto& image = p.iosIconImage())
-        iconFile = image->file;
+    for (const SupportedPlatform platform : displayOrder()) {
+        if (const std::optional<ImageReference> image = p.iconImage(platform); image && !iconFile)
+            iconFile = image->file;
+    }
     // Looked up when the file changes, not at every keystroke; a decode that
     // arrives later shows through showIcon.
     if (iconFile != _iconFile || _icon->pixmap().isNull()) {

@@ -176,8 +176,8 @@ void ReviewDialog::showReview(const ChangeReview& review)
         _changes->addWidget(name);
         auto* previews = new QHBoxLayout;
         for (const SupportedPlatform platform : _project->supportedPlatforms()) {
-            if (platform == SupportedPlatform::linuxDesktop)
-                continue;  // no icon of its own
+            if (!platformFacts(platform).hasIcon)
+                continue;
             IconFrame* frame = captioned(previews, platformTitle(platform) + QStringLiteral(" now"));
             frame->setObjectName(QLatin1String(platformName(platform)) + QStringLiteral("Now"));
             _now.emplace_back(platform, frame);

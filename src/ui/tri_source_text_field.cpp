@@ -126,6 +126,18 @@ void TriSourceTextField::setTitleAbove(bool above)
     _title->setVisible(!above);
 }
 
+std::optional<SupportedPlatform> TriSourceTextField::platformOf(const QWidget* widget) const
+{
+    const auto holds = [&](const SingleTextField* field) {
+        return field && widget && (field == widget || field->isAncestorOf(widget));
+    };
+    if (holds(_android))
+        return SupportedPlatform::android;
+    if (holds(_ios))
+        return SupportedPlatform::ios;
+    return std::nullopt;
+}
+
 std::vector<QWidget*> TriSourceTextField::focusOrder() const
 {
     std::vector<QWidget*> order{_pubspec->input()};

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform.h"
+
 #include <QWidget>
+
 #include <optional>
 #include <vector>
 
@@ -64,6 +67,9 @@ public:
     bool isExpanded() const { return _expanded; }
     // In a narrow pane the title stands above the inputs, left-aligned.
     void setTitleAbove(bool above);
+    // The platform whose input `widget` is or is in; none for the pubspec's
+    // input and anything else.
+    std::optional<SupportedPlatform> platformOf(const QWidget* widget) const;
     // The visible inputs and the toggle, in keyboard order.
     std::vector<QWidget*> focusOrder() const;
 

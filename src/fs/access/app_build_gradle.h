@@ -46,6 +46,9 @@ class AppBuildGradle final : private OwnedDescription, public LineSettingsFile {
     struct Passkey {};
 
 public:
+    // The values' places, in the order of the record's values; the label,
+    // when read, comes last: a line holds it alone.
+    enum : size_t { appIdIndex, versionNameIndex, versionCodeIndex, labelIndex };
     static constexpr std::string_view filePath = "android/app/build.gradle.kts";
     static constexpr std::string_view groovyFilePath = "android/app/build.gradle";
 
@@ -126,8 +129,6 @@ public:
 private:
     // The settings in scan order: a line feeds the first of them, not yet
     // found, whose pattern it holds.
-    // The label, when read, comes last: a line holds it alone.
-    enum : size_t { appIdIndex, versionNameIndex, versionCodeIndex, labelIndex };
 
     // The script read again when its application id is not a string.
     // A script whose default config gives no id while its flavours give

@@ -48,6 +48,8 @@ class IosInfoPlist final : public SettingsRecord {
     struct Passkey {};
 
 public:
+    // The values' places, in the order of the record's values.
+    enum : size_t { displayNameIndex, versionNameIndex, versionNumberIndex };
     static constexpr std::string_view filePath = "ios/Runner/Info.plist";
 
     // The values an edit sets; an absent one keeps what the record holds.
@@ -108,7 +110,6 @@ public:
     IosInfoPlist(const IosInfoPlist&) = default;
 
 private:
-    enum : size_t { displayNameIndex, versionNameIndex, versionNumberIndex };
 
     const SettingDefinition& definition(size_t index) const override;
     // The two lines a new display name inserts before the CFBundleName key's

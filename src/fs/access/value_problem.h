@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fs/access/value_rules.h"
+#include "platform.h"
 
 #include <string>
 
@@ -8,8 +9,14 @@ namespace lockstep {
 
 // The four settings the form edits, and where a value of one lives.
 enum class Setting { appName, applicationId, visibleVersion, internalVersion };
-// (linuxDesktop, not linux: the compilers of GNU dialects, and moc after them, define linux as 1.)
-enum class SettingSource { pubspec, android, ios, macos, web, windows, linuxDesktop };
+// The pubspec, or a platform's files: each platform's source is the one past
+// the pubspec by its number, so a platform added at start-up has one too.
+enum class SettingSource : unsigned char { pubspec, ios, android, macos, web, windows, linuxDesktop };
+
+constexpr SettingSource settingSourceOf(SupportedPlatform platform)
+{
+    return static_cast<SettingSource>(static_cast<unsigned char>(platform) + 1);
+}
 
 // A pending value that cannot be written: written into its line, it would not
 // read back as the value shown (an empty label, an application id with a

@@ -74,7 +74,7 @@ struct IcoJob {
     std::vector<int> edges;
 };
 
-class Planner {
+class Planner final : public IconPlanWork {
 public:
     Planner(std::filesystem::path projectDir, const LauncherIconChoice& choice,
             const std::map<std::string, std::string>& pendingTexts)
@@ -83,24 +83,35 @@ public:
         , _pendingTexts(pendingTexts)
     {}
 
-    LauncherIconPlan run(const std::set<SupportedPlatform>& platforms, IconImages images)
+    LauncherIconPlan run(const std::function<void(IconPlanWork&)>& planPlatforms, IconImages images)
     {
         _main = std::make_shared<const Image>(decodeSource(_choice.image));
-        if (platforms.contains(SupportedPlatform::android))
-            planAndroid();
-        if (platforms.contains(SupportedPlatform::ios))
-            planIos();
-        if (platforms.contains(SupportedPlatform::macos))
-            planMacos();
-        if (platforms.contains(SupportedPlatform::web))
-            planWebIcons(_dir, _main, sink());
-        if (platforms.contains(SupportedPlatform::windows))
-            planWindowsIcon(_dir, sink());
+        planPlatforms(*this);
         makeImages(images);
         for (PlannedIconFile& edit : _edits)
             _plan.files.push_back(std::move(edit));
         return std::move(_plan);
     }
+
+    void planIconsOf(SupportedPlatform platform) override
+    {
+        switch (platform) {
+        case SupportedPlatform::android: return planAndroid();
+        case SupportedPlatform::ios: return planIos();
+        case SupportedPlatform::macos: return planMacos();
+        case SupportedPlatform::web: return planWebIcons(_dir, _main, sink());
+        case SupportedPlatform::windows: return planWindowsIcon(_dir, sink());
+        case SupportedPlatform::linuxDesktop: return;
+        }
+        throw Error("no launcher icons are known for the platform " + std::string(platformName(platform)));
+    }
+
+    void addSquareImage(const std::string& path, int edge) override
+    {
+        addImage(path, PngJob{.source = _main, .size = edge});
+    }
+
+    const std::filesystem::path& projectDir() const override { return _dir; }
 
 private:
     static Image decodeSource(const std::filesystem::path& path)
@@ -731,14 +742,27 @@ private:
 }  // namespace
 
 LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
-                                     const std::set<SupportedPlatform>& platforms,
+                                     const std::function<void(IconPlanWork&)>& planPlatforms,
                                      const std::map<std::string, std::string>& pendingTexts, IconImages images)
 {
     std::error_code ec;
     std::filesystem::path root = std::filesystem::absolute(projectDir, ec);
     if (ec)
         root = projectDir;
-    return Planner(root, choice, pendingTexts).run(platforms, images);
+    return Planner(root, choice, pendingTexts).run(planPlatforms, images);
+}
+
+LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
+                                     const std::set<SupportedPlatform>& platforms,
+                                     const std::map<std::string, std::string>& pendingTexts, IconImages images)
+{
+    return planLauncherIconSet(
+        projectDir, choice,
+        [&](IconPlanWork& work) {
+            for (const SupportedPlatform platform : platforms)
+                work.planIconsOf(platform);
+        },
+        pendingTexts, images);
 }
 
 LauncherIconOutcome outcomeOf(const LauncherIconPlan& plan)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -75,6 +76,24 @@ LauncherIconOutcome outcomeOf(const LauncherIconPlan& plan);
 // which stay empty: what a review lists, without resizing and encoding every
 // image only to throw it away.
 enum class IconImages { made, named };
+
+// What a platform's icon planning can add to a replacement: the icons of a
+// built-in platform, as the layer knows them, or square images of the main
+// image at paths of its own.
+class IconPlanWork {
+public:
+    virtual ~IconPlanWork() = default;
+    virtual void planIconsOf(SupportedPlatform platform) = 0;
+    virtual void addSquareImage(const std::string& path, int edge) = 0;
+    virtual const std::filesystem::path& projectDir() const = 0;
+};
+
+// The same for platforms that each plan their own icons through `planPlatforms`,
+// in the order it calls.
+LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
+                                     const std::function<void(IconPlanWork&)>& planPlatforms,
+                                     const std::map<std::string, std::string>& pendingTexts = {},
+                                     IconImages images = IconImages::made);
 LauncherIconPlan planLauncherIconSet(const std::filesystem::path& projectDir, const LauncherIconChoice& choice,
                                      const std::set<SupportedPlatform>& platforms,
                                      const std::map<std::string, std::string>& pendingTexts = {},

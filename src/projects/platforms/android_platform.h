@@ -1,0 +1,54 @@
+#pragma once
+
+#include "fs/access/android_flavours.h"
+#include "fs/access/android_string_resources.h"
+#include "fs/icons/launcher_icon_resolution.h"
+#include "projects/platforms/platform_unit.h"
+
+namespace lockstep {
+
+class AndroidManifest;
+class AppBuildGradle;
+class StringResource;
+
+// The Android app module's settings: the manifest's label (or the string
+// resource it names), the build script's id and versions, its flavours, and
+// the launcher icon as devices resolve it.
+class AndroidFiles final : public PlatformFiles {
+public:
+    static constexpr SupportedPlatform id = SupportedPlatform::android;
+
+    std::shared_ptr<const AndroidManifest> manifest;
+    std::shared_ptr<const AppBuildGradle> buildScript;
+    // The string resource that holds the app's name when the manifest's
+    // label refers to one that a file of res/values defines; the label is
+    // shown and edited there, and the manifest keeps its reference.
+    std::shared_ptr<const StringResource> labelString;
+    std::vector<StringTranslation> labelTranslations;  // of that string, in res/values-*
+    // The product flavours and build types, as read; shared by every edit. A
+    // flavour's own id that extends the default id follows it when a save
+    // writes a new one.
+    std::shared_ptr<const std::vector<AndroidFlavour>> flavours;
+    std::shared_ptr<const AndroidIconResolution> icon;
+    std::optional<ImageReference> image;
+
+    SupportedPlatform platform() const override { return id; }
+    std::vector<const SettingsRecord*> records() const override;
+    std::optional<PlatformValue> value(Setting setting) const override;
+    std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
+    // The build script's text with the flavour ids that extended the old
+    // default id on the new one, checked to read back so; the flavours whose
+    // id stays are told in `messages`.
+    std::string completedText(const SettingsRecord& record, std::string text,
+                              std::vector<std::string>& messages) const override;
+    std::optional<ImageReference> iconImage() const override { return image; }
+};
+
+class AndroidPlatform final : public PlatformUnit {
+public:
+    const PlatformFacts& facts() const override { return platformFacts(AndroidFiles::id); }
+    std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
+    std::vector<std::string> watchedFiles() const override;
+};
+
+}  // namespace lockstep

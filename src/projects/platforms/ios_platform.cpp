@@ -1,0 +1,173 @@
+#include "projects/platforms/ios_platform.h"
+
+#include "fs/access/config_store.h"
+#include "fs/access/ios_info_plist.h"
+#include "fs/access/ios_xcode_project.h"
+#include "fs/access/line_text.h"
+#include "fs/access/text_file.h"
+#include "fs/access/xcconfig_file.h"
+#include "fs/access/xcode_project_structure.h"
+#include "fs/icons/icon_store.h"
+#include "projects/ios_build_settings.h"
+#include "projects/platforms/platform_records.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lockstep {
+
+namespace {
+
+// An edit of the app's property list, made also in each other
+// configuration's list for the values it held alike.
+void editPlists(IosFiles& files, const IosInfoPlist::Changes& changes)
+{
+    const IosInfoPlist& main = *files.infoPlist;
+    for (auto& other : files.configurationPlists) {
+        const auto alike = [&](const std::optional<std::string>& change, const std::string& mine,
+                               const std::string& theirs) { return change && mine == theirs ? change : std::nullopt; };
+        other = other->edit(
+            {.displayName = alike(changes.displayName, main.loadedDisplayName(), other->loadedDisplayName()),
+             .versionName = alike(changes.versionName, main.loadedVersionName(), other->loadedVersionName()),
+             .versionNumber = alike(changes.versionNumber, main.loadedVersionNumber(), other->loadedVersionNumber())});
+    }
+    // A value the list gives by reference is written where its build setting is defined.
+    const std::array<bool, 3> resolved = {main.isResolved(0), main.isResolved(1), main.isResolved(2)};
+    files.infoPlist = main.edit(changes);
+    const std::array<std::pair<Setting, const std::optional<std::string>*>, 3> byReference = {
+        {{Setting::appName, &changes.displayName},
+         {Setting::visibleVersion, &changes.versionName},
+         {Setting::internalVersion, &changes.versionNumber}}};
+    for (size_t slot = 0; slot < byReference.size(); ++slot) {
+        if (resolved[slot] && *byReference[slot].second)
+            editIosBuildSettings(files, byReference[slot].first, **byReference[slot].second);
+    }
+}
+
+// The Xcode project's bundle ids as written, when none is one Lockstep reads:
+// a build setting set only from others ("$(APP_BUNDLE_ID)") says so and what
+// the user can do.
+std::string bundleIdNotFound(const std::string& directory, const NotFoundError& error)
+{
+    std::vector<std::string> references;
+    try {
+        const std::string text = readTextFile(directory, IosXcodeProject::filePath);
+        forEachLineContaining(text, "PRODUCT_BUNDLE_IDENTIFIER", [&](size_t, std::string_view line) {
+            const size_t equals = line.find('=', line.find("PRODUCT_BUNDLE_IDENTIFIER"));
+            const size_t end = line.find(';', equals);
+            if (equals == std::string_view::npos || end == std::string_view::npos)
+                return true;
+            std::string value(line.substr(equals + 1, end - equals - 1));
+            value.erase(0, value.find_first_not_of(" \t\""));
+            value.erase(value.find_last_not_of(" \t\"") + 1);
+            if (value.find('$') != std::string::npos &&
+                std::find(references.begin(), references.end(), value) == references.end())
+                references.push_back(value);
+            return true;
+        });
+    } catch (const Error&) {
+    }
+    if (references.empty())
+        return error.detail();
+    std::string list;
+    for (size_t i = 0; i < references.size(); ++i)
+        list += (i ? ", " : "") + references[i];
+    return std::string(IosXcodeProject::filePath) +
+           ": PRODUCT_BUNDLE_IDENTIFIER is set only from other build settings (" + list +
+           "), which Lockstep does not follow: write the id itself in the Runner target's build settings to "
+           "edit it here";
+}
+
+}  // namespace
+
+std::vector<const SettingsRecord*> IosFiles::records() const
+{
+    std::vector<const SettingsRecord*> out = presentRecords({infoPlist.get()});
+    for (const auto& plist : configurationPlists)
+        out.push_back(plist.get());
+    if (xcodeProject)
+        out.push_back(xcodeProject.get());
+    for (const auto& xcconfig : xcconfigFiles)
+        out.push_back(xcconfig.get());
+    return out;
+}
+
+std::optional<PlatformValue> IosFiles::value(Setting setting) const
+{
+    switch (setting) {
+    case Setting::appName:
+        return recordValue(*infoPlist, IosInfoPlist::displayNameIndex,
+                           infoPlist->isDisplayNameFromBundleName() ? "CFBundleName" : "CFBundleDisplayName");
+    case Setting::applicationId: return recordValue(*xcodeProject, 0, "PRODUCT_BUNDLE_IDENTIFIER");
+    case Setting::visibleVersion: {
+        PlatformValue version = recordValue(*infoPlist, IosInfoPlist::versionNameIndex, "CFBundleShortVersionString");
+        version.fromPubspec = infoPlist->isVersionNameFromPubspec();
+        return version;
+    }
+    case Setting::internalVersion: {
+        PlatformValue version = recordValue(*infoPlist, IosInfoPlist::versionNumberIndex, "CFBundleVersion");
+        version.fromPubspec = infoPlist->isVersionNumberFromPubspec();
+        return version;
+    }
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const PlatformFiles> IosFiles::with(Setting setting, const std::string& value) const
+{
+    auto files = std::make_shared<IosFiles>(*this);
+    switch (setting) {
+    case Setting::appName: editPlists(*files, {.displayName = value}); break;
+    case Setting::applicationId:
+        files->xcodeProject = xcodeProject->edit(value);
+        editIosBuildSettings(*files, Setting::applicationId, value);
+        break;
+    case Setting::visibleVersion: editPlists(*files, {.versionName = value}); break;
+    case Setting::internalVersion: editPlists(*files, {.versionNumber = value}); break;
+    }
+    return files;
+}
+
+std::shared_ptr<const PlatformFiles> IosPlatform::load(const std::string& directory) const
+{
+    const ConfigStore store{std::filesystem::path(directory)};
+    auto files = std::make_shared<IosFiles>();
+    if (!isMissing(std::filesystem::path(directory) / IosInfoPlist::filePath))
+        files->infoPlist = withDetail([&] { return store.loadIosInfoPlist(); });
+    try {
+        files->xcodeProject = loadIosXcodeProject(directory);
+    } catch (const NotFoundError& error) {
+        throw Error(bundleIdNotFound(directory, error));
+    }
+    const xcode::ProjectStructure& structure = files->xcodeProject->structure();
+    if (!files->infoPlist) {
+        // One property list per build configuration, named by the app target.
+        const std::vector<std::string> plists = xcode::appInfoPlistFiles(structure);
+        if (plists.empty())
+            throw Error("cannot read ios/Runner/Info.plist: No such file or directory, and the Runner target's "
+                        "configurations name no other INFOPLIST_FILE");
+        files->infoPlist = withDetail([&] { return store.loadIosInfoPlist(plists.front()); });
+        for (size_t i = 1; i < plists.size(); ++i)
+            files->configurationPlists.push_back(withDetail([&] { return store.loadIosInfoPlist(plists[i]); }));
+    }
+    files->configurations = std::make_shared<const std::vector<IosConfiguration>>(flavourConfigurations(structure));
+    // The project file is read once: the record's structure names the set.
+    files->iconSet = std::make_shared<const IosIconSet>(resolveIosIconSet(directory, &structure));
+    // The icon shown is the set the Release configuration builds; the
+    // default set's image is looked for by name only when that set is it.
+    if (files->iconSet->primary)
+        files->image = ImageReference{std::filesystem::path(directory) / *files->iconSet->primary};
+    else if (files->iconSet->name == "AppIcon") {
+        if (std::optional<std::filesystem::path> image = IconStore{std::filesystem::path(directory)}.iosIconImage())
+            files->image = ImageReference{*image};
+    }
+    resolveIosBuildSettings(directory, *files);
+    return files;
+}
+
+std::vector<std::string> IosPlatform::watchedFiles() const
+{
+    return {std::string(IosInfoPlist::filePath), std::string(IosXcodeProject::filePath)};
+}
+
+}  // namespace lockstep

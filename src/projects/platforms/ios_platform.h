@@ -1,0 +1,57 @@
+#pragma once
+
+#include "fs/access/ios_configurations.h"
+#include "fs/access/xcode_build_settings.h"
+#include "fs/icons/launcher_icon_resolution.h"
+#include "projects/platforms/platform_unit.h"
+
+namespace lockstep {
+
+class IosInfoPlist;
+class IosXcodeProject;
+class XcconfigFile;
+
+// An iOS value written as a build setting reference, and the line that
+// defines it: a new value of the setting is written there.
+struct IosBuildSettingLink {
+    Setting setting;
+    xcode::BuildSettingPlace place;
+};
+
+// The iOS app's settings: the property list's name and versions, the Xcode
+// project's bundle id, the build settings files those refer to, the
+// configurations of flavours, and the icon set the Release configuration builds.
+class IosFiles final : public PlatformFiles {
+public:
+    static constexpr SupportedPlatform id = SupportedPlatform::ios;
+
+    std::shared_ptr<const IosInfoPlist> infoPlist;
+    // When the app has no ios/Runner/Info.plist but one per build
+    // configuration: infoPlist is the Release configuration's, these are the
+    // others'. An edit goes to each that held the same value.
+    std::vector<std::shared_ptr<const IosInfoPlist>> configurationPlists;
+    std::shared_ptr<const IosXcodeProject> xcodeProject;
+    // The app target's configurations of flavours, as read; shared by every edit.
+    std::shared_ptr<const std::vector<IosConfiguration>> configurations;
+    // The .xcconfig files that define a value iOS gives by reference, and
+    // where each such value is defined (there, or in the Xcode project).
+    std::vector<std::shared_ptr<const XcconfigFile>> xcconfigFiles;
+    std::vector<IosBuildSettingLink> buildSettingLinks;
+    std::shared_ptr<const IosIconSet> iconSet;
+    std::optional<ImageReference> image;
+
+    SupportedPlatform platform() const override { return id; }
+    std::vector<const SettingsRecord*> records() const override;
+    std::optional<PlatformValue> value(Setting setting) const override;
+    std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
+    std::optional<ImageReference> iconImage() const override { return image; }
+};
+
+class IosPlatform final : public PlatformUnit {
+public:
+    const PlatformFacts& facts() const override { return platformFacts(IosFiles::id); }
+    std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
+    std::vector<std::string> watchedFiles() const override;
+};
+
+}  // namespace lockstep

@@ -1,0 +1,119 @@
+#include "projects/platforms/macos_platform.h"
+
+#include "fs/access/icon_set_contents.h"
+#include "fs/access/macos_app_info.h"
+#include "fs/access/macos_info_plist.h"
+#include "fs/access/macos_xcode_project.h"
+#include "projects/platforms/platform_records.h"
+
+#include <algorithm>
+
+namespace lockstep {
+
+namespace {
+
+// The largest image the icon set's Contents.json lists that is there; the
+// template's names for a set that lists none.
+DesktopIconFile macosIconFile(const std::filesystem::path& projectDir)
+{
+    const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
+    std::vector<std::pair<int, std::string>> listed;
+    if (const std::optional<std::string> json = readOptional(projectDir, folder + "/Contents.json")) {
+        for (const IconSetEntry& entry : readIconSetContents(*json).entries) {
+            const std::optional<int> pixels = entry.pixels();
+            if (pixels && entry.filename && !entry.filename->empty() && entry.filename->find('/') == std::string::npos &&
+                entry.filename->find("..") == std::string::npos)
+                listed.emplace_back(*pixels, folder + "/" + *entry.filename);
+        }
+    }
+    if (listed.empty())
+        listed = {{1024, folder + "/app_icon_1024.png"}, {512, folder + "/app_icon_512.png"}};
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> paths;
+    for (auto& [pixels, path] : listed)
+        paths.push_back(std::move(path));
+    return *firstIconFound(projectDir, paths);
+}
+
+}  // namespace
+
+std::vector<const SettingsRecord*> MacosFiles::records() const
+{
+    return presentRecords({appInfo.get(), infoPlist.get(), xcodeProject.get()});
+}
+
+std::optional<PlatformValue> MacosFiles::value(Setting setting) const
+{
+    switch (setting) {
+    case Setting::appName:
+        if (infoPlist)
+            return recordValue(*infoPlist, 0, "CFBundleDisplayName");
+        return foundValue(appInfo.get(), MacosAppInfo::productName, "PRODUCT_NAME");
+    // The Runner target's own id, else the build settings file's.
+    case Setting::applicationId:
+        if (xcodeProject && xcodeProject->overridesBundleId())
+            return foundValue(xcodeProject.get(), MacosXcodeProject::bundleId, "PRODUCT_BUNDLE_IDENTIFIER");
+        return foundValue(appInfo.get(), MacosAppInfo::bundleId, "PRODUCT_BUNDLE_IDENTIFIER");
+    case Setting::visibleVersion:
+    case Setting::internalVersion: break;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<const PlatformFiles> MacosFiles::with(Setting setting, const std::string& value) const
+{
+    auto files = std::make_shared<MacosFiles>(*this);
+    if (setting == Setting::appName) {
+        const std::string oldProduct = appInfo->value(MacosAppInfo::productName).loaded;
+        // A display name of the app's own is the name shown; PRODUCT_NAME
+        // then repeats it only where it held the same name.
+        std::string old = oldProduct;
+        if (infoPlist) {
+            old = infoPlist->value(0).loaded;
+            files->infoPlist = infoPlist->edit(value);
+        }
+        if (oldProduct != old)
+            return files;
+        files->appInfo = appInfo->edit({value, std::nullopt});
+        // The bundle the Xcode project builds carries the name where it carried the old one.
+        const SettingValue& product = xcodeProject->value(MacosXcodeProject::productName);
+        if (product.isFound() && product.loaded == oldProduct)
+            files->xcodeProject = xcodeProject->edit(std::nullopt, value);
+    } else if (setting == Setting::applicationId) {
+        files->appInfo = appInfo->edit({std::nullopt, value});
+        // The Runner target's own lines, or the lines that held the build
+        // settings file's id (the tests'), follow, each with its suffix.
+        files->xcodeProject = xcodeProject->edit(value, std::nullopt);
+    }
+    return files;
+}
+
+std::shared_ptr<const PlatformFiles> MacosPlatform::load(const std::string& projectDir) const
+{
+    auto files = std::make_shared<MacosFiles>();
+    files->appInfo = withDetail([&] { return loadDescribed(projectDir, MacosAppInfo::description()); });
+    // The property list is read when it is there; one that cannot be read
+    // may hold the name the app shows, so it sets the platform aside.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(projectDir) / MacosInfoPlist::filePath, ec) || ec) {
+        try {
+            files->infoPlist = MacosInfoPlist::fromXml(readShared(projectDir, MacosInfoPlist::filePath));
+        } catch (const NotFoundError&) {
+            // No name of its own: PRODUCT_NAME is the one shown.
+        }
+    }
+    files->xcodeProject = withDetail([&] {
+        return MacosXcodeProject::fromPbxproj(readShared(projectDir, MacosXcodeProject::filePath),
+                                              files->appInfo->value(MacosAppInfo::bundleId).loaded);
+    });
+    files->icon = macosIconFile(projectDir);
+    return files;
+}
+
+std::vector<std::string> MacosPlatform::watchedFiles() const
+{
+    return {std::string(MacosAppInfo::filePath), std::string(MacosXcodeProject::filePath),
+            std::string(MacosInfoPlist::filePath)};
+}
+
+}  // namespace lockstep

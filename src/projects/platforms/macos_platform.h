@@ -1,0 +1,42 @@
+#pragma once
+
+#include "projects/platforms/platform_unit.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lockstep {
+
+class DescribedFile;
+class MacosInfoPlist;
+class MacosXcodeProject;
+
+// The macOS app: the build settings file's product name and id, the
+// property list's display name when it holds one of its own, the Xcode
+// project's id and product, and the icon set.
+class MacosFiles final : public PlatformFiles {
+public:
+    static constexpr SupportedPlatform id = SupportedPlatform::macos;
+    std::shared_ptr<const DescribedFile> appInfo;
+    // Present only when the property list holds a display name of the app's own.
+    std::shared_ptr<const MacosInfoPlist> infoPlist;
+    std::shared_ptr<const MacosXcodeProject> xcodeProject;
+    std::optional<DesktopIconFile> icon;
+
+    SupportedPlatform platform() const override { return id; }
+    std::vector<const SettingsRecord*> records() const override;
+    std::optional<PlatformValue> value(Setting setting) const override;
+    std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
+    std::optional<DesktopIconFile> iconFile() const override { return icon; }
+};
+
+class MacosPlatform final : public PlatformUnit {
+public:
+    const PlatformFacts& facts() const override { return platformFacts(MacosFiles::id); }
+    std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
+    std::vector<std::string> watchedFiles() const override;
+};
+
+}  // namespace lockstep

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "fs/access/value_problem.h"
+#include "platform.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lockstep {
+
+class IconPlanWork;
+class SettingsRecord;
+
+// Names an image file on disk. Nothing is decoded while a project loads: a
+// view decodes the file when it first shows it.
+struct ImageReference {
+    std::filesystem::path file;
+    double scale = 1.0;
+};
+
+// Where a desktop or web platform keeps its current icon, relative to the
+// project folder, and whether that file is there.
+struct DesktopIconFile {
+    std::string path;  // "windows/runner/resources/app_icon.ico"
+    bool exists = false;
+};
+
+// One value as a platform shows it.
+struct PlatformValue {
+    std::string shown;   // the pending value when there is one, else the value read
+    std::string loaded;  // as read
+    // Why it cannot be edited, when it cannot: it is then shown as written.
+    std::optional<std::string> readOnly = std::nullopt;
+    // A version that builds take from the pubspec ("$(FLUTTER_BUILD_NAME)").
+    bool fromPubspec = false;
+    std::string file = {};  // where it is written, relative to the project folder
+    std::string key = {};   // its key there: "android:label", "CFBundleVersion"
+    bool changed() const { return shown != loaded; }
+};
+
+// One platform's settings files as read, with the pending values edits gave
+// them, and its current icon. Immutable: an edit gives new files that share
+// every record the edit did not change.
+class PlatformFiles : public std::enable_shared_from_this<PlatformFiles> {
+public:
+    virtual ~PlatformFiles() = default;
+    virtual SupportedPlatform platform() const = 0;
+    // The records that hold a value, in the order of the form and of a save.
+    virtual std::vector<const SettingsRecord*> records() const = 0;
+    // The setting's value; none for a setting the platform does not carry.
+    virtual std::optional<PlatformValue> value(Setting setting) const = 0;
+    // The files with a new value of `setting`, written where the platform
+    // keeps it and in the lines that repeated the old one; the same records
+    // for a setting it does not carry.
+    virtual std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const = 0;
+    // The text a save writes for one of its records, given the record's
+    // updated text: where other lines must follow a new value (the Android
+    // flavours' ids a new default id). What the user is to know of lines
+    // that do not follow goes to `messages`. Throws lockstep::Error when the
+    // text would not read back.
+    virtual std::string completedText(const SettingsRecord&, std::string text, std::vector<std::string>&) const
+    {
+        return text;
+    }
+    // The image of its current icon, when that file is there.
+    virtual std::optional<ImageReference> iconImage() const { return std::nullopt; }
+    // Where it keeps its icon, there or not, for a platform whose icon is one file.
+    virtual std::optional<DesktopIconFile> iconFile() const { return std::nullopt; }
+};
+
+// A platform as the code knows it: its row of facts, how its files are read
+// and watched, and how a replacement icon reaches it.
+class PlatformUnit {
+public:
+    virtual ~PlatformUnit() = default;
+    virtual const PlatformFacts& facts() const = 0;
+    SupportedPlatform platform() const { return facts().platform; }
+    // The project targets the platform: its folder is there (an entry of the
+    // project folder, links followed).
+    virtual bool isIn(const std::filesystem::path& projectDir) const;
+    // Reads its files and current icon. Throws lockstep::Error whose message
+    // names the file and what it lacks ("cannot read windows/runner/Runner.rc:
+    // No such file or directory"), so that the platform is set aside with it.
+    virtual std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const = 0;
+    // The files its settings are read from, relative to the project folder:
+    // the first is the one named when the platform changes on disk.
+    virtual std::vector<std::string> watchedFiles() const = 0;
+    // Adds its launcher icons of a replacement to `work`; nothing for a
+    // platform that keeps no icon in the project.
+    virtual void planIcons(IconPlanWork& work) const;
+};
+
+// The units of every known platform, in the order of platforms().
+const std::vector<std::shared_ptr<const PlatformUnit>>& platformUnits();
+const PlatformUnit& platformUnit(SupportedPlatform platform);
+// Adds a platform: its facts and its unit. To be called at start-up, before
+// any project is opened.
+void addPlatformUnit(std::shared_ptr<const PlatformUnit> unit);
+
+}  // namespace lockstep

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "projects/platforms/platform_unit.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lockstep {
+
+class DescribedFile;
+
+// The web app: the manifest's name and the page's title and meta tags that
+// repeat it; the manifest's icons and favicon.png.
+class WebFiles final : public PlatformFiles {
+public:
+    static constexpr SupportedPlatform id = SupportedPlatform::web;
+    std::shared_ptr<const DescribedFile> manifest;
+    std::shared_ptr<const DescribedFile> indexHtml;
+    std::optional<DesktopIconFile> icon;
+
+    SupportedPlatform platform() const override { return id; }
+    std::vector<const SettingsRecord*> records() const override;
+    std::optional<PlatformValue> value(Setting setting) const override;
+    std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
+    std::optional<DesktopIconFile> iconFile() const override { return icon; }
+};
+
+class WebPlatform final : public PlatformUnit {
+public:
+    const PlatformFacts& facts() const override { return platformFacts(WebFiles::id); }
+    // The web folder holds the app's own page (one that links its manifest),
+    // not a site of another kind.
+    bool isIn(const std::filesystem::path& projectDir) const override;
+    std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
+    std::vector<std::string> watchedFiles() const override;
+};
+
+}  // namespace lockstep

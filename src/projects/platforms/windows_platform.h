@@ -1,0 +1,39 @@
+#pragma once
+
+#include "projects/platforms/platform_unit.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lockstep {
+
+class DescribedFile;
+
+// The Windows app: the resource script's names (and a version it writes as a
+// literal), the window title in main.cpp, and the .ico the script names.
+class WindowsFiles final : public PlatformFiles {
+public:
+    static constexpr SupportedPlatform id = SupportedPlatform::windows;
+    std::shared_ptr<const DescribedFile> runnerRc;
+    std::shared_ptr<const DescribedFile> mainCpp;
+    std::optional<DesktopIconFile> icon;
+
+    SupportedPlatform platform() const override { return id; }
+    std::vector<const SettingsRecord*> records() const override;
+    // Its version only where the script writes one of its own, read-only:
+    // otherwise builds take the pubspec's.
+    std::optional<PlatformValue> value(Setting setting) const override;
+    std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
+    std::optional<DesktopIconFile> iconFile() const override { return icon; }
+};
+
+class WindowsPlatform final : public PlatformUnit {
+public:
+    const PlatformFacts& facts() const override { return platformFacts(WindowsFiles::id); }
+    std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
+    std::vector<std::string> watchedFiles() const override;
+};
+
+}  // namespace lockstep
