@@ -67,7 +67,7 @@ int main(int argc, char** argv)
         auto project = ValidProject::fromDir(large.string());
         // Alternate, so that every save has something to write.
         const std::string id = (++round % 2) ? "com.example.store" : "com.example.shop";
-        project = applyEdit(*project, ApplicationIdEdit{id, EditTarget::both});
+        project = applyEdit(*project, ApplicationIdEdit{id, everyPlatform});
         project = applyEdit(*project, PubspecEdit{.versionNumber = std::to_string(round)});
         saveProject(*project);
     });
@@ -82,7 +82,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < 21; ++i) {
         auto opened = ValidProject::fromDir(large.string());
         const std::string id = (++round % 2) ? "com.example.store" : "com.example.shop";
-        opened = applyEdit(*opened, ApplicationIdEdit{id, EditTarget::both});
+        opened = applyEdit(*opened, ApplicationIdEdit{id, everyPlatform});
         opened = applyEdit(*opened, PubspecEdit{.versionNumber = std::to_string(round)});
         const auto start = std::chrono::steady_clock::now();
         const std::clock_t startClock = std::clock();
@@ -109,7 +109,7 @@ int main(int argc, char** argv)
     const int keystrokes = 1000;
     const double edits = medianMs(1, [&] {
         for (int i = 0; i < keystrokes; ++i) {
-            project = applyEdit(*project, ApplicationIdEdit{"com.example.s" + std::to_string(i), EditTarget::both});
+            project = applyEdit(*project, ApplicationIdEdit{"com.example.s" + std::to_string(i), everyPlatform});
             (void)project->problems();
         }
     });

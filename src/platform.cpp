@@ -13,8 +13,8 @@ using G = PlatformGlyph;
 std::vector<PlatformFacts>& table()
 {
     static std::vector<PlatformFacts> known = {
-        {P::ios, "ios", "iOS", G::appleFruit, true, true, true, true},
         {P::android, "android", "Android", G::androidRobot, true, true, true, true},
+        {P::ios, "ios", "iOS", G::appleFruit, true, true, true, true},
         {P::macos, "macos", "macOS", G::desktopComputer, true, true, false, false},
         {P::web, "web", "Web", G::globe, false, true, false, false},
         {P::windows, "windows", "Windows", G::appWindow, false, true, false, false},
@@ -31,14 +31,12 @@ const std::vector<PlatformFacts>& platforms()
     return table();
 }
 
-std::vector<SupportedPlatform> displayOrder()
+std::vector<SupportedPlatform> allPlatforms()
 {
-    std::vector<SupportedPlatform> order = {SupportedPlatform::android, SupportedPlatform::ios};
-    for (const PlatformFacts& facts : table()) {
-        if (facts.platform != SupportedPlatform::android && facts.platform != SupportedPlatform::ios)
-            order.push_back(facts.platform);
-    }
-    return order;
+    std::vector<SupportedPlatform> all;
+    for (const PlatformFacts& facts : table())
+        all.push_back(facts.platform);
+    return all;
 }
 
 const PlatformFacts& platformFacts(SupportedPlatform platform)

@@ -5,9 +5,8 @@
 
 namespace lockstep {
 
-// The platforms a project folder can target. The six built in come in this
-// order: the mobile ones, then the desktop and the web; a platform added at
-// start-up is a value past them, named by its row of facts. (linuxDesktop,
+// The platforms a project folder can target. A platform added at start-up is
+// a value past the six built in, named by its row of facts. (linuxDesktop,
 // not linux: the compilers of GNU dialects, and moc after them, define linux as 1.)
 enum class SupportedPlatform : unsigned char { ios, android, macos, web, windows, linuxDesktop };
 
@@ -31,12 +30,10 @@ struct PlatformFacts {
     bool hasVersions = false;  // it can carry a version and build number of its own
 };
 
-// Every platform known, in the order of the form and of the output: the built-in
-// ones, then any added.
+// Every platform known, in the order of the form, the output and a save: the
+// phones (Android, then iOS), the desktop and the web, then any added.
 const std::vector<PlatformFacts>& platforms();
-// The platforms in the order the form and the command line's output list
-// them: Android and iOS first, as they always were, then the others in order.
-std::vector<SupportedPlatform> displayOrder();
+std::vector<SupportedPlatform> allPlatforms();
 // The facts of a known platform.
 const PlatformFacts& platformFacts(SupportedPlatform platform);
 // Adds a platform to the known ones; to be called at start-up, before any

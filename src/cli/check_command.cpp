@@ -53,7 +53,7 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
     // always were, when any two of them differ.
     auto comparePlatforms = [&](const char* setting, const char* what, const ShownValues::PerPlatform& values) {
         std::vector<std::pair<SupportedPlatform, std::string>> held;
-        for (const SupportedPlatform platform : displayOrder()) {
+        for (const SupportedPlatform platform : allPlatforms()) {
             if (values.of(platform))
                 held.emplace_back(platform, *values.of(platform));
         }
@@ -74,7 +74,7 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
 
     // A platform's own version (a literal, its own build setting) that is not the pubspec's.
     auto compareVersion = [&](const char* setting, const char* pubspecWhat, const ShownValues::Version& version) {
-        for (const SupportedPlatform platform : displayOrder()) {
+        for (const SupportedPlatform platform : allPlatforms()) {
             const PlatformValue* own = version.find(platform);
             if (!own || own->fromPubspec || own->shown == version.pubspec)
                 continue;

@@ -57,7 +57,7 @@ std::string perPlatformJson(const ShownValues::PerPlatform& values,
 {
     std::string out = "{";
     std::string readOnly;
-    for (const SupportedPlatform platform : displayOrder()) {
+    for (const SupportedPlatform platform : allPlatforms()) {
         out +=
             (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " + jsonValue(values.of(platform));
         if (const std::optional<std::string> reason = values.readOnly(platform))
@@ -106,7 +106,7 @@ std::string resourceFile(const std::string& file)
 std::string versionJson(const ShownValues::Version& version)
 {
     std::string out = "{\"pubspec\": " + jsonString(version.pubspec);
-    for (const SupportedPlatform platform : displayOrder())
+    for (const SupportedPlatform platform : allPlatforms())
         out += ", " + jsonString(platformName(platform)) + ": " + jsonValue(version.of(platform));
     return out + ", \"fromPubspec\": " + (version.fromPubspec ? "true" : "false") +
            (version.pubspecHint ? ", \"hint\": " + jsonString(*version.pubspecHint) : std::string()) + "}";
@@ -258,7 +258,7 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
     // A column for each platform the project has, and for the phones' always;
     // a platform that carries no versions of its own shows one only where it
     // writes a literal.
-    for (const SupportedPlatform platform : displayOrder()) {
+    for (const SupportedPlatform platform : allPlatforms()) {
         const PlatformFacts& facts = platformFacts(platform);
         if (!facts.isMobile && !valid.supports(platform))
             continue;
@@ -275,7 +275,7 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
     printTable(out, rows);
     for (const PlatformFailure& failure : valid.unreadablePlatforms())
         out << "  " << platformName(failure.platform) << " not read: " << failure.reason << "\n";
-    for (const SupportedPlatform platform : displayOrder()) {
+    for (const SupportedPlatform platform : allPlatforms()) {
         const std::string title(platformFacts(platform).title);
         for (const auto& [what, shown] : {std::pair{"app name", &v.appName}, std::pair{"app id", &v.applicationId}}) {
             if (const std::optional<std::string> reason = shown->readOnly(platform))
@@ -287,7 +287,7 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
         for (const StringTranslation& t : v.appNameTranslations)
             out << "    " << resourceFile(t.file) << ": " << t.text << "\n";
     }
-    for (const SupportedPlatform platform : displayOrder()) {
+    for (const SupportedPlatform platform : allPlatforms()) {
         bool first = true;
         for (const ShownValues::Flavour& flavour : v.flavours) {
             if (flavour.platform != platform)

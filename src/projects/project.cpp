@@ -248,19 +248,20 @@ bool ValidProject::hasEdits() const
 
 namespace {
 
-// Every platform that carries versions of its own takes the setting from the pubspec.
+// Every platform that carries versions of its own takes the setting from the
+// pubspec, and the phones are both there: with one of them absent, the form
+// shows each platform's value, the absent one empty.
 bool everyVersionFromPubspec(const ValidProject& project, Setting setting)
 {
-    bool any = false;
-    for (const auto& files : project.platformFiles()) {
-        if (!platformFacts(files->platform()).hasVersions)
+    for (const PlatformFacts& facts : platforms()) {
+        const PlatformFiles* files = project.files(facts.platform);
+        if (!facts.hasVersions || (!files && !facts.isMobile))
             continue;
-        const std::optional<PlatformValue> version = files->value(setting);
+        const std::optional<PlatformValue> version = files ? files->value(setting) : std::nullopt;
         if (!version || !version->fromPubspec)
             return false;
-        any = true;
     }
-    return any;
+    return true;
 }
 
 }  // namespace

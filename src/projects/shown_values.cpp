@@ -66,11 +66,11 @@ std::optional<std::string> appDisplayName(const ShownValues& values)
         return !name.shown.empty() && !name.readOnly && !name.shown.starts_with("@string/") &&
                name.shown.find("$(") == std::string::npos && name.shown.find("${") == std::string::npos;
     };
-    // A phone's name first, in the order of the platforms.
+    // A phone's name first, Android's before iOS's.
     for (const bool mobile : {true, false}) {
-        for (const PlatformFacts& facts : platforms()) {
-            const PlatformValue* name = values.appName.find(facts.platform);
-            if (facts.isMobile == mobile && name && resolved(*name))
+        for (const SupportedPlatform platform : allPlatforms()) {
+            const PlatformValue* name = values.appName.find(platform);
+            if (platformFacts(platform).isMobile == mobile && name && resolved(*name))
                 return name->shown;
         }
     }
@@ -86,7 +86,7 @@ const PlatformValue* ShownValues::PerPlatform::find(SupportedPlatform platform) 
 std::optional<std::string> ShownValues::PerPlatform::of(SupportedPlatform platform) const
 {
     const PlatformValue* value = find(platform);
-    return value ? std::optional(value->shown) : std::nullopt;
+    return value && !value->absent ? std::optional(value->shown) : std::nullopt;
 }
 
 std::optional<std::string> ShownValues::PerPlatform::readOnly(SupportedPlatform platform) const

@@ -84,7 +84,7 @@ std::vector<LinkedTextField::Side> sidesOf(const ValidProject& project, Setting 
     std::vector<LinkedTextField::Side> sides;
     const bool anyMobile =
         std::any_of(project.supportedPlatforms().begin(), project.supportedPlatforms().end(), isMobile);
-    for (const SupportedPlatform platform : displayOrder()) {
+    for (const SupportedPlatform platform : allPlatforms()) {
         const PlatformFacts& facts = platformFacts(platform);
         if (setting == Setting::applicationId && !facts.hasId)
             continue;
@@ -682,7 +682,7 @@ void ProjectSettingsForm::showHeader(const ShownValues& values)
     static_cast<ElidedLabel*>(_folder)->setFullText(QDir::toNativeSeparators(QString::fromStdString(p.directory())));
     // The icon as the project has it now: Android's, else iOS's, else the first platform's.
     std::optional<std::filesystem::path> iconFile;
-    for (const SupportedPlatform platform : displayOrder()) {
+    for (const SupportedPlatform platform : allPlatforms()) {
         if (const std::optional<ImageReference> image = p.iconImage(platform); image && !iconFile)
             iconFile = image->file;
     }

@@ -74,7 +74,7 @@ TEST(BumpCommand, LiteralPlatformVersionsThatFollowedThePubspecMoveWithIt)
 
     const Outcome run = runLockstep({"bump", shop.path(), "minor", "--set-build", "5"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "1.2.3+4 -> 1.3.0+5\nWrote ios/Runner/Info.plist\nWrote android/app/build.gradle.kts\n"
+    EXPECT_EQ(run.out, "1.2.3+4 -> 1.3.0+5\nWrote android/app/build.gradle.kts\nWrote ios/Runner/Info.plist\n"
                        "Wrote pubspec.yaml\n"
                        "ios keeps build number 9: ios/Runner/Info.plist holds its own (CFBundleVersion), which the "
                        "pubspec's does not reach\n");

@@ -24,12 +24,12 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
             "\"applicationId\": {\"android\": null, \"ios\": \"com.example.shop\", \"macos\": null, \"web\": null, "
             "\"windows\": null, \"linux\": null}, "
             "\"visibleVersion\": {\"pubspec\": \"1.2.3\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NAME)\", "
-            "\"windows\": null, \"fromPubspec\": false}, "
+            "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null, \"fromPubspec\": false}, "
             "\"internalVersion\": {\"pubspec\": \"4\", \"android\": null, \"ios\": \"$(FLUTTER_BUILD_NUMBER)\", "
-            "\"windows\": null, \"fromPubspec\": false}, "
+            "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null, \"fromPubspec\": false}, "
             "\"icons\": {\"android\": null, \"ios\": null, \"macos\": null, \"web\": null, \"windows\": null, "
             "\"linux\": null}, \"androidIcon\": null, \"iosIconSet\": null, "
-            "\"flavors\": [], \"unreadablePlatforms\": []},\n"
+            "\"flavors\": [], \"unreadablePlatforms\": [], \"platformStates\": {\"ios\": {\"state\": \"ok\"}}},\n"
             " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
             "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
 }
@@ -63,8 +63,8 @@ TEST(SetCommand, SavesEveryOptionInOneGo)
     const Outcome run = runLockstep({"set", shop.path(), "--name=Store", "--ios-name", "Store for iOS", "--id",
                                      "com.example.store", "--version-name", "2.0.0"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, "Wrote android/app/src/main/AndroidManifest.xml\nWrote ios/Runner/Info.plist\n"
-                       "Wrote android/app/build.gradle.kts\nWrote ios/Runner.xcodeproj/project.pbxproj\n"
+    EXPECT_EQ(run.out, "Wrote android/app/src/main/AndroidManifest.xml\nWrote android/app/build.gradle.kts\n"
+                       "Wrote ios/Runner/Info.plist\nWrote ios/Runner.xcodeproj/project.pbxproj\n"
                        "Wrote pubspec.yaml\n");
     const Outcome check = runLockstep({"check", shop.path()});
     EXPECT_EQ(check.status, 1);
@@ -124,15 +124,17 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "[{\"path\": \"" + legacy.path() +
-                  "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"ios\", \"android\"], "
+                  "\", \"valid\": true, \"name\": \"shop\", \"platforms\": [\"android\", \"ios\"], "
                   "\"appName\": {\"android\": \"Legacy\", \"ios\": \"legacy_app\", \"macos\": null, \"web\": null, "
                   "\"windows\": null, \"linux\": null}, "
                   "\"applicationId\": {\"android\": \"com.example.legacy_app\", \"ios\": \"com.example.legacy-app\", "
                   "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null}, "
                   "\"visibleVersion\": {\"pubspec\": \"0.33.0\", \"android\": \"flutterVersionName\", "
-                  "\"ios\": \"$(FLUTTER_BUILD_NAME)\", \"windows\": null, \"fromPubspec\": true}, "
+                  "\"ios\": \"$(FLUTTER_BUILD_NAME)\", \"macos\": null, \"web\": null, \"windows\": null, "
+                  "\"linux\": null, \"fromPubspec\": true}, "
                   "\"internalVersion\": {\"pubspec\": \"\", \"android\": \"flutterVersionCode.toInteger()\", "
-                  "\"ios\": \"$(FLUTTER_BUILD_NUMBER)\", \"windows\": null, \"fromPubspec\": true}, "
+                  "\"ios\": \"$(FLUTTER_BUILD_NUMBER)\", \"macos\": null, \"web\": null, \"windows\": null, "
+                  "\"linux\": null, \"fromPubspec\": true}, "
                   "\"icons\": {\"android\": \"android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp\", "
                   "\"ios\": \"ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png\", \"macos\": null, \"web\": "
                   "null, \"windows\": null, \"linux\": null}, "
@@ -145,7 +147,8 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
                   "{\"platform\": \"android\", \"kind\": \"flavor\", \"name\": \"production\", "
                   "\"applicationId\": \"com.example.legacy_app\", \"ownApplicationId\": false, "
                   "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
-                  "\"unreadablePlatforms\": []}]\n");
+                  "\"unreadablePlatforms\": [], "
+                  "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}}]\n");
 }
 
 TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
@@ -166,7 +169,7 @@ TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
     EXPECT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(
         set.out,
-        "Wrote ios/Runner/Info.plist\nWrote android/app/build.gradle\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
+        "Wrote android/app/build.gradle\nWrote ios/Runner/Info.plist\nWrote ios/Runner.xcodeproj/project.pbxproj\n");
     EXPECT_EQ(runLockstep({"check", legacy.path()}).out, legacy.path() + ": in step\n");
 }
 
@@ -192,7 +195,7 @@ TEST(ShowCommand, TellsTranslationsAndWhatCannotBeEdited)
                       "{\"file\": \"android/app/src/main/res/values-fr-rCA/strings.xml\", \"text\": "
                       "\"Notes de Tom & Cie\"}]}, \"applicationId\": {\"android\": \"flavorIds.main\", \"ios\": null, "
                       "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null, \"readOnly\": {\"android\": "
-                      "\"set by code in android/app/build.gradle\", \"ios\": null}}"),
+                      "\"set by code in android/app/build.gradle\"}}"),
         std::string::npos)
         << json.out;
 
@@ -231,7 +234,8 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
     EXPECT_NE(json.out.find("{\"platform\": \"ios\", \"kind\": \"configuration\", \"name\": \"Release-beta\", "
                             "\"applicationId\": \"com.example.courier.beta\", \"ownApplicationId\": false, "
                             "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
-                            "\"unreadablePlatforms\": []}]\n"),
+                            "\"unreadablePlatforms\": [], "
+                            "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}}]\n"),
               std::string::npos)
         << json.out;
 

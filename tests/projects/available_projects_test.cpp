@@ -70,7 +70,7 @@ private slots:
 
         Recorder late;
         late.listenTo(projects);
-        projects.edit(projects.projects()[0], AppNameEdit{"Store", EditTarget::both});
+        projects.edit(projects.projects()[0], AppNameEdit{"Store", everyPlatform});
         // Not in the middle of the operation that published.
         QCOMPARE(late.lists.size(), 0u);
         QTRY_COMPARE(late.lists.size(), 1u);
@@ -89,7 +89,7 @@ private slots:
         recorder.listenTo(projects);
         QVERIFY_THROWS_EXCEPTION(Error, projects.replaceProject(equal, equal));
         // Opening a folder twice gives two entries; editing one leaves the other.
-        projects.edit(projects.projects()[1], AppNameEdit{"Store", EditTarget::both});
+        projects.edit(projects.projects()[1], AppNameEdit{"Store", everyPlatform});
         QCOMPARE(valid(projects.projects()[0]).androidManifest()->label(), std::string("Shop"));
         QTRY_COMPARE(recorder.lists.size(), 1u);
     }
@@ -104,14 +104,14 @@ private slots:
         std::string typed = "Shop";
         for (const char c : std::string(" & Co")) {
             typed += c;
-            projects.edit(drawn, AppNameEdit{typed, EditTarget::both});
+            projects.edit(drawn, AppNameEdit{typed, everyPlatform});
         }
         projects.edit(drawn, PubspecEdit{.versionNumber = "5"});
         const ValidProject& current = valid(projects.projects()[0]);
         QCOMPARE(current.androidManifest()->label(), std::string("Shop & Co"));
         QCOMPARE(current.pubspecYaml()->versionNumber(), std::string("5"));
         QVERIFY_THROWS_EXCEPTION(Error,
-                                 projects.edit(ValidProject::fromDir(shop.path()), AppNameEdit{"x", EditTarget::both}));
+                                 projects.edit(ValidProject::fromDir(shop.path()), AppNameEdit{"x", everyPlatform}));
     }
 
     void editsDuringASaveSurviveIt()
@@ -119,7 +119,7 @@ private slots:
         TempProject shop("shop");
         AvailableProjects projects;
         addAndWait(projects, shop.path());
-        projects.edit(projects.projects()[0], AppNameEdit{"Store", EditTarget::both});
+        projects.edit(projects.projects()[0], AppNameEdit{"Store", everyPlatform});
         const ProjectPtr saving = projects.projects()[0];
 
         bool finished = false;

@@ -2,6 +2,9 @@
 // name and id, and a save writes them with the lines that repeat them.
 #include "../support/temp_project.h"
 #include "projects/change_review.h"
+#include "projects/platforms/macos_platform.h"
+#include "projects/platforms/web_platform.h"
+#include "projects/platforms/windows_platform.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
 #include "projects/shown_values.h"
@@ -56,19 +59,19 @@ TEST(DesktopPlatforms, SixPlatformsOpenInTheirOrderAndShowTheirValues)
     TempProject six("sixplatforms");
     const auto project = open(six);
     EXPECT_EQ(project->supportedPlatforms(),
-              (std::vector{SupportedPlatform::ios, SupportedPlatform::android, SupportedPlatform::macos,
+              (std::vector{SupportedPlatform::android, SupportedPlatform::ios, SupportedPlatform::macos,
                            SupportedPlatform::web, SupportedPlatform::windows, SupportedPlatform::linuxDesktop}));
     const ShownValues v = shownValues(*project);
-    EXPECT_EQ(v.appName.macos, "Shop");
-    EXPECT_EQ(v.appName.web, "Shop");
-    EXPECT_EQ(v.appName.windows, "Shop");
-    EXPECT_EQ(v.appName.linuxDesktop, "Shop");
+    EXPECT_EQ(v.appName.of(SupportedPlatform::macos), "Shop");
+    EXPECT_EQ(v.appName.of(SupportedPlatform::web), "Shop");
+    EXPECT_EQ(v.appName.of(SupportedPlatform::windows), "Shop");
+    EXPECT_EQ(v.appName.of(SupportedPlatform::linuxDesktop), "Shop");
     // The Runner target's Release id overrides the build settings file's.
-    EXPECT_EQ(v.applicationId.macos, "com.example.shop");
-    EXPECT_EQ(v.applicationId.web, std::nullopt);
-    EXPECT_EQ(v.applicationId.windows, std::nullopt);
-    EXPECT_EQ(v.applicationId.linuxDesktop, "com.example.shop");
-    EXPECT_EQ(v.windowsLiteralVersion, "1.0.0");
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::macos), "com.example.shop");
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::web), std::nullopt);
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::windows), std::nullopt);
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::linuxDesktop), "com.example.shop");
+    EXPECT_EQ(v.visibleVersion.of(SupportedPlatform::windows), "1.0.0");
     EXPECT_FALSE(project->hasEdits());
 }
 
@@ -80,14 +83,14 @@ TEST(DesktopPlatforms, ANameAndAnIdSavedOnEveryPlatformWithTheLinesThatRepeatThe
         before[file] = six.read(file);
 
     auto project = open(six);
-    project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 \"Noir\" & Co", EditTarget::both});
-    project = applyEdit(*project, ApplicationIdEdit{"org.example.cafe", EditTarget::both});
+    project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 \"Noir\" & Co", everyPlatform});
+    project = applyEdit(*project, ApplicationIdEdit{"org.example.cafe", everyPlatform});
     // The bundle the Xcode project names cannot hold a quote.
     const std::vector<ValueProblem> refused = project->problems();
     ASSERT_FALSE(refused.empty());
     EXPECT_TRUE(std::all_of(refused.begin(), refused.end(),
                             [](const ValueProblem& p) { return p.source == SettingSource::macos; }));
-    project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 Noir & Co", EditTarget::macos});
+    project = applyEdit(*project, AppNameEdit{"Caf\xC3\xA9 Noir & Co", SupportedPlatform::macos});
     ASSERT_TRUE(project->problems().empty());
     const auto saved = saveProject(*project);
     ASSERT_TRUE(saved);
@@ -125,9 +128,9 @@ TEST(DesktopPlatforms, ANameAndAnIdSavedOnEveryPlatformWithTheLinesThatRepeatThe
             EXPECT_EQ(v.appName.of(platform), "Caf\xC3\xA9 \"Noir\" & Co") << platformName(platform);
         }
     }
-    EXPECT_EQ(v.appName.macos, "Caf\xC3\xA9 Noir & Co");
-    EXPECT_EQ(v.applicationId.macos, "org.example.cafe");
-    EXPECT_EQ(v.applicationId.linuxDesktop, "org.example.cafe");
+    EXPECT_EQ(v.appName.of(SupportedPlatform::macos), "Caf\xC3\xA9 Noir & Co");
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::macos), "org.example.cafe");
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::linuxDesktop), "org.example.cafe");
 }
 
 TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAlone)
@@ -137,16 +140,16 @@ TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAl
     EXPECT_EQ(project->supportedPlatforms(),
               (std::vector{SupportedPlatform::macos, SupportedPlatform::windows, SupportedPlatform::linuxDesktop}));
     const ShownValues v = shownValues(*project);
-    EXPECT_EQ(v.appName.macos, "Ledger Pro");
-    EXPECT_EQ(v.appName.web, std::nullopt);
-    EXPECT_EQ(v.appName.linuxDesktop, "Ledger Pro");  // the older place of the window's source
-    EXPECT_EQ(v.applicationId.macos, "org.example.ledger");
-    EXPECT_EQ(v.windowsLiteralVersion, std::nullopt);
+    EXPECT_EQ(v.appName.of(SupportedPlatform::macos), "Ledger Pro");
+    EXPECT_EQ(v.appName.of(SupportedPlatform::web), std::nullopt);
+    EXPECT_EQ(v.appName.of(SupportedPlatform::linuxDesktop), "Ledger Pro");  // the older place of the window's source
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::macos), "org.example.ledger");
+    EXPECT_EQ(v.visibleVersion.of(SupportedPlatform::windows), std::nullopt);
 
     // The app target sets no id of its own: the tests' id follows the build
     // settings file's, and the review names the project file with it.
     const ChangeReview review =
-        reviewChanges(*applyEdit(*project, ApplicationIdEdit{"org.example.books", EditTarget::macos}));
+        reviewChanges(*applyEdit(*project, ApplicationIdEdit{"org.example.books", SupportedPlatform::macos}));
     std::vector<std::string> reviewed;
     for (const ChangeReview::FileChange& change : review.files)
         reviewed.push_back(change.file);
@@ -157,8 +160,8 @@ TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAl
 
     const std::string docs = desktop.read("web/index.html");
     const std::string description = desktop.read("windows/runner/Runner.rc");
-    auto edited = applyEdit(*project, AppNameEdit{"Ledger", EditTarget::both});
-    edited = applyEdit(*edited, ApplicationIdEdit{"org.example.books", EditTarget::macos});
+    auto edited = applyEdit(*project, AppNameEdit{"Ledger", everyPlatform});
+    edited = applyEdit(*edited, ApplicationIdEdit{"org.example.books", SupportedPlatform::macos});
     ASSERT_TRUE(saveProject(*edited));
     EXPECT_EQ(desktop.read("web/index.html"), docs);
     // A file description of its own stays; the product name follows.
@@ -167,7 +170,7 @@ TEST(DesktopPlatforms, ADesktopOnlyProjectOpensAndLeavesAnotherKindOfWebFolderAl
     EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("path = Ledger.app;"), std::string::npos);
     EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("org.example.books.RunnerTests;"),
               std::string::npos);
-    EXPECT_EQ(shownValues(*open(desktop)).applicationId.macos, "org.example.books");
+    EXPECT_EQ(shownValues(*open(desktop)).applicationId.of(SupportedPlatform::macos), "org.example.books");
     EXPECT_EQ(desktop.read("linux/CMakeLists.txt"),
               "set(BINARY_NAME \"ledger\")\nset(APPLICATION_ID \"org.example.ledger\")\n");
 }
@@ -216,7 +219,7 @@ TEST(DesktopPlatforms, AValueForEveryPlatformIsRefusedWhileOneCannotBeRead)
          linux + ": the new application id would not reach it. Mend the file, or set the application id of the "
                  "other platforms one by one."},
         {"an icon", {AppIconEdit{"/nowhere/icon.png"}}, windows + ": the new icon would not reach it. Mend the file first."},
-        {"a name for one platform that was read", {AppNameEdit{"Till", EditTarget::android}}, ""},
+        {"a name for one platform that was read", {AppNameEdit{"Till", SupportedPlatform::android}}, ""},
         // The user typed a name for all, then put the one read back.
         {"a name for every platform, changed back",
          {AppNameEdit{"Till"}, AppNameEdit{"Shop"}, PubspecEdit{.versionNumber = "5"}},
@@ -298,7 +301,13 @@ TEST(DesktopPlatforms, EachIconIsTheFileThePlatformsOwnFilesName)
         TempProject project;
         for (const auto& [path, bytes] : c.files)
             project.write(path, bytes);
-        const std::optional<DesktopIconFile> icon = desktopIconFile(project.path(), c.platform);
+        std::optional<DesktopIconFile> icon;
+        if (c.platform == SupportedPlatform::macos)
+            icon = macosIconFile(project.path());
+        else if (c.platform == SupportedPlatform::web)
+            icon = webIconFile(project.path());
+        else if (c.platform == SupportedPlatform::windows)
+            icon = windowsIconFile(project.path());
         EXPECT_EQ(icon ? std::optional(icon->path) : std::nullopt, c.path) << c.name;
         EXPECT_EQ(icon && icon->exists, c.exists) << c.name;
     }
@@ -340,12 +349,12 @@ TEST(DesktopPlatforms, AMacosDisplayNameOfItsOwnIsTheNameShownAndPRODUCT_NAMEFol
         const std::string appInfo = desktop.read("macos/Runner/Configs/AppInfo.xcconfig");
         const std::string pbxproj = desktop.read("macos/Runner.xcodeproj/project.pbxproj");
         const auto project = open(desktop);
-        EXPECT_EQ(shownValues(*project).appName.macos, c.shown);
-        EXPECT_EQ(desktopAppNameKey(project->desktop(), SupportedPlatform::macos), c.key);
+        EXPECT_EQ(shownValues(*project).appName.of(SupportedPlatform::macos), c.shown);
+        EXPECT_EQ(shownValues(*project).appName.find(SupportedPlatform::macos)->key, c.key);
 
-        const auto saved = saveProject(*applyEdit(*project, AppNameEdit{"Books & Co", EditTarget::macos}));
+        const auto saved = saveProject(*applyEdit(*project, AppNameEdit{"Books & Co", SupportedPlatform::macos}));
         ASSERT_TRUE(saved);
-        EXPECT_EQ(shownValues(*saved).appName.macos, "Books & Co");
+        EXPECT_EQ(shownValues(*saved).appName.of(SupportedPlatform::macos), "Books & Co");
         EXPECT_EQ(desktop.read("macos/Runner/Info.plist"), macosPlist(c.saved));
         if (c.productFollows) {
             EXPECT_EQ(desktop.read("macos/Runner/Configs/AppInfo.xcconfig"),
@@ -356,7 +365,7 @@ TEST(DesktopPlatforms, AMacosDisplayNameOfItsOwnIsTheNameShownAndPRODUCT_NAMEFol
             EXPECT_EQ(desktop.read("macos/Runner/Configs/AppInfo.xcconfig"), appInfo);
             EXPECT_EQ(desktop.read("macos/Runner.xcodeproj/project.pbxproj"), pbxproj);
         }
-        EXPECT_EQ(shownValues(*open(desktop)).appName.macos, "Books & Co");
+        EXPECT_EQ(shownValues(*open(desktop)).appName.of(SupportedPlatform::macos), "Books & Co");
     }
 
     // A list that is there but cannot be read may hold the name shown: macOS

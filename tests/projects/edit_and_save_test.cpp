@@ -7,6 +7,7 @@
 #include "fs/access/pubspec_yaml.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
+#include "projects/shown_values.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(ProjectEdits, ShareEveryRecordTheyDoNotChange)
 {
     TempProject shop("shop");
     const auto project = open(shop);
-    const auto edited = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::android});
+    const auto edited = applyEdit(*project, ApplicationIdEdit{"com.example.store", SupportedPlatform::android});
     EXPECT_NE(edited, project);
     EXPECT_EQ(edited->appBuildGradle()->appId(), "com.example.store");
     EXPECT_EQ(edited->iosXcodeProject(), project->iosXcodeProject());
@@ -46,7 +47,7 @@ TEST(ProjectEdits, ShareEveryRecordTheyDoNotChange)
     EXPECT_TRUE(edited->hasEdits());
 
     // A change to nothing is still a new project, with the very same records.
-    const auto same = applyEdit(*project, AppNameEdit{"Shop", EditTarget::both});
+    const auto same = applyEdit(*project, AppNameEdit{"Shop", everyPlatform});
     EXPECT_NE(same, project);
     EXPECT_EQ(same->androidManifest(), project->androidManifest());
     EXPECT_EQ(same->iosInfoPlist(), project->iosInfoPlist());
@@ -62,8 +63,8 @@ TEST(ProjectEdits, VersionEditsKeepTheOtherPendingValues)
     EXPECT_EQ(project->pubspecYaml()->versionName(), "2.0.0");
     EXPECT_EQ(project->pubspecYaml()->versionNumber(), "9");
 
-    project = applyEdit(*project, AppNameEdit{"Store", EditTarget::ios});
-    project = applyEdit(*project, IosInfoPlistEdit{.versionName = "2.0.0"});
+    project = applyEdit(*project, AppNameEdit{"Store", SupportedPlatform::ios});
+    project = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "2.0.0"});
     EXPECT_EQ(project->iosInfoPlist()->displayName(), "Store");
     EXPECT_EQ(project->iosInfoPlist()->versionName(), "2.0.0");
     EXPECT_EQ(project->androidManifest()->label(), "Shop");
@@ -73,9 +74,9 @@ TEST(ProjectEdits, TypingBackTheValueReadLeavesNothingToSave)
 {
     TempProject shop("shop");
     auto project = open(shop);
-    project = applyEdit(*project, AppNameEdit{"Sho", EditTarget::both});
+    project = applyEdit(*project, AppNameEdit{"Sho", everyPlatform});
     EXPECT_TRUE(project->hasEdits());
-    project = applyEdit(*project, AppNameEdit{"Shop", EditTarget::both});
+    project = applyEdit(*project, AppNameEdit{"Shop", everyPlatform});
     EXPECT_FALSE(project->hasEdits());
     EXPECT_EQ(saveProject(*project), nullptr);
 
@@ -89,9 +90,9 @@ TEST(ProjectEdits, AChangeForAMissingPlatformChangesNothing)
     TempProject shop("shop");
     shop.remove("android");
     auto project = open(shop);
-    project = applyEdit(*project, AppNameEdit{"Store", EditTarget::both});
+    project = applyEdit(*project, AppNameEdit{"Store", everyPlatform});
     EXPECT_EQ(project->iosInfoPlist()->displayName(), "Store");
-    project = applyEdit(*project, AppBuildGradleEdit{.versionCode = "5"});
+    project = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionNumber = "5"});
     EXPECT_FALSE(project->appBuildGradle());
 }
 
@@ -100,8 +101,8 @@ TEST(Save, WritesExactlyTheChangedValuesAndReloads)
     TempProject shop("shop");
     const std::string gradleBefore = shop.read("android/app/build.gradle.kts");
     auto project = open(shop);
-    project = applyEdit(*project, AppNameEdit{"Tom & Jerry", EditTarget::both});
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::ios});
+    project = applyEdit(*project, AppNameEdit{"Tom & Jerry", everyPlatform});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", SupportedPlatform::ios});
     project = applyEdit(*project, PubspecEdit{.versionNumber = "5"});
 
     const auto reloaded = saveProject(*project);
@@ -145,7 +146,7 @@ TEST(Save, RefusesBeforeTheFirstWrite)
     };
     for (const Case& c : cases) {
         TempProject shop("shop");
-        auto project = applyEdit(*open(shop), AppNameEdit{"Store", EditTarget::both});
+        auto project = applyEdit(*open(shop), AppNameEdit{"Store", everyPlatform});
         project = applyEdit(*project, c.edit);
         if (c.meanwhile)
             c.meanwhile(shop);
@@ -159,7 +160,7 @@ TEST(Save, RefusesBeforeTheFirstWrite)
 TEST(Save, ApplyingAgainAfterAFailureFinishesTheJob)
 {
     TempProject shop("shop");
-    auto project = applyEdit(*open(shop), AppNameEdit{"Store", EditTarget::both});
+    auto project = applyEdit(*open(shop), AppNameEdit{"Store", everyPlatform});
     project = applyEdit(*project, PubspecEdit{.versionNumber = "5"});
     // pubspec.yaml, written last, cannot be replaced: a folder stands in its way.
     const std::string pubspec = shop.read("pubspec.yaml");
@@ -180,7 +181,7 @@ TEST(Save, AnIconThatIsNoImageIsRefusedBeforeTheSettingsFiles)
 {
     TempProject shop("shop");
     const std::string notAnImage = (shop.dir() / "pubspec.yaml").string();
-    auto project = applyEdit(*open(shop), AppNameEdit{"Store", EditTarget::both});
+    auto project = applyEdit(*open(shop), AppNameEdit{"Store", everyPlatform});
     project = applyEdit(*project, AppIconEdit{notAnImage});
     EXPECT_EQ(saveError(*project), "cannot decode " + notAnImage + ": not an image in a known format");
     EXPECT_NE(shop.read("android/app/src/main/AndroidManifest.xml").find("\"Shop\""), std::string::npos);
@@ -189,7 +190,7 @@ TEST(Save, AnIconThatIsNoImageIsRefusedBeforeTheSettingsFiles)
 TEST(Save, ANameThatLooksLikeAResourceReferenceIsWrittenAsText)
 {
     TempProject shop("shop");
-    const auto project = applyEdit(*open(shop), AppNameEdit{"@Home", EditTarget::android});
+    const auto project = applyEdit(*open(shop), AppNameEdit{"@Home", SupportedPlatform::android});
     const auto reloaded = saveProject(*project);
     ASSERT_TRUE(reloaded);
     EXPECT_NE(shop.read("android/app/src/main/AndroidManifest.xml").find("android:label=\"\\@Home\""),
@@ -201,13 +202,13 @@ TEST(Save, AStringResourceKeepsTheBlanksOfAName)
 {
     // Unquoted, the resource compiler would trim the ends and join the inner blanks.
     TempProject notes("translated");
-    const auto project = applyEdit(*open(notes), AppNameEdit{"  Tom's  Notes ", EditTarget::android});
+    const auto project = applyEdit(*open(notes), AppNameEdit{"  Tom's  Notes ", SupportedPlatform::android});
     const auto reloaded = saveProject(*project);
     ASSERT_TRUE(reloaded);
     EXPECT_NE(notes.read("android/app/src/main/res/values/strings.xml")
                   .find(R"(<string name="app_name" translatable="true">"  Tom\'s  Notes "</string>)"),
               std::string::npos);
-    EXPECT_EQ(reloaded->androidLabelString()->text(), "  Tom's  Notes ");
+    EXPECT_EQ(shownValues(*reloaded).appName.of(SupportedPlatform::android), "  Tom's  Notes ");
 }
 
 TEST(ProjectEdits, EveryPlatformsRulesAreProblemsOfTheProject)
@@ -225,27 +226,27 @@ TEST(ProjectEdits, EveryPlatformsRulesAreProblemsOfTheProject)
     const std::string xcconfig = "macos/Runner/Configs/AppInfo.xcconfig";
     const std::string macosProject = "macos/Runner.xcodeproj/project.pbxproj";
     const Case cases[] = {
-        {ApplicationIdEdit{"com..x", EditTarget::macos},
+        {ApplicationIdEdit{"com..x", SupportedPlatform::macos},
          {"cannot write PRODUCT_BUNDLE_IDENTIFIER \"com..x\" to " + xcconfig +
               ": must be names joined by single dots, like com.example.app",
           "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com..x\" to " + macosProject +
               ": must be names joined by single dots, like com.example.app"}},
-        {ApplicationIdEdit{"com.1x", EditTarget::linuxDesktop},
+        {ApplicationIdEdit{"com.1x", SupportedPlatform::linuxDesktop},
          {"cannot write APPLICATION_ID \"com.1x\" to linux/CMakeLists.txt: must be two or more names joined by dots, "
           "each a letter or underscore followed by letters, digits, underscores or hyphens, like com.example.app"}},
         {PubspecEdit{.versionNumber = "2100000001"},
          {"cannot write version \"2100000001\" to pubspec.yaml: must be a whole number from 1 to 2100000000: "
           "Android's versionCode takes it"}},
-        {AppNameEdit{"$(HOME)", EditTarget::ios},
+        {AppNameEdit{"$(HOME)", SupportedPlatform::ios},
          {"cannot write CFBundleDisplayName \"$(HOME)\" to ios/Runner/Info.plist: " + expanded}},
-        {AppNameEdit{"a;b", EditTarget::macos},
+        {AppNameEdit{"a;b", SupportedPlatform::macos},
          {"cannot write PRODUCT_NAME \"a;b\" to " + xcconfig + ": " + bundle + "cannot contain /, \\, \" or ;",
           "cannot write product name \"a;b\" to " + macosProject + ": " + bundle + "cannot contain /, \\, \" or ;"}},
-        {AppNameEdit{"Shop\u202E", EditTarget::web},
+        {AppNameEdit{"Shop\u202E", SupportedPlatform::web},
          {"cannot write name \"Shop\\u202E\" to web/manifest.json: " + bidi,
           "cannot write short_name \"Shop\\u202E\" to web/manifest.json: " + bidi,
           "cannot write apple-mobile-web-app-title \"Shop\\u202E\" to web/index.html: " + bidi}},
-        {AppNameEdit{"Shop\uFFFE", EditTarget::android},
+        {AppNameEdit{"Shop\uFFFE", SupportedPlatform::android},
          {"cannot write android:label \"Shop\\uFFFE\" to android/app/src/main/AndroidManifest.xml: cannot contain "
           "U+FFFE or U+FFFF, which XML does not allow"}},
     };
@@ -258,10 +259,10 @@ TEST(ProjectEdits, EveryPlatformsRulesAreProblemsOfTheProject)
         EXPECT_EQ(messages, c.messages);
     }
     // Marks that only steer the text's direction are text.
-    EXPECT_TRUE(applyEdit(*project, AppNameEdit{"Shop\u200F", EditTarget::both})->problems().empty());
+    EXPECT_TRUE(applyEdit(*project, AppNameEdit{"Shop\u200F", everyPlatform})->problems().empty());
     // Bytes that are no UTF-8 reach no file's text.
     try {
-        applyEdit(*project, AppNameEdit{"Sh\xFFp", EditTarget::both});
+        applyEdit(*project, AppNameEdit{"Sh\xFFp", everyPlatform});
         ADD_FAILURE() << "applied";
     } catch (const Error& error) {
         EXPECT_STREQ(error.what(), "the name \"Sh\\xFFp\" is not valid UTF-8 text (byte 2)");

@@ -88,8 +88,8 @@ struct SixWithIcons {
     std::shared_ptr<const ValidProject> edited() const
     {
         auto project = ValidProject::fromDir(six.path());
-        project = applyEdit(*project, AppNameEdit{"Store", EditTarget::both});
-        project = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::both});
+        project = applyEdit(*project, AppNameEdit{"Store", everyPlatform});
+        project = applyEdit(*project, ApplicationIdEdit{"com.example.store", everyPlatform});
         project = applyEdit(*project, PubspecEdit{.versionName = "2.0.0"});
         return applyEdit(*project, AppIconEdit{source.string()});
     }

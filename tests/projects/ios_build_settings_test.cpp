@@ -53,12 +53,12 @@ TEST(IosBuildSettings, ValuesGivenByReferenceShowAsTheBuildResolvesThem)
     const auto project = open(shop);
     ASSERT_TRUE(project->unreadablePlatforms().empty());
     const ShownValues v = shownValues(*project);
-    EXPECT_EQ(v.applicationId.ios, "com.example.shop");
-    EXPECT_EQ(v.applicationId.iosReadOnly, std::nullopt);
-    EXPECT_EQ(v.visibleVersion.ios, "1.2.5");
-    EXPECT_EQ(v.internalVersion.ios, "125");
-    EXPECT_EQ(v.visibleVersion.iosReadOnly, std::nullopt);
-    EXPECT_EQ(v.appName.ios, "Shop");
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::ios), "com.example.shop");
+    EXPECT_EQ(v.applicationId.readOnly(SupportedPlatform::ios), std::nullopt);
+    EXPECT_EQ(v.visibleVersion.of(SupportedPlatform::ios), "1.2.5");
+    EXPECT_EQ(v.internalVersion.of(SupportedPlatform::ios), "125");
+    EXPECT_EQ(v.visibleVersion.readOnly(SupportedPlatform::ios), std::nullopt);
+    EXPECT_EQ(v.appName.of(SupportedPlatform::ios), "Shop");
     EXPECT_FALSE(v.visibleVersion.fromPubspec);
     EXPECT_TRUE(project->problems().empty());
 }
@@ -69,9 +69,9 @@ TEST(IosBuildSettings, AnEditIsWrittenWhereTheSettingIsDefinedEveryOtherByteKept
     const std::string plistBefore = shop.read("ios/Runner/Info.plist");
     const std::string pbxprojBefore = shop.read(pbxproj);
     auto project = open(shop);
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::ios});
-    project = applyEdit(*project, IosInfoPlistEdit{.versionName = "9.8.7", .versionNumber = "987"});
-    EXPECT_EQ(shownValues(*project).visibleVersion.ios, "9.8.7");
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", SupportedPlatform::ios});
+    project = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "9.8.7", .versionNumber = "987"});
+    EXPECT_EQ(shownValues(*project).visibleVersion.of(SupportedPlatform::ios), "9.8.7");
     ASSERT_EQ(saveError(*project), "(saved)");
 
     EXPECT_EQ(shop.read("ios/Runner/Info.plist"), plistBefore);
@@ -86,9 +86,9 @@ TEST(IosBuildSettings, AnEditIsWrittenWhereTheSettingIsDefinedEveryOtherByteKept
     EXPECT_EQ(shop.read(pbxproj), expected);
 
     const ShownValues again = shownValues(*open(shop));
-    EXPECT_EQ(again.applicationId.ios, "com.example.store");
-    EXPECT_EQ(again.visibleVersion.ios, "9.8.7");
-    EXPECT_EQ(again.internalVersion.ios, "987");
+    EXPECT_EQ(again.applicationId.of(SupportedPlatform::ios), "com.example.store");
+    EXPECT_EQ(again.visibleVersion.of(SupportedPlatform::ios), "9.8.7");
+    EXPECT_EQ(again.internalVersion.of(SupportedPlatform::ios), "987");
 }
 
 TEST(IosBuildSettings, ANameNothingDefinesIsReadOnlyAndAnEditOfItRefused)
@@ -100,18 +100,18 @@ TEST(IosBuildSettings, ANameNothingDefinesIsReadOnlyAndAnEditOfItRefused)
     auto project = open(shop);
     ASSERT_TRUE(project->unreadablePlatforms().empty());
     const ShownValues v = shownValues(*project);
-    EXPECT_EQ(v.applicationId.ios, "$(BASE_BUNDLE_IDENTIFIER)");
-    EXPECT_EQ(v.applicationId.iosReadOnly, "set at build time by $(BASE_BUNDLE_IDENTIFIER)");
-    EXPECT_EQ(v.visibleVersion.ios, "$(MARKETING_VERSION)");
-    EXPECT_EQ(v.visibleVersion.iosReadOnly, "set at build time by $(MARKETING_VERSION)");
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::ios), "$(BASE_BUNDLE_IDENTIFIER)");
+    EXPECT_EQ(v.applicationId.readOnly(SupportedPlatform::ios), "set at build time by $(BASE_BUNDLE_IDENTIFIER)");
+    EXPECT_EQ(v.visibleVersion.of(SupportedPlatform::ios), "$(MARKETING_VERSION)");
+    EXPECT_EQ(v.visibleVersion.readOnly(SupportedPlatform::ios), "set at build time by $(MARKETING_VERSION)");
     // The build number still resolves, and is still editable.
-    EXPECT_EQ(v.internalVersion.ios, "125");
+    EXPECT_EQ(v.internalVersion.of(SupportedPlatform::ios), "125");
 
     const std::map<std::string, std::string> before = shop.files();
-    const auto byId = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::ios});
+    const auto byId = applyEdit(*project, ApplicationIdEdit{"com.example.store", SupportedPlatform::ios});
     EXPECT_EQ(saveError(*byId), "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com.example.store\" to " +
                                     std::string(pbxproj) + ": set at build time by $(BASE_BUNDLE_IDENTIFIER)");
-    const auto byVersion = applyEdit(*project, IosInfoPlistEdit{.versionName = "9.8.7"});
+    const auto byVersion = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "9.8.7"});
     EXPECT_EQ(saveError(*byVersion), "cannot write CFBundleShortVersionString \"9.8.7\" to ios/Runner/Info.plist: "
                                      "set at build time by $(MARKETING_VERSION)");
     EXPECT_EQ(shop.files(), before);
@@ -123,8 +123,8 @@ TEST(IosBuildSettings, AValueBuiltFromTextAndReferencesIsReadOnlyWithWhatItIsBui
     shop.replace(std::string(pbxproj), "PRODUCT_BUNDLE_IDENTIFIER = \"$(BASE_BUNDLE_IDENTIFIER)\";",
                  "PRODUCT_BUNDLE_IDENTIFIER = \"$(BASE_BUNDLE_IDENTIFIER).$(PRODUCT_NAME:lower)\";");
     const ShownValues v = shownValues(*open(shop));
-    EXPECT_EQ(v.applicationId.ios, "com.example.shop.runner");
-    EXPECT_EQ(v.applicationId.iosReadOnly,
+    EXPECT_EQ(v.applicationId.of(SupportedPlatform::ios), "com.example.shop.runner");
+    EXPECT_EQ(v.applicationId.readOnly(SupportedPlatform::ios),
               "built from $(BASE_BUNDLE_IDENTIFIER).$(PRODUCT_NAME:lower) in " + std::string(pbxproj));
 }
 
@@ -141,9 +141,9 @@ TEST(IosBuildSettings, APropertyListPerConfigurationNamedThroughConfigurationOpe
     auto project = open(shop);
     ASSERT_TRUE(project->unreadablePlatforms().empty());
     EXPECT_EQ(project->iosInfoPlist()->path(), "ios/Runner/Info-Release.plist");
-    EXPECT_EQ(shownValues(*project).visibleVersion.ios, "1.2.5");
+    EXPECT_EQ(shownValues(*project).visibleVersion.of(SupportedPlatform::ios), "1.2.5");
 
-    project = applyEdit(*project, IosInfoPlistEdit{.versionName = "2.0.0"});
+    project = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "2.0.0"});
     ASSERT_EQ(saveError(*project), "(saved)");
     EXPECT_EQ(shop.read(pbxproj), replaced(text, "MARKETING_VERSION = 1.2.5;", "MARKETING_VERSION = 2.0.0;"));
     EXPECT_EQ(shop.read("ios/Runner/Info-Release.plist"), plist);

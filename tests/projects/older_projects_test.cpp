@@ -49,25 +49,25 @@ TEST(OlderProjects, OpenAndShowTheirValues)
 {
     TempProject legacy("legacy");
     const ShownValues old = shownValues(*open(legacy));
-    EXPECT_EQ(old.appName.android, "Legacy");
-    EXPECT_EQ(old.appName.ios, "legacy_app");
-    EXPECT_EQ(old.applicationId.android, "com.example.legacy_app");
-    EXPECT_EQ(old.applicationId.ios, "com.example.legacy-app");
+    EXPECT_EQ(old.appName.of(SupportedPlatform::android), "Legacy");
+    EXPECT_EQ(old.appName.of(SupportedPlatform::ios), "legacy_app");
+    EXPECT_EQ(old.applicationId.of(SupportedPlatform::android), "com.example.legacy_app");
+    EXPECT_EQ(old.applicationId.of(SupportedPlatform::ios), "com.example.legacy-app");
     EXPECT_EQ(old.visibleVersion.pubspec, "0.33.0");
-    EXPECT_EQ(old.visibleVersion.android, "flutterVersionName");
+    EXPECT_EQ(old.visibleVersion.of(SupportedPlatform::android), "flutterVersionName");
     EXPECT_TRUE(old.visibleVersion.fromPubspec);
     EXPECT_EQ(old.internalVersion.pubspec, "");
-    EXPECT_EQ(old.internalVersion.android, "flutterVersionCode.toInteger()");
+    EXPECT_EQ(old.internalVersion.of(SupportedPlatform::android), "flutterVersionCode.toInteger()");
     EXPECT_TRUE(old.internalVersion.fromPubspec);
-    EXPECT_EQ(old.androidIcon, "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp");
-    EXPECT_EQ(old.iosIcon, "ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png");
+    EXPECT_EQ(old.icons.of(SupportedPlatform::android), "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.webp");
+    EXPECT_EQ(old.icons.of(SupportedPlatform::ios), "ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png");
 
     TempProject quoted("quoted");
     const ShownValues q = shownValues(*open(quoted));
-    EXPECT_EQ(q.applicationId.ios, "com.example.quoted-app");
+    EXPECT_EQ(q.applicationId.of(SupportedPlatform::ios), "com.example.quoted-app");
     EXPECT_EQ(q.visibleVersion.pubspec, "0.6.1");
     EXPECT_EQ(q.internalVersion.pubspec, "72");
-    EXPECT_EQ(q.internalVersion.android, "flutterVersionCode.toInt()");
+    EXPECT_EQ(q.internalVersion.of(SupportedPlatform::android), "flutterVersionCode.toInt()");
     EXPECT_TRUE(q.visibleVersion.fromPubspec);
     EXPECT_TRUE(q.internalVersion.fromPubspec);
 }
@@ -80,10 +80,10 @@ TEST(OlderProjects, SaveWritesExactlyTheChangedValuesInEachFilesOwnForm)
     const std::string pbxproj = legacy.read("ios/Runner.xcodeproj/project.pbxproj");
     const std::string pubspec = legacy.read("pubspec.yaml");
     auto project = open(legacy);
-    project = applyEdit(*project, AppNameEdit{"Legacy & Co", EditTarget::ios});
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.legacy_shop", EditTarget::android});
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.legacy-shop", EditTarget::ios});
-    project = applyEdit(*project, AppBuildGradleEdit{.versionName = "0.34.0"});
+    project = applyEdit(*project, AppNameEdit{"Legacy & Co", SupportedPlatform::ios});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.legacy_shop", SupportedPlatform::android});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.legacy-shop", SupportedPlatform::ios});
+    project = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionName = "0.34.0"});
     project = applyEdit(*project, PubspecEdit{.versionNumber = "34"});
     ASSERT_TRUE(project->problems().empty()) << project->problems().front().message();
 
@@ -106,10 +106,10 @@ TEST(OlderProjects, SaveWritesExactlyTheChangedValuesInEachFilesOwnForm)
 
     const ShownValues shown = shownValues(*reloaded);
     EXPECT_FALSE(reloaded->hasEdits());
-    EXPECT_EQ(shown.appName.ios, "Legacy & Co");
-    EXPECT_EQ(shown.applicationId.android, "com.example.legacy_shop");
-    EXPECT_EQ(shown.applicationId.ios, "com.example.legacy-shop");
-    EXPECT_EQ(shown.visibleVersion.android, "0.34.0");
+    EXPECT_EQ(shown.appName.of(SupportedPlatform::ios), "Legacy & Co");
+    EXPECT_EQ(shown.applicationId.of(SupportedPlatform::android), "com.example.legacy_shop");
+    EXPECT_EQ(shown.applicationId.of(SupportedPlatform::ios), "com.example.legacy-shop");
+    EXPECT_EQ(shown.visibleVersion.of(SupportedPlatform::android), "0.34.0");
     EXPECT_FALSE(shown.visibleVersion.fromPubspec);
     EXPECT_EQ(shown.internalVersion.pubspec, "34");
     EXPECT_FALSE(reloaded->iosInfoPlist()->isDisplayNameFromBundleName());
@@ -118,7 +118,7 @@ TEST(OlderProjects, SaveWritesExactlyTheChangedValuesInEachFilesOwnForm)
     const std::string quotedPubspec = quoted.read("pubspec.yaml");
     const std::string quotedPbxproj = quoted.read("ios/Runner.xcodeproj/project.pbxproj");
     auto edited = applyEdit(*open(quoted), PubspecEdit{.versionName = "0.7.0"});
-    edited = applyEdit(*edited, ApplicationIdEdit{"com.example.quoted-shop", EditTarget::ios});
+    edited = applyEdit(*edited, ApplicationIdEdit{"com.example.quoted-shop", SupportedPlatform::ios});
     ASSERT_TRUE(saveProject(*edited));
     EXPECT_EQ(quoted.read("pubspec.yaml"), replaced(quotedPubspec, {{"\"0.6.1+72\"", "\"0.7.0+72\""}}));
     EXPECT_EQ(
@@ -191,8 +191,8 @@ TEST(OlderProjects, IdsGivenOnlyInTheFlavoursAreShownReadOnlyAndEverythingElseSt
     const auto project = open(legacy);
     ASSERT_TRUE(project->supports(SupportedPlatform::android));
     const ShownValues values = shownValues(*project);
-    EXPECT_EQ(values.applicationId.android, std::nullopt);
-    EXPECT_EQ(values.applicationId.androidReadOnly, "set per flavour: staging com.example.staging");
+    EXPECT_EQ(values.applicationId.of(SupportedPlatform::android), std::nullopt);
+    EXPECT_EQ(values.applicationId.readOnly(SupportedPlatform::android), "set per flavour: staging com.example.staging");
 
     // An id for every platform cannot reach Android's flavours: refused with the reason.
     try {
@@ -204,7 +204,7 @@ TEST(OlderProjects, IdsGivenOnlyInTheFlavoursAreShownReadOnlyAndEverythingElseSt
                   "staging com.example.staging");
     }
     // The versions are the script's as ever.
-    saveProject(*applyEdit(*project, AppBuildGradleEdit{.versionCode = "77"}));
+    saveProject(*applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionNumber = "77"}));
     std::string expected = script;
     expected.replace(expected.find("versionCode flutterVersionCode.toInteger()"), 42, "versionCode 77");
     EXPECT_EQ(legacy.read("android/app/build.gradle"), expected);

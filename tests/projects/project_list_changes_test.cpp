@@ -80,9 +80,9 @@ private slots:
 
         Recorder recorder;
         recorder.listenTo(projects);
-        projects.edit(first, AppNameEdit{"Store", EditTarget::both});
+        projects.edit(first, AppNameEdit{"Store", everyPlatform});
         projects.remove(removed);
-        projects.edit(projects.projects()[1], AppNameEdit{"Third", EditTarget::both});
+        projects.edit(projects.projects()[1], AppNameEdit{"Third", everyPlatform});
         QCOMPARE(recorder.lists.size(), 0u);  // told later, in order
         QTRY_COMPARE(recorder.lists.size(), 3u);
         QCOMPARE(recorder.lists[0].list.size(), 3u);
@@ -93,7 +93,7 @@ private slots:
         // A view that still shows the closed entry cannot edit or close it again;
         // the first entry's stale project still finds its place.
         QVERIFY_THROWS_EXCEPTION(Error, projects.remove(removed));
-        projects.edit(first, AppNameEdit{"Stores", EditTarget::both});
+        projects.edit(first, AppNameEdit{"Stores", everyPlatform});
         QCOMPARE(label(projects, 0), std::string("Stores"));
         QCOMPARE(projects.status(keys[1]).saving, false);
     }
@@ -127,7 +127,7 @@ private slots:
         // input is one step, the next input another.
         const ProjectPtr drawn = projects.projects()[0];
         for (const char* typed : {"ShopX", "ShopXY"})
-            projects.edit(drawn, AppNameEdit{typed, EditTarget::both});
+            projects.edit(drawn, AppNameEdit{typed, everyPlatform});
         projects.edit(drawn, PubspecEdit{.versionNumber = "5"});
         projects.edit(drawn, PubspecEdit{.versionNumber = "56"});
 
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(!valid(projects.projects()[0]).hasEdits());
         projects.undo(drawn);
         QCOMPARE(label(projects), std::string("ShopXY"));
-        projects.edit(drawn, IosInfoPlistEdit{.versionNumber = "7"});
+        projects.edit(drawn, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionNumber = "7"});
         QVERIFY(!projects.status(key).canRedo);
         QCOMPARE(projects.asRead(drawn)->androidManifest()->label(), std::string("Shop"));
 

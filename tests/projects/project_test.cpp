@@ -55,8 +55,8 @@ TEST(ProjectLoading, AFullProjectHasEveryRecordAndBothPlatforms)
     EXPECT_TRUE(project->isInternalVersionFromPubspec());
     EXPECT_FALSE(project->hasEdits());
     // No icon files in the fixture: no references.
-    EXPECT_FALSE(project->androidIconImage());
-    EXPECT_FALSE(project->iosIconImage());
+    EXPECT_FALSE(project->iconImage(SupportedPlatform::android));
+    EXPECT_FALSE(project->iconImage(SupportedPlatform::ios));
 }
 
 TEST(ProjectLoading, OnePlatformIsEnoughAndTheOtherIsAbsent)
@@ -176,7 +176,7 @@ TEST(ProjectLoading, AnAndroidOrIosPlatformThatCannotBeReadIsSetAsideAndTheOther
 
     // The name meant for every platform would not reach Android; iOS's own is written.
     EXPECT_THROW(planSave(*applyEdit(*project, AppNameEdit{"Till"})), Error);
-    const auto saved = saveProject(*applyEdit(*project, AppNameEdit{"Till", EditTarget::ios}));
+    const auto saved = saveProject(*applyEdit(*project, AppNameEdit{"Till", SupportedPlatform::ios}));
     ASSERT_TRUE(saved);
     EXPECT_NE(six.read("ios/Runner/Info.plist").find("<string>Till</string>"), std::string::npos);
     EXPECT_EQ(six.read("android/app/src/main/AndroidManifest.xml"), truncated);
@@ -191,18 +191,25 @@ TEST(ProjectLoading, AnAndroidOrIosPlatformThatCannotBeReadIsSetAsideAndTheOther
 
 TEST(ProjectLoading, TheListShowsTheFirstNameThatIsResolved)
 {
+    using P = SupportedPlatform;
+    const auto named = [](std::initializer_list<std::pair<P, const char*>> names, std::optional<P> readOnly = {}) {
+        ShownValues::PerPlatform values;
+        for (const auto& [platform, name] : names)
+            values.values[platform] = PlatformValue{.shown = name, .loaded = name};
+        if (readOnly)
+            values.values[*readOnly].readOnly = "set by resValue";
+        return values;
+    };
     struct Case {
         const char* what;
         ShownValues::PerPlatform names;
         std::optional<std::string> shown;
     } cases[] = {
-        {"Android's first", {.android = "Shop", .ios = "Shop iOS"}, "Shop"},
-        {"a reference passed over", {.android = "@string/app_name", .ios = "Shop"}, "Shop"},
-        {"a read-only value passed over",
-         {.android = "Shop", .ios = "Shop iOS", .androidReadOnly = "set by resValue"},
-         "Shop iOS"},
-        {"a build setting passed over", {.ios = "$(PRODUCT_NAME)", .web = "Shop Web"}, "Shop Web"},
-        {"none resolved", {.android = "", .ios = "${APP_DISPLAY_NAME}"}, std::nullopt},
+        {"Android's first", named({{P::android, "Shop"}, {P::ios, "Shop iOS"}}), "Shop"},
+        {"a reference passed over", named({{P::android, "@string/app_name"}, {P::ios, "Shop"}}), "Shop"},
+        {"a read-only value passed over", named({{P::android, "Shop"}, {P::ios, "Shop iOS"}}, P::android), "Shop iOS"},
+        {"a build setting passed over", named({{P::ios, "$(PRODUCT_NAME)"}, {P::web, "Shop Web"}}), "Shop Web"},
+        {"none resolved", named({{P::android, ""}, {P::ios, "${APP_DISPLAY_NAME}"}}), std::nullopt},
     };
     for (const Case& c : cases) {
         ShownValues values;
@@ -234,10 +241,10 @@ TEST(ProjectLoading, TheIosIconShownIsTheSetTheReleaseConfigurationBuilds)
                "\t\t};\n"
                "\t};\n}\n");
     const auto project = asValid(projectFromDir(shop.path()));
-    ASSERT_TRUE(project && project->iosIconImage());
-    EXPECT_EQ(project->iosIconImage()->file, shop.path(sets + "AppIconProd.appiconset/prod.png"));
+    ASSERT_TRUE(project && project->iconImage(SupportedPlatform::ios));
+    EXPECT_EQ(project->iconImage(SupportedPlatform::ios)->file, shop.path(sets + "AppIconProd.appiconset/prod.png"));
 
     // A set named but not there shows no icon, not the default set's.
     shop.remove(sets + "AppIconProd.appiconset");
-    EXPECT_FALSE(asValid(projectFromDir(shop.path()))->iosIconImage());
+    EXPECT_FALSE(asValid(projectFromDir(shop.path()))->iconImage(SupportedPlatform::ios));
 }

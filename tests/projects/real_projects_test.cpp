@@ -47,8 +47,8 @@ TEST(NameFromAStringResource, IsShownWithItsTranslations)
 {
     TempProject p("translated");
     const ShownValues shown = shownValues(*open(p));
-    EXPECT_EQ(shown.appName.android, "Tom's Notes");
-    EXPECT_FALSE(shown.appName.androidReadOnly);
+    EXPECT_EQ(shown.appName.of(SupportedPlatform::android), "Tom's Notes");
+    EXPECT_FALSE(shown.appName.readOnly(SupportedPlatform::android));
     ASSERT_EQ(shown.appNameTranslations.size(), 2u);
     EXPECT_EQ(shown.appNameTranslations[0].file, "android/app/src/main/res/values-de/strings.xml");
     EXPECT_EQ(shown.appNameTranslations[0].text, "Toms Notizen");
@@ -62,7 +62,7 @@ TEST(NameFromAStringResource, ARenameWritesTheStringAndKeepsTheReferenceAndTrans
     const std::string before = p.read(strings);
     const std::string manifestBefore = p.read(manifest);
     const std::string german = p.read("android/app/src/main/res/values-de/strings.xml");
-    auto project = applyEdit(*open(p), AppNameEdit{"Tom's \"Best\" <Notes> & @more", EditTarget::android});
+    auto project = applyEdit(*open(p), AppNameEdit{"Tom's \"Best\" <Notes> & @more", SupportedPlatform::android});
     ASSERT_EQ(firstProblem(*project), "(none)");
     const auto reloaded = saveProject(*project);
     ASSERT_TRUE(reloaded);
@@ -70,7 +70,7 @@ TEST(NameFromAStringResource, ARenameWritesTheStringAndKeepsTheReferenceAndTrans
               replaced(before, {{">Tom\\'s Notes<", ">Tom\\'s \\\"Best\\\" &lt;Notes&gt; &amp; @more<"}}));
     EXPECT_EQ(p.read(manifest), manifestBefore);
     EXPECT_EQ(p.read("android/app/src/main/res/values-de/strings.xml"), german);
-    EXPECT_EQ(shownValues(*reloaded).appName.android, "Tom's \"Best\" <Notes> & @more");
+    EXPECT_EQ(shownValues(*reloaded).appName.of(SupportedPlatform::android), "Tom's \"Best\" <Notes> & @more");
 }
 
 TEST(NameFromAStringResource, ThatNoResourceFileDefinesIsReadOnlyWithTheReason)
@@ -99,9 +99,9 @@ TEST(NameFromAStringResource, ThatNoResourceFileDefinesIsReadOnlyWithTheReason)
         c.change(p);
         const auto project = open(p);
         const ShownValues shown = shownValues(*project);
-        EXPECT_EQ(shown.appName.android, "@string/app_name") << c.name;
-        EXPECT_EQ(shown.appName.androidReadOnly, c.reason) << c.name;
-        const auto edited = applyEdit(*project, AppNameEdit{"Notes", EditTarget::android});
+        EXPECT_EQ(shown.appName.of(SupportedPlatform::android), "@string/app_name") << c.name;
+        EXPECT_EQ(shown.appName.readOnly(SupportedPlatform::android), c.reason) << c.name;
+        const auto edited = applyEdit(*project, AppNameEdit{"Notes", SupportedPlatform::android});
         EXPECT_EQ(firstProblem(*edited),
                   "cannot write android:label \"Notes\" to " + std::string(manifest) + ": " + c.reason)
             << c.name;
@@ -134,14 +134,14 @@ TEST(ApplicationIdSetByCode, ANameDefinedByAStringIsShownAndWrittenAtItsDefiniti
         }
         const std::string before = p.read(c.file);
         const auto project = open(p);
-        EXPECT_EQ(shownValues(*project).applicationId.android, "com.example.translated") << c.name;
-        EXPECT_FALSE(shownValues(*project).applicationId.androidReadOnly) << c.name;
-        const auto edited = applyEdit(*project, ApplicationIdEdit{"com.example.notes", EditTarget::android});
+        EXPECT_EQ(shownValues(*project).applicationId.of(SupportedPlatform::android), "com.example.translated") << c.name;
+        EXPECT_FALSE(shownValues(*project).applicationId.readOnly(SupportedPlatform::android)) << c.name;
+        const auto edited = applyEdit(*project, ApplicationIdEdit{"com.example.notes", SupportedPlatform::android});
         ASSERT_EQ(firstProblem(*edited), "(none)") << c.name;
         const auto reloaded = saveProject(*edited);
         ASSERT_TRUE(reloaded) << c.name;
         EXPECT_EQ(p.read(c.file), replaced(before, {{c.definitionBefore, c.definitionAfter}})) << c.name;
-        EXPECT_EQ(shownValues(*reloaded).applicationId.android, "com.example.notes") << c.name;
+        EXPECT_EQ(shownValues(*reloaded).applicationId.of(SupportedPlatform::android), "com.example.notes") << c.name;
     }
 }
 
@@ -171,13 +171,13 @@ TEST(ApplicationIdSetByCode, AnyOtherValueIsReadOnlyAndTheRestStaysEditable)
         p.write(c.file, script);
         const auto project = open(p);
         const ShownValues shown = shownValues(*project);
-        EXPECT_EQ(shown.applicationId.android, c.shown) << c.name;
-        EXPECT_EQ(shown.applicationId.androidReadOnly, c.reason) << c.name;
-        const auto refused = applyEdit(*project, ApplicationIdEdit{"com.example.notes", EditTarget::android});
+        EXPECT_EQ(shown.applicationId.of(SupportedPlatform::android), c.shown) << c.name;
+        EXPECT_EQ(shown.applicationId.readOnly(SupportedPlatform::android), c.reason) << c.name;
+        const auto refused = applyEdit(*project, ApplicationIdEdit{"com.example.notes", SupportedPlatform::android});
         EXPECT_EQ(firstProblem(*refused),
                   std::string("cannot write applicationId \"com.example.notes\" to ") + c.file + ": " + c.reason)
             << c.name;
-        const auto edited = applyEdit(*project, AppBuildGradleEdit{.versionCode = "13"});
+        const auto edited = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionNumber = "13"});
         ASSERT_EQ(firstProblem(*edited), "(none)") << c.name;
         ASSERT_TRUE(saveProject(*edited)) << c.name;
         EXPECT_EQ(p.read(c.file), replaced(script, {{"versionCode = 12", "versionCode = 13"}})) << c.name;
@@ -193,14 +193,14 @@ TEST(PerConfigurationFiles, APropertyListPerConfigurationAndAPubspecWithoutAVers
     auto project = open(p);
     const ShownValues shown = shownValues(*project);
     EXPECT_EQ(project->iosInfoPlist()->path(), "ios/Runner/Info-Release.plist");
-    EXPECT_EQ(shown.appName.ios, "Courier");
-    EXPECT_EQ(shown.visibleVersion.ios, "$(FLUTTER_BUILD_NAME)");
+    EXPECT_EQ(shown.appName.of(SupportedPlatform::ios), "Courier");
+    EXPECT_EQ(shown.visibleVersion.of(SupportedPlatform::ios), "$(FLUTTER_BUILD_NAME)");
     EXPECT_EQ(shown.visibleVersion.pubspec, "");
     EXPECT_EQ(shown.internalVersion.pubspecHint, "builds use 1.0.0+1");
 
     // The debug list names the app otherwise: it keeps its name, and takes the version both held.
-    project = applyEdit(*project, AppNameEdit{"Courier & Co", EditTarget::ios});
-    project = applyEdit(*project, IosInfoPlistEdit{.versionName = "2.0.0"});
+    project = applyEdit(*project, AppNameEdit{"Courier & Co", SupportedPlatform::ios});
+    project = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "2.0.0"});
     project = applyEdit(*project, PubspecEdit{.versionName = "1.4.0"});
     project = applyEdit(*project, PubspecEdit{.versionNumber = "9"});
     ASSERT_EQ(firstProblem(*project), "(none)");
@@ -276,8 +276,8 @@ TEST(Flavours, AreShownWithTheIdsTheyBuildWithAndFollowAPendingDefaultId)
     // before its definition is found are theirs, not the default one.
     TempProject kts("flavoured-kts");
     const auto meter = open(kts);
-    EXPECT_EQ(shownValues(*meter).applicationId.android, "io.meter.app");
-    EXPECT_FALSE(shownValues(*meter).applicationId.androidReadOnly);
+    EXPECT_EQ(shownValues(*meter).applicationId.of(SupportedPlatform::android), "io.meter.app");
+    EXPECT_FALSE(shownValues(*meter).applicationId.readOnly(SupportedPlatform::android));
     EXPECT_EQ(flavourLines(*meter), (std::vector<std::string>{
                                         "android nightly: io.meter.app.nightly, version suffix -nightly, "
                                         "named Meter \"Nightly\"",
@@ -314,7 +314,7 @@ TEST(Flavours, ANewDefaultIdIsWrittenInTheFlavoursThatExtendedTheOldOne)
     // In Kotlin, with CRLF lines: the default id is written at its variable's definition.
     TempProject kts("flavoured-kts");
     const std::string ktsBefore = kts.read("android/app/build.gradle.kts");
-    const auto meter = applyEdit(*open(kts), ApplicationIdEdit{"io.meter.next", EditTarget::android});
+    const auto meter = applyEdit(*open(kts), ApplicationIdEdit{"io.meter.next", SupportedPlatform::android});
     const SavePlan ktsPlan = planSave(*meter);
     EXPECT_EQ(ktsPlan.messages.size(), 2u);  // mirror and legacy keep theirs
     ASSERT_TRUE(savePlanned(*meter, ktsPlan));
@@ -332,7 +332,7 @@ TEST(FlavourIcons, AreShownAndAReplacementIsSavedInEachSourceSetThatHoldsThem)
     p.write("android/app/src/nightly/res/mipmap-hdpi/ic_launcher.png", png);
     p.write("source.png", png);
     const auto project = open(p);
-    EXPECT_EQ(shownValues(*project).androidIcon, "android/app/src/nightly/res/mipmap-hdpi/ic_launcher.png");
+    EXPECT_EQ(shownValues(*project).icons.of(SupportedPlatform::android), "android/app/src/nightly/res/mipmap-hdpi/ic_launcher.png");
 
     ASSERT_TRUE(saveProject(*applyEdit(*project, AppIconEdit{(p.dir() / "source.png").string()})));
     for (const std::string set : {"nightly", "store"}) {

@@ -11,11 +11,11 @@ TEST(SavePlan, WritesOnlyTheFilesWhoseValuesChanged)
 {
     TempProject shop("shop");
     auto project = ValidProject::fromDir(shop.path());
-    project = applyEdit(*project, AppNameEdit{"Store", EditTarget::android});
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::ios});
+    project = applyEdit(*project, AppNameEdit{"Store", SupportedPlatform::android});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", SupportedPlatform::ios});
     // Edited and edited back: nothing to write.
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.other", EditTarget::android});
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.shop", EditTarget::android});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.other", SupportedPlatform::android});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.shop", SupportedPlatform::android});
 
     const SavePlan plan = planSave(*project);
     ASSERT_EQ(plan.writes.size(), 2u);
@@ -29,7 +29,7 @@ TEST(SavePlan, AGroovyScriptIsWrittenWhereItWasRead)
 {
     TempProject legacy("legacy");
     auto project = ValidProject::fromDir(legacy.path());
-    project = applyEdit(*project, AppBuildGradleEdit{.versionCode = "2"});
+    project = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionNumber = "2"});
     const SavePlan plan = planSave(*project);
     ASSERT_EQ(plan.writes.size(), 1u);
     EXPECT_EQ(plan.writes[0].file, "android/app/build.gradle");
@@ -54,8 +54,8 @@ TEST(SavePlan, ANewPubspecVersionSaysWhichPlatformsKeepTheirOwn)
                   "the pubspec's does not reach"}));
 
     // A platform given the new version in the same save, or one that holds it already, is in step.
-    const auto along = applyEdit(*applyEdit(*project, IosInfoPlistEdit{.versionNumber = "5"}),
-                                 AppBuildGradleEdit{.versionName = "2.0.0"});
+    const auto along = applyEdit(*applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionNumber = "5"}),
+                                 PlatformVersionEdit{.platform = SupportedPlatform::android, .versionName = "2.0.0"});
     EXPECT_EQ(planSave(*along).messages.size(), 1u);
     EXPECT_EQ(planSave(*applyEdit(*project, PubspecEdit{.versionNumber = "4"})).messages.size(), 2u);
 }

@@ -35,8 +35,8 @@ Tree treeOf(const TempProject& p)
 std::shared_ptr<const ValidProject> editedShop(const TempProject& p, const std::string& name = "Store")
 {
     auto project = ValidProject::fromDir(p.path());
-    project = applyEdit(*project, AppNameEdit{name, EditTarget::both});
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::both});
+    project = applyEdit(*project, AppNameEdit{name, everyPlatform});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", everyPlatform});
     return applyEdit(*project, PubspecEdit{.versionName = "2.0.0"});
 }
 
@@ -179,7 +179,7 @@ TEST(SaveTransaction, FilesNamedLikeTemporariesStayWhenNoRecordNamesThem)
     ASSERT_TRUE(std::dynamic_pointer_cast<const ValidProject>(opened));
     EXPECT_FALSE(opened->interruptedSave());
     ASSERT_TRUE(saveProject(
-        *applyEdit(*std::static_pointer_cast<const ValidProject>(opened), AppNameEdit{"Store", EditTarget::both})));
+        *applyEdit(*std::static_pointer_cast<const ValidProject>(opened), AppNameEdit{"Store", everyPlatform})));
     Tree after = treeOf(six);
     for (const auto& [file, bytes] : before) {
         if (file.find("lockstep") != std::string::npos) {
@@ -203,7 +203,7 @@ TEST(SaveTransaction, SpecialFilesAreRefusedWithoutWaitingOnThem)
     fs::create_symlink("/dev/zero", other.dir() / "zero.png");
     const Tree before = treeOf(other);
     for (const fs::path& icon : {fifo, other.dir() / "zero.png"}) {
-        auto project = applyEdit(*ValidProject::fromDir(other.path()), AppNameEdit{"Store", EditTarget::both});
+        auto project = applyEdit(*ValidProject::fromDir(other.path()), AppNameEdit{"Store", everyPlatform});
         project = applyEdit(*project, AppIconEdit{icon.string()});
         EXPECT_EQ(saveError([&] { saveProject(*project); }), "cannot read " + icon.string() + ": not a regular file");
         EXPECT_EQ(treeOf(other), before);

@@ -308,7 +308,7 @@ void AppIconsSectionTest::onlyThePlatformsOfTheProjectHaveARow()
     QFETCH(QStringList, shown);
 
     std::vector<SupportedPlatform> platforms;
-    for (const SupportedPlatform platform : allPlatforms) {
+    for (const SupportedPlatform platform : allPlatforms()) {
         if (names.split(QLatin1Char(' ')).contains(QLatin1String(platformName(platform))))
             platforms.push_back(platform);
     }

@@ -261,7 +261,7 @@ private slots:
         }
         const ShownValues values = shownValues(f.project());
         int edited = 0;
-        for (const SupportedPlatform each : allPlatforms)
+        for (const SupportedPlatform each : allPlatforms())
             edited += values.appName.of(each) == std::optional<std::string>("Shop!") ? 1 : 0;
         QCOMPARE(edited, 5);
     }
@@ -298,15 +298,15 @@ private slots:
         QCOMPARE(questions.size(), size_t(1));
         QVERIFY(field->isExpanded());
         QTest::qWait(50);
-        QCOMPARE(shownValues(f.project()).appName.ios, std::optional<std::string>("Shop Community"));
+        QCOMPARE(shownValues(f.project()).appName.of(SupportedPlatform::ios), std::optional<std::string>("Shop Community"));
         QVERIFY(!f.project().hasEdits());
 
         // Accepted: every platform takes the typed value.
         QTest::mouseClick(buttonNamed(&f.window, QStringLiteral("Collapse App Name")), Qt::LeftButton);
         replace = true;
         typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("Y"));
-        QTRY_COMPARE(shownValues(f.project()).appName.ios, std::optional<std::string>("Y"));
-        QCOMPARE(shownValues(f.project()).appName.android, std::optional<std::string>("Y"));
+        QTRY_COMPARE(shownValues(f.project()).appName.of(SupportedPlatform::ios), std::optional<std::string>("Y"));
+        QCOMPARE(shownValues(f.project()).appName.of(SupportedPlatform::android), std::optional<std::string>("Y"));
         QCOMPARE(questions.size(), size_t(2));
     }
 

@@ -330,7 +330,7 @@ private slots:
         QStringList now;
         for (const QObject* frame : dialog->findChildren<QObject*>(QRegularExpression(QStringLiteral("Now$"))))
             now << frame->objectName();
-        QCOMPARE(now, (QStringList{QStringLiteral("iosNow"), QStringLiteral("androidNow")}));
+        QCOMPARE(now, (QStringList{QStringLiteral("androidNow"), QStringLiteral("iosNow")}));
         const auto* files = dialog->findChild<QListWidget*>(QStringLiteral("iconFiles"));
         QVERIFY(!files
                      ->findItems(QStringLiteral("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png"),

@@ -254,9 +254,9 @@ private slots:
         QVERIFY(input(&f.window, QStringLiteral("App Name")));
         QVERIFY(input(&f.window, QStringLiteral("App ID")));
         typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
-        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.linuxDesktop, std::optional<std::string>("Shop!"));
+        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::linuxDesktop), std::optional<std::string>("Shop!"));
         const ShownValues linked = shownValues(firstProject(f.projects));
-        for (const SupportedPlatform platform : allPlatforms)
+        for (const SupportedPlatform platform : allPlatforms())
             QCOMPARE(linked.appName.of(platform), std::optional<std::string>("Shop!"));
         QTRY_VERIFY(applyButton(&f.window)->isEnabled());  // the form is drawn from the edited project
 
@@ -272,8 +272,8 @@ private slots:
         QVERIFY(windows);
         QCOMPARE(static_cast<FieldInput*>(windows)->label()->caption(), QStringLiteral("ProductName"));
         typeInto(windows, QStringLiteral("?"));
-        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.windows, std::optional<std::string>("Shop!?"));
-        QCOMPARE(shownValues(firstProject(f.projects)).appName.web, std::optional<std::string>("Shop!"));
+        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::windows), std::optional<std::string>("Shop!?"));
+        QCOMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::web), std::optional<std::string>("Shop!"));
         // No id on the web or Windows.
         QVERIFY(!input(&f.window, QStringLiteral("App ID (Web)")));
     }
@@ -345,9 +345,9 @@ private slots:
         QTRY_VERIFY(applyButton(&f.window)->isEnabled());
         QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!firstProject(f.projects).hasEdits(), 20000);
-        QVERIFY(firstProject(f.projects).androidIconImage());
-        QVERIFY(firstProject(f.projects).iosIconImage());
-        QCOMPARE(QImage(QString::fromStdString(firstProject(f.projects).androidIconImage()->file.string())).size(),
+        QVERIFY(firstProject(f.projects).iconImage(SupportedPlatform::android));
+        QVERIFY(firstProject(f.projects).iconImage(SupportedPlatform::ios));
+        QCOMPARE(QImage(QString::fromStdString(firstProject(f.projects).iconImage(SupportedPlatform::android)->file.string())).size(),
                  QSize(192, 192));
     }
 

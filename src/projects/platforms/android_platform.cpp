@@ -30,6 +30,7 @@ std::optional<PlatformValue> AndroidFiles::value(Setting setting) const
     }
     case Setting::applicationId: {
         PlatformValue appId = recordValue(*buildScript, AppBuildGradle::appIdIndex, "applicationId");
+        appId.absent = !buildScript->hasDefaultAppId();
         return appId;
     }
     case Setting::visibleVersion: {

@@ -10,10 +10,6 @@
 
 namespace lockstep {
 
-namespace {
-
-// The largest image the icon set's Contents.json lists that is there; the
-// template's names for a set that lists none.
 DesktopIconFile macosIconFile(const std::filesystem::path& projectDir)
 {
     const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
@@ -34,8 +30,6 @@ DesktopIconFile macosIconFile(const std::filesystem::path& projectDir)
         paths.push_back(std::move(path));
     return *firstIconFound(projectDir, paths);
 }
-
-}  // namespace
 
 std::vector<const SettingsRecord*> MacosFiles::records() const
 {

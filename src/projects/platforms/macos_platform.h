@@ -32,6 +32,10 @@ public:
     std::optional<DesktopIconFile> iconFile() const override { return icon; }
 };
 
+// The largest image the icon set's Contents.json lists that is there (the
+// template's names for a set that lists none); the largest listed when none is.
+DesktopIconFile macosIconFile(const std::filesystem::path& projectDir);
+
 class MacosPlatform final : public PlatformUnit {
 public:
     const PlatformFacts& facts() const override { return platformFacts(MacosFiles::id); }

@@ -20,8 +20,8 @@ std::vector<std::shared_ptr<const PlatformUnit>>& units()
 {
     // In the order of the built-in rows of platforms().
     static std::vector<std::shared_ptr<const PlatformUnit>> known = {
-        std::make_shared<IosPlatform>(),   std::make_shared<AndroidPlatform>(), std::make_shared<MacosPlatform>(),
-        std::make_shared<WebPlatform>(),   std::make_shared<WindowsPlatform>(), std::make_shared<LinuxPlatform>(),
+        std::make_shared<AndroidPlatform>(), std::make_shared<IosPlatform>(),     std::make_shared<MacosPlatform>(),
+        std::make_shared<WebPlatform>(),     std::make_shared<WindowsPlatform>(), std::make_shared<LinuxPlatform>(),
     };
     return known;
 }

@@ -38,6 +38,9 @@ struct PlatformValue {
     bool fromPubspec = false;
     std::string file = {};  // where it is written, relative to the project folder
     std::string key = {};   // its key there: "android:label", "CFBundleVersion"
+    // The platform carries the setting but holds no value of it of its own:
+    // Android ids given only per flavour. It is then shown by its reason alone.
+    bool absent = false;
     bool changed() const { return shown != loaded; }
 };
 

@@ -8,13 +8,10 @@
 
 namespace lockstep {
 
-namespace {
-
-// The largest icon the manifest lists, one that is not maskable first (its
-// image sits inside a margin); favicon.png when none of them is there.
-DesktopIconFile webIconFile(const std::filesystem::path& projectDir, const std::string& manifest)
+DesktopIconFile webIconFile(const std::filesystem::path& projectDir, const std::optional<std::string>& manifest)
 {
-    std::vector<WebManifestIcon> icons = webManifestIcons(manifest);
+    std::vector<WebManifestIcon> icons =
+        webManifestIcons(manifest ? *manifest : readOptional(projectDir, WebManifest::filePath).value_or(""));
     std::stable_sort(icons.begin(), icons.end(), [](const WebManifestIcon& a, const WebManifestIcon& b) {
         return std::pair(!a.maskable, a.pixels) > std::pair(!b.maskable, b.pixels);
     });
@@ -30,8 +27,6 @@ DesktopIconFile webIconFile(const std::filesystem::path& projectDir, const std::
     const std::optional<DesktopIconFile> fallback = firstIconFound(projectDir, {favicon});
     return listed && !fallback->exists ? *listed : *fallback;
 }
-
-}  // namespace
 
 std::vector<const SettingsRecord*> WebFiles::records() const
 {

@@ -27,6 +27,12 @@ public:
     std::optional<DesktopIconFile> iconFile() const override { return icon; }
 };
 
+// The largest icon the manifest lists (read from disk when not given), one
+// that is not maskable first: its image sits inside a margin; favicon.png
+// when none of them is there.
+DesktopIconFile webIconFile(const std::filesystem::path& projectDir,
+                            const std::optional<std::string>& manifest = std::nullopt);
+
 class WebPlatform final : public PlatformUnit {
 public:
     const PlatformFacts& facts() const override { return platformFacts(WebFiles::id); }

@@ -41,11 +41,16 @@ std::shared_ptr<const PlatformFiles> WindowsPlatform::load(const std::string& pr
     auto files = std::make_shared<WindowsFiles>();
     files->runnerRc = withDetail([&] { return loadDescribed(projectDir, WindowsRunnerRc::description()); });
     files->mainCpp = withDetail([&] { return loadDescribed(projectDir, WindowsMainCpp::description()); });
-    // The .ico that Runner.rc names holds every size.
-    const std::optional<std::string> named = windowsIconNamed(files->runnerRc->content());
-    const std::optional<std::string> path = named ? windowsIconPath(*named) : std::nullopt;
-    files->icon = firstIconFound(projectDir, {path.value_or("windows/runner/resources/app_icon.ico")});
+    files->icon = windowsIconFile(projectDir, files->runnerRc->content());
     return files;
+}
+
+DesktopIconFile windowsIconFile(const std::filesystem::path& projectDir, const std::optional<std::string>& runnerRc)
+{
+    const std::optional<std::string> script = runnerRc ? runnerRc : readOptional(projectDir, WindowsRunnerRc::filePath);
+    const std::optional<std::string> named = script ? windowsIconNamed(*script) : std::nullopt;
+    const std::optional<std::string> path = named ? windowsIconPath(*named) : std::nullopt;
+    return *firstIconFound(projectDir, {path.value_or("windows/runner/resources/app_icon.ico")});
 }
 
 std::vector<std::string> WindowsPlatform::watchedFiles() const

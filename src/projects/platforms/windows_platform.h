@@ -29,6 +29,10 @@ public:
     std::optional<DesktopIconFile> iconFile() const override { return icon; }
 };
 
+// The .ico that Runner.rc (read from disk when not given) names: it holds every size.
+DesktopIconFile windowsIconFile(const std::filesystem::path& projectDir,
+                                const std::optional<std::string>& runnerRc = std::nullopt);
+
 class WindowsPlatform final : public PlatformUnit {
 public:
     const PlatformFacts& facts() const override { return platformFacts(WindowsFiles::id); }
