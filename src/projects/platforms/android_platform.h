@@ -14,9 +14,8 @@ class StringResource;
 // The Android app module's settings: the manifest's label (or the string
 // resource it names), the build script's id and versions, its flavours, and
 // the launcher icon as devices resolve it.
-class AndroidFiles final : public PlatformFiles {
+class AndroidFiles final : public FilesOf<SupportedPlatform::android> {
 public:
-    static constexpr SupportedPlatform id = SupportedPlatform::android;
 
     std::shared_ptr<const AndroidManifest> manifest;
     std::shared_ptr<const AppBuildGradle> buildScript;
@@ -32,7 +31,6 @@ public:
     std::shared_ptr<const AndroidIconResolution> icon;
     std::optional<ImageReference> image;
 
-    SupportedPlatform platform() const override { return id; }
     std::vector<const SettingsRecord*> records() const override;
     std::optional<PlatformValue> value(Setting setting) const override;
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
@@ -44,9 +42,8 @@ public:
     std::optional<ImageReference> iconImage() const override { return image; }
 };
 
-class AndroidPlatform final : public PlatformUnit {
+class AndroidPlatform final : public UnitOf<AndroidFiles> {
 public:
-    const PlatformFacts& facts() const override { return platformFacts(AndroidFiles::id); }
     std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
     std::vector<std::string> watchedFiles() const override;
 };

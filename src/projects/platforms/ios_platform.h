@@ -21,9 +21,8 @@ struct IosBuildSettingLink {
 // The iOS app's settings: the property list's name and versions, the Xcode
 // project's bundle id, the build settings files those refer to, the
 // configurations of flavours, and the icon set the Release configuration builds.
-class IosFiles final : public PlatformFiles {
+class IosFiles final : public FilesOf<SupportedPlatform::ios> {
 public:
-    static constexpr SupportedPlatform id = SupportedPlatform::ios;
 
     std::shared_ptr<const IosInfoPlist> infoPlist;
     // When the app has no ios/Runner/Info.plist but one per build
@@ -40,16 +39,14 @@ public:
     std::shared_ptr<const IosIconSet> iconSet;
     std::optional<ImageReference> image;
 
-    SupportedPlatform platform() const override { return id; }
     std::vector<const SettingsRecord*> records() const override;
     std::optional<PlatformValue> value(Setting setting) const override;
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
     std::optional<ImageReference> iconImage() const override { return image; }
 };
 
-class IosPlatform final : public PlatformUnit {
+class IosPlatform final : public UnitOf<IosFiles> {
 public:
-    const PlatformFacts& facts() const override { return platformFacts(IosFiles::id); }
     std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
     std::vector<std::string> watchedFiles() const override;
 };

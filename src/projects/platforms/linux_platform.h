@@ -13,21 +13,18 @@ class DescribedFile;
 
 // The Linux app: the build script's APPLICATION_ID and the window's title
 // (the header bar's where the window has one). Its template keeps no icon.
-class LinuxFiles final : public PlatformFiles {
+class LinuxFiles final : public FilesOf<SupportedPlatform::linuxDesktop> {
 public:
-    static constexpr SupportedPlatform id = SupportedPlatform::linuxDesktop;
     std::shared_ptr<const DescribedFile> cmakeLists;
     std::shared_ptr<const DescribedFile> application;
 
-    SupportedPlatform platform() const override { return id; }
     std::vector<const SettingsRecord*> records() const override;
     std::optional<PlatformValue> value(Setting setting) const override;
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
 };
 
-class LinuxPlatform final : public PlatformUnit {
+class LinuxPlatform final : public UnitOf<LinuxFiles> {
 public:
-    const PlatformFacts& facts() const override { return platformFacts(LinuxFiles::id); }
     std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
     std::vector<std::string> watchedFiles() const override;
 };

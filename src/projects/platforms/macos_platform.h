@@ -16,16 +16,14 @@ class MacosXcodeProject;
 // The macOS app: the build settings file's product name and id, the
 // property list's display name when it holds one of its own, the Xcode
 // project's id and product, and the icon set.
-class MacosFiles final : public PlatformFiles {
+class MacosFiles final : public FilesOf<SupportedPlatform::macos> {
 public:
-    static constexpr SupportedPlatform id = SupportedPlatform::macos;
     std::shared_ptr<const DescribedFile> appInfo;
     // Present only when the property list holds a display name of the app's own.
     std::shared_ptr<const MacosInfoPlist> infoPlist;
     std::shared_ptr<const MacosXcodeProject> xcodeProject;
     std::optional<DesktopIconFile> icon;
 
-    SupportedPlatform platform() const override { return id; }
     std::vector<const SettingsRecord*> records() const override;
     std::optional<PlatformValue> value(Setting setting) const override;
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
@@ -36,9 +34,8 @@ public:
 // template's names for a set that lists none); the largest listed when none is.
 DesktopIconFile macosIconFile(const std::filesystem::path& projectDir);
 
-class MacosPlatform final : public PlatformUnit {
+class MacosPlatform final : public UnitOf<MacosFiles> {
 public:
-    const PlatformFacts& facts() const override { return platformFacts(MacosFiles::id); }
     std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
     std::vector<std::string> watchedFiles() const override;
 };

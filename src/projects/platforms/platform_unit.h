@@ -74,6 +74,14 @@ public:
     virtual std::optional<DesktopIconFile> iconFile() const { return std::nullopt; }
 };
 
+// The files of the built-in platform `P`: its class derives from this.
+template <SupportedPlatform P>
+class FilesOf : public PlatformFiles {
+public:
+    static constexpr SupportedPlatform id = P;
+    SupportedPlatform platform() const final { return P; }
+};
+
 // A platform as the code knows it: its row of facts, how its files are read
 // and watched, and how a replacement icon reaches it.
 class PlatformUnit {
@@ -94,6 +102,13 @@ public:
     // Adds its launcher icons of a replacement to `work`; nothing for a
     // platform that keeps no icon in the project.
     virtual void planIcons(IconPlanWork& work) const;
+};
+
+// The unit of a built-in platform whose files are `Files`.
+template <typename Files>
+class UnitOf : public PlatformUnit {
+public:
+    const PlatformFacts& facts() const final { return platformFacts(Files::id); }
 };
 
 // The units of every known platform, in the order of platforms().

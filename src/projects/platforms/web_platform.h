@@ -13,14 +13,12 @@ class DescribedFile;
 
 // The web app: the manifest's name and the page's title and meta tags that
 // repeat it; the manifest's icons and favicon.png.
-class WebFiles final : public PlatformFiles {
+class WebFiles final : public FilesOf<SupportedPlatform::web> {
 public:
-    static constexpr SupportedPlatform id = SupportedPlatform::web;
     std::shared_ptr<const DescribedFile> manifest;
     std::shared_ptr<const DescribedFile> indexHtml;
     std::optional<DesktopIconFile> icon;
 
-    SupportedPlatform platform() const override { return id; }
     std::vector<const SettingsRecord*> records() const override;
     std::optional<PlatformValue> value(Setting setting) const override;
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
@@ -33,9 +31,8 @@ public:
 DesktopIconFile webIconFile(const std::filesystem::path& projectDir,
                             const std::optional<std::string>& manifest = std::nullopt);
 
-class WebPlatform final : public PlatformUnit {
+class WebPlatform final : public UnitOf<WebFiles> {
 public:
-    const PlatformFacts& facts() const override { return platformFacts(WebFiles::id); }
     // The web folder holds the app's own page (one that links its manifest),
     // not a site of another kind.
     bool isIn(const std::filesystem::path& projectDir) const override;

@@ -13,14 +13,12 @@ class DescribedFile;
 
 // The Windows app: the resource script's names (and a version it writes as a
 // literal), the window title in main.cpp, and the .ico the script names.
-class WindowsFiles final : public PlatformFiles {
+class WindowsFiles final : public FilesOf<SupportedPlatform::windows> {
 public:
-    static constexpr SupportedPlatform id = SupportedPlatform::windows;
     std::shared_ptr<const DescribedFile> runnerRc;
     std::shared_ptr<const DescribedFile> mainCpp;
     std::optional<DesktopIconFile> icon;
 
-    SupportedPlatform platform() const override { return id; }
     std::vector<const SettingsRecord*> records() const override;
     // Its version only where the script writes one of its own, read-only:
     // otherwise builds take the pubspec's.
@@ -33,9 +31,8 @@ public:
 DesktopIconFile windowsIconFile(const std::filesystem::path& projectDir,
                                 const std::optional<std::string>& runnerRc = std::nullopt);
 
-class WindowsPlatform final : public PlatformUnit {
+class WindowsPlatform final : public UnitOf<WindowsFiles> {
 public:
-    const PlatformFacts& facts() const override { return platformFacts(WindowsFiles::id); }
     std::shared_ptr<const PlatformFiles> load(const std::string& projectDir) const override;
     std::vector<std::string> watchedFiles() const override;
 };
