@@ -361,20 +361,16 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
             });
     connect(_visibleVersion, &TriSourceTextField::pubspecChanged, this,
             [this](const QString& text) { edit(PubspecEdit{.versionName = text.toStdString()}); });
-    connect(_visibleVersion, &TriSourceTextField::androidChanged, this, [this](const QString& text) {
-        edit(PlatformVersionEdit{SupportedPlatform::android, text.toStdString(), std::nullopt});
-    });
-    connect(_visibleVersion, &TriSourceTextField::iosChanged, this, [this](const QString& text) {
-        edit(PlatformVersionEdit{SupportedPlatform::ios, text.toStdString(), std::nullopt});
-    });
+    connect(_visibleVersion, &TriSourceTextField::platformChanged, this,
+            [this](SupportedPlatform platform, const QString& text) {
+                edit(PlatformVersionEdit{platform, text.toStdString(), std::nullopt});
+            });
     connect(_internalVersion, &TriSourceTextField::pubspecChanged, this,
             [this](const QString& text) { edit(PubspecEdit{.versionNumber = text.toStdString()}); });
-    connect(_internalVersion, &TriSourceTextField::androidChanged, this, [this](const QString& text) {
-        edit(PlatformVersionEdit{SupportedPlatform::android, std::nullopt, text.toStdString()});
-    });
-    connect(_internalVersion, &TriSourceTextField::iosChanged, this, [this](const QString& text) {
-        edit(PlatformVersionEdit{SupportedPlatform::ios, std::nullopt, text.toStdString()});
-    });
+    connect(_internalVersion, &TriSourceTextField::platformChanged, this,
+            [this](SupportedPlatform platform, const QString& text) {
+                edit(PlatformVersionEdit{platform, std::nullopt, text.toStdString()});
+            });
     connect(&_iconCache, &IconImageCache::imageReady, this, [this] {
         if (_iconFile)
             showIcon();
@@ -618,43 +614,44 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         }
         return text(byBuild);
     };
-    // Both version fields: the pubspec's value, each platform's, the notes
-    // under a reference and the reasons an input takes no typing.
-    const auto versionProps = [&](const QString& title, Setting setting, const ShownValues::Version& version,
-                                  const QString& androidKey, const QString& iosKey) {
-        const auto [androidNote, androidNoteTip] =
-            referenceNote(version.fromPubspecOn(SupportedPlatform::android), version.of(SupportedPlatform::android),
-                          version.pubspec, QStringLiteral("build.gradle"));
-        const auto [iosNote, iosNoteTip] =
-            referenceNote(version.fromPubspecOn(SupportedPlatform::ios), version.of(SupportedPlatform::ios),
-                          version.pubspec, QStringLiteral("Info.plist"));
-        return TriSourceTextField::Props{
+    // Both version fields: the pubspec's value, and an input for each platform
+    // that can keep versions of its own (the phones' always, an absent one
+    // empty), with the notes under a reference and the reasons an input
+    // takes no typing.
+    const auto versionProps = [&](const QString& title, Setting setting, const ShownValues::Version& version) {
+        TriSourceTextField::Props props{
             .ownPlatformValues = !version.fromPubspec,
             .title = title,
             .pubspecValue = QString::fromStdString(version.pubspec),
-            .androidKey = androidKey,
-            .androidValue = optionalText(version.of(SupportedPlatform::android)),
-            .iosKey = iosKey,
-            .iosValue = optionalText(version.of(SupportedPlatform::ios)),
             .pubspecProblem = problemOf(problems, setting, SettingSource::pubspec),
-            .androidProblem = problemOf(problems, setting, SettingSource::android),
-            .iosProblem = problemOf(problems, setting, SettingSource::ios),
             .pubspecHint = text(version.pubspecHint),
-            .androidNote = androidNote,
-            .androidNoteTip = androidNoteTip,
-            .iosNote = iosNote,
-            .iosNoteTip = iosNoteTip,
-            .androidReadOnly =
-                readOnlyVersion(SupportedPlatform::android, version.readOnly(SupportedPlatform::android)),
-            .iosReadOnly = readOnlyVersion(SupportedPlatform::ios, version.readOnly(SupportedPlatform::ios)),
         };
+        for (const PlatformFacts& facts : platforms()) {
+            const bool unreadable = std::ranges::any_of(
+                p.unreadablePlatforms(), [&](const PlatformFailure& f) { return f.platform == facts.platform; });
+            if (!facts.hasVersions || (!facts.isMobile && !p.supports(facts.platform) && !unreadable))
+                continue;
+            const PlatformValue* own = version.find(facts.platform);
+            const auto [note, noteTip] =
+                own ? referenceNote(own->fromPubspec, own->shown, version.pubspec,
+                                    QString::fromStdString(std::filesystem::path(own->file).filename().string()))
+                    : std::pair<QString, QString>{};
+            props.platforms.push_back({
+                .platform = facts.platform,
+                .key = own ? QString::fromStdString(own->key) : QString(),
+                .value = optionalText(version.of(facts.platform)),
+                .problem = problemOf(problems, setting, settingSourceOf(facts.platform)),
+                .note = note,
+                .noteTip = noteTip,
+                .readOnly = readOnlyVersion(facts.platform, version.readOnly(facts.platform)),
+            });
+        }
+        return props;
     };
     _visibleVersion->setProps(versionProps(QStringLiteral("Visible version"), Setting::visibleVersion,
-                                           values.visibleVersion, QStringLiteral("versionName"),
-                                           QStringLiteral("CFBundleShortVersionString")));
+                                           values.visibleVersion));
     _internalVersion->setProps(versionProps(QStringLiteral("Internal version"), Setting::internalVersion,
-                                            values.internalVersion, QStringLiteral("versionCode"),
-                                            QStringLiteral("CFBundleVersion")));
+                                            values.internalVersion));
 
     // Apply saves only what can be written, and one save at a time.
     const bool canApply = p.hasEdits() && problems.empty() && !status.saving;

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ui/field_input.h"
 #include "ui/field_row.h"
 #include "ui/muted_icon_button.h"
@@ -71,28 +73,28 @@ void TriSourceTextField::toggle()
 
 void TriSourceTextField::createPlatformInputs()
 {
-    _android = new SingleTextField(this);
-    _android->setObjectName(QStringLiteral("androidField"));
-    _android->input()->setObjectName(QStringLiteral("androidInput"));
-    _ios = new SingleTextField(this);
-    _ios->setObjectName(QStringLiteral("iosField"));
-    _ios->input()->setObjectName(QStringLiteral("iosInput"));
-    _inputs->addWidget(_android);
-    _inputs->addWidget(_ios);
-    connect(_android, &SingleTextField::changed, this, &TriSourceTextField::androidChanged);
-    connect(_ios, &SingleTextField::changed, this, &TriSourceTextField::iosChanged);
-    // Keyboard order follows reading order: pubspec, Android, iOS, then the toggle.
-    setTabOrder(_pubspec->input(), _android->input());
-    setTabOrder(_android->input(), _ios->input());
-    setTabOrder(_ios->input(), _toggle);
+    // Keyboard order follows reading order: pubspec, each platform, then the toggle.
+    QWidget* previous = _pubspec->input();
+    for (const Side& side : _props->platforms) {
+        const QString name = QString::fromUtf8(platformName(side.platform));
+        auto* field = new SingleTextField(this);
+        field->setObjectName(name + QStringLiteral("Field"));
+        field->input()->setObjectName(name + QStringLiteral("Input"));
+        _inputs->addWidget(field);
+        connect(field, &SingleTextField::changed, this,
+                [this, platform = side.platform](const QString& text) { emit platformChanged(platform, text); });
+        setTabOrder(previous, field->input());
+        previous = field->input();
+        _platformInputs.emplace_back(side.platform, field);
+    }
+    setTabOrder(previous, _toggle);
 }
 
 void TriSourceTextField::destroyPlatformInputs()
 {
-    delete _android;
-    delete _ios;
-    _android = nullptr;
-    _ios = nullptr;
+    for (const auto& [platform, field] : _platformInputs)
+        delete field;
+    _platformInputs.clear();
 }
 
 void TriSourceTextField::pushValues()
@@ -103,20 +105,24 @@ void TriSourceTextField::pushValues()
     _pubspec->setProps({props.pubspecValue, std::nullopt, props.pubspecProblem});
     _pubspec->input()->setAccessibleName(props.title);
     _pubspec->input()->setPlaceholderText(props.pubspecHint);
-    if (_android) {
-        _android->setProps({props.androidValue.value_or(QString()),
-                            PlatformLabel::forPlatform(SupportedPlatform::android, props.androidKey),
-                            props.androidProblem});
-        _android->input()->setAccessibleName(props.title + QStringLiteral(" (Android)"));
-        _android->setReadOnlyReason(props.androidReadOnly);
-        _android->setNote(props.androidNote, props.androidNoteTip);
+    // The platforms shown change only with the project: inputs made for
+    // others are made again.
+    const bool same = std::equal(_platformInputs.begin(), _platformInputs.end(), props.platforms.begin(),
+                                 props.platforms.end(),
+                                 [](const auto& input, const Side& side) { return input.first == side.platform; });
+    if (_expanded && !same) {
+        destroyPlatformInputs();
+        createPlatformInputs();
     }
-    if (_ios) {
-        _ios->setProps({props.iosValue.value_or(QString()),
-                        PlatformLabel::forPlatform(SupportedPlatform::ios, props.iosKey), props.iosProblem});
-        _ios->input()->setAccessibleName(props.title + QStringLiteral(" (iOS)"));
-        _ios->setReadOnlyReason(props.iosReadOnly);
-        _ios->setNote(props.iosNote, props.iosNoteTip);
+    for (size_t i = 0; i < _platformInputs.size(); ++i) {
+        const Side& side = props.platforms[i];
+        SingleTextField* field = _platformInputs[i].second;
+        field->setProps({side.value.value_or(QString()), PlatformLabel::forPlatform(side.platform, side.key),
+                         side.problem});
+        field->input()->setAccessibleName(props.title + QStringLiteral(" (") + platformTitle(side.platform) +
+                                          QStringLiteral(")"));
+        field->setReadOnlyReason(side.readOnly);
+        field->setNote(side.note, side.noteTip);
     }
 }
 
@@ -128,23 +134,18 @@ void TriSourceTextField::setTitleAbove(bool above)
 
 std::optional<SupportedPlatform> TriSourceTextField::platformOf(const QWidget* widget) const
 {
-    const auto holds = [&](const SingleTextField* field) {
-        return field && widget && (field == widget || field->isAncestorOf(widget));
-    };
-    if (holds(_android))
-        return SupportedPlatform::android;
-    if (holds(_ios))
-        return SupportedPlatform::ios;
+    for (const auto& [platform, field] : _platformInputs) {
+        if (widget && (field == widget || field->isAncestorOf(widget)))
+            return platform;
+    }
     return std::nullopt;
 }
 
 std::vector<QWidget*> TriSourceTextField::focusOrder() const
 {
     std::vector<QWidget*> order{_pubspec->input()};
-    if (_android)
-        order.push_back(_android->input());
-    if (_ios)
-        order.push_back(_ios->input());
+    for (const auto& [platform, field] : _platformInputs)
+        order.push_back(field->input());
     order.push_back(_toggle);
     return order;
 }

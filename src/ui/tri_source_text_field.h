@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QLabel;
@@ -26,36 +27,36 @@ class WarningMark;
 // Row: title (1 share, right-aligned, 6 points below the top), 2-point gap, inputs
 // 8 points apart (4 shares), toggle and warning mark (1 share).
 //
-// Accessible names: the pubspec input is the title, the platform inputs the
-// title followed by " (Android)" or " (iOS)", the toggle "Expand " or "Collapse "
-// followed by the title, as its chevron shows.
+// Accessible names: the pubspec input is the title, a platform input the
+// title followed by its platform's title in parentheses (" (Android)"), the
+// toggle "Expand " or "Collapse " followed by the title, as its chevron shows.
+// Object names: "androidField" and "androidInput", after the platform's folder.
 class TriSourceTextField final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(TriSourceTextField)
 
 public:
+    // One platform's input.
+    struct Side {
+        SupportedPlatform platform = SupportedPlatform::android;
+        QString key;                  // its key in the platform's file: "versionName"
+        std::optional<QString> value;  // absent: shown as the empty text
+        QString problem = {};          // why a value cannot be written; empty: it can
+        // Under an input whose value is a reference: the value it stands for
+        // and where from ("1.2.3 from pubspec.yaml"), and the reference.
+        QString note = {};
+        QString noteTip = {};
+        // Why the input cannot be edited (its files could not be read, or the
+        // build sets the value); empty: it can.
+        QString readOnly = {};
+    };
     struct Props {
         bool ownPlatformValues = false;  // a platform takes the version from elsewhere than the pubspec
         QString title;
         QString pubspecValue;
-        QString androidKey;
-        std::optional<QString> androidValue;  // absent: shown as the empty text
-        QString iosKey;
-        std::optional<QString> iosValue;  // absent: shown as the empty text
-        QString pubspecProblem = {};      // why a value cannot be written; empty: it can
-        QString androidProblem = {};
-        QString iosProblem = {};
-        QString pubspecHint = {};  // shown in the empty pubspec input: what builds use while it holds none
-        // Under a platform's input whose value is a reference: the value it
-        // stands for and where from ("1.2.3 from pubspec.yaml"), and the reference.
-        QString androidNote = {};
-        QString androidNoteTip = {};
-        QString iosNote = {};
-        QString iosNoteTip = {};
-        // Why a platform's input cannot be edited (its files could not be
-        // read, or the build sets the value); empty: it can.
-        QString androidReadOnly = {};
-        QString iosReadOnly = {};
+        std::vector<Side> platforms;  // in the order shown
+        QString pubspecProblem = {};  // why a value cannot be written; empty: it can
+        QString pubspecHint = {};     // shown in the empty pubspec input: what builds use while it holds none
     };
 
     explicit TriSourceTextField(QWidget* parent = nullptr);
@@ -76,8 +77,7 @@ public:
 signals:
     // Every change the user makes in that input, once, with the whole text.
     void pubspecChanged(const QString& text);
-    void androidChanged(const QString& text);
-    void iosChanged(const QString& text);
+    void platformChanged(SupportedPlatform platform, const QString& text);
 
 private:
     void toggle();
@@ -90,8 +90,8 @@ private:
     QLabel* _titleAbove;
     QVBoxLayout* _inputs;
     SingleTextField* _pubspec;
-    SingleTextField* _android = nullptr;
-    SingleTextField* _ios = nullptr;
+    // The platform inputs while expanded, in the order of the props' sides.
+    std::vector<std::pair<SupportedPlatform, SingleTextField*>> _platformInputs;
     MutedIconButton* _toggle;
     WarningMark* _warning;
     std::optional<Props> _props;

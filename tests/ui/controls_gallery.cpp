@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "fs/icons/launcher_icon_resolution.h"
 #include "fs/icons/launcher_icon_set.h"
 #include "ui/app_icons_section.h"
@@ -259,29 +261,36 @@ int main(int argc, char** argv)
     column->addSpacing(8);
     column->addWidget(new Separator);
 
+    // Props of a version field: Android's and iOS's inputs with their keys.
+    const auto version = [](bool own, const QString& title, const QString& pubspec,
+                            std::array<std::optional<QString>, 2> values, std::array<QString, 2> keys,
+                            const QString& iosProblem = {}) {
+        return TriSourceTextField::Props{
+            .ownPlatformValues = own,
+            .title = title,
+            .pubspecValue = pubspec,
+            .platforms = {{.platform = SupportedPlatform::android, .key = keys[0], .value = values[0]},
+                          {.platform = SupportedPlatform::ios, .key = keys[1], .value = values[1],
+                           .problem = iosProblem}},
+        };
+    };
     auto* collapsed = new TriSourceTextField;
-    collapsed->setProps({false, QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
-                         QStringLiteral("versionName"), QStringLiteral("flutterVersionName"),
-                         QStringLiteral("CFBundleShortVersionString"), QStringLiteral("$(FLUTTER_BUILD_NAME)")});
+    collapsed->setProps(version(false, QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
+                                {QStringLiteral("flutterVersionName"), QStringLiteral("$(FLUTTER_BUILD_NAME)")},
+                                {QStringLiteral("versionName"), QStringLiteral("CFBundleShortVersionString")}));
     column->addWidget(collapsed);
     column->addSpacing(8);
     auto* expanded = new TriSourceTextField;
-    expanded->setProps({true,
-                        QStringLiteral("Internal version"),
-                        QStringLiteral("7"),
-                        QStringLiteral("versionCode"),
-                        QStringLiteral("12"),
-                        QStringLiteral("CFBundleVersion"),
-                        std::nullopt,
-                        {},
-                        {},
-                        QStringLiteral("no ios folder")});
+    expanded->setProps(version(true, QStringLiteral("Internal version"), QStringLiteral("7"),
+                               {QStringLiteral("12"), std::nullopt},
+                               {QStringLiteral("versionCode"), QStringLiteral("CFBundleVersion")},
+                               QStringLiteral("no ios folder")));
     column->addWidget(expanded);
     column->addSpacing(8);
     auto* markedCollapsed = new TriSourceTextField;
-    markedCollapsed->setProps({true, QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
-                               QStringLiteral("versionName"), QStringLiteral("2.0"),
-                               QStringLiteral("CFBundleShortVersionString"), QStringLiteral("2.0")});
+    markedCollapsed->setProps(version(true, QStringLiteral("Visible version"), QStringLiteral("1.0.0"),
+                                      {QStringLiteral("2.0"), QStringLiteral("2.0")},
+                                      {QStringLiteral("versionName"), QStringLiteral("CFBundleShortVersionString")}));
     column->addWidget(markedCollapsed);
     markedCollapsed->findChild<QWidget*>(QStringLiteral("toggle"))->setProperty("gallery", true);
     QMetaObject::invokeMethod(markedCollapsed->findChild<QAbstractButton*>(QStringLiteral("toggle")), "click");

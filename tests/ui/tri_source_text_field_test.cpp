@@ -21,10 +21,15 @@ namespace {
 TriSourceTextField::Props versionProps(bool ownPlatformValues, std::optional<QString> android = QStringLiteral("1.0.0"),
                                        std::optional<QString> ios = QStringLiteral("1.0.0"))
 {
-    return {ownPlatformValues,       QStringLiteral("Visible version"),
-            QStringLiteral("1.0.0"), QStringLiteral("versionName"),
-            std::move(android),      QStringLiteral("CFBundleShortVersionString"),
-            std::move(ios)};
+    return {.ownPlatformValues = ownPlatformValues,
+            .title = QStringLiteral("Visible version"),
+            .pubspecValue = QStringLiteral("1.0.0"),
+            .platforms = {{.platform = SupportedPlatform::android,
+                           .key = QStringLiteral("versionName"),
+                           .value = std::move(android)},
+                          {.platform = SupportedPlatform::ios,
+                           .key = QStringLiteral("CFBundleShortVersionString"),
+                           .value = std::move(ios)}}};
 }
 
 }  // namespace
@@ -133,17 +138,17 @@ void TriSourceTextFieldTest::eachVersionInputReportsThroughItsOwnSignal()
     TriSourceTextField field;
     field.setProps(versionProps(true));
     QSignalSpy pubspec(&field, &TriSourceTextField::pubspecChanged);
-    QSignalSpy android(&field, &TriSourceTextField::androidChanged);
-    QSignalSpy ios(&field, &TriSourceTextField::iosChanged);
+    QSignalSpy platforms(&field, &TriSourceTextField::platformChanged);
 
     QTest::keyClick(input(field, qPrintable(inputName)), Qt::Key_1);
 
-    const QList<int> counts{int(pubspec.count()), int(android.count()), int(ios.count())};
-    QList<int> expected{0, 0, 0};
-    expected[reporting] = 1;
-    QCOMPARE(counts, expected);
-    const QSignalSpy* spy = reporting == 0 ? &pubspec : reporting == 1 ? &android : &ios;
-    QCOMPARE(spy->at(0).at(0).toString(), QStringLiteral("1.0.01"));
+    QCOMPARE(pubspec.count(), reporting == 0 ? 1 : 0);
+    QCOMPARE(platforms.count(), reporting == 0 ? 0 : 1);
+    const QList<QVariant> reported = reporting == 0 ? pubspec.at(0) : platforms.at(0);
+    QCOMPARE(reported.last().toString(), QStringLiteral("1.0.01"));
+    if (reporting)
+        QCOMPARE(reported.at(0).value<SupportedPlatform>(),
+                 reporting == 1 ? SupportedPlatform::android : SupportedPlatform::ios);
 }
 
 void TriSourceTextFieldTest::platformInputsAreMadeAnewOnExpanding()
@@ -172,19 +177,20 @@ void TriSourceTextFieldTest::aReadOnlyPlatformInputTakesNoTypingAndSaysWhy()
 {
     TriSourceTextField field;
     TriSourceTextField::Props props = versionProps(true, std::nullopt);
-    props.androidReadOnly = QStringLiteral("Android could not be read: android/app/build.gradle: versionCode not found");
+    props.platforms[0].readOnly =
+        QStringLiteral("Android could not be read: android/app/build.gradle: versionCode not found");
     field.setProps(props);
-    QSignalSpy android(&field, &TriSourceTextField::androidChanged);
+    QSignalSpy android(&field, &TriSourceTextField::platformChanged);
 
     QLineEdit* input = lockstep::testing::input(field, "androidInput");
     QVERIFY(input->isReadOnly());
     QTest::keyClick(input, Qt::Key_1);
     QCOMPARE(android.count(), 0);
     QCOMPARE(input->text(), QString());
-    QCOMPARE(input->toolTip(), props.androidReadOnly);
+    QCOMPARE(input->toolTip(), props.platforms[0].readOnly);
 
     // Read again, the platform takes typing once more.
-    props.androidReadOnly.clear();
+    props.platforms[0].readOnly.clear();
     field.setProps(props);
     QVERIFY(!input->isReadOnly());
     QTest::keyClick(input, Qt::Key_1);
