@@ -26,6 +26,9 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
                           .applicationIdSuffix = f.applicationIdSuffix,
                           .versionNameSuffix = f.versionNameSuffix,
                           .appName = f.appName};
+            // A name that was the default one follows a new default.
+            if (f.appName && script->hasLabel() && *f.appName == script->loadedLabel())
+                shown.appName = script->label();
             // An id of its own that extends the default one follows a new default.
             if (f.applicationId && extendsId(*f.applicationId, script->loadedAppId()))
                 shown.applicationId = script->appId() + f.applicationId->substr(script->loadedAppId().size());

@@ -81,11 +81,11 @@ TEST(NameFromAStringResource, ThatNoResourceFileDefinesIsReadOnlyWithTheReason)
         const char* reason;
     };
     const Case cases[] = {
-        {"set by resValue",
+        {"set by resValue from code",
          [](const TempProject& p) {
              p.remove("android/app/src/main/res/values/strings.xml");
              p.replace("android/app/build.gradle", "versionCode 12",
-                       "versionCode 12\n        resValue \"string\", \"app_name\", \"Notes\"");
+                       "versionCode 12\n        resValue \"string\", \"app_name\", \"${brand} Notes\"");
          },
          "set by resValue in android/app/build.gradle"},
         {"set at build time", [](const TempProject& p) { p.remove("android/app/src/main/res/values/strings.xml"); },

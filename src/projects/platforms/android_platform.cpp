@@ -12,15 +12,36 @@
 
 namespace lockstep {
 
+namespace {
+
+// The string the manifest's label names ("app_name" for "@string/app_name"),
+// or app_name when it names none.
+std::string labelStringName(const AndroidManifest& manifest)
+{
+    return stringResourceName(decodeXmlText(manifest.value(0).raw)).value_or("app_name");
+}
+
+}  // namespace
+
 std::vector<const SettingsRecord*> AndroidFiles::records() const
 {
-    return presentRecords({manifest.get(), labelString.get(), buildScript.get()});
+    std::vector<const SettingsRecord*> records = presentRecords({manifest.get(), labelString.get(), buildScript.get()});
+    for (const auto& script : otherScripts)
+        records.push_back(script.get());
+    return records;
 }
 
 std::optional<PlatformValue> AndroidFiles::value(Setting setting) const
 {
     switch (setting) {
     case Setting::appName: {
+        // A label that names a string the build script defines by resValue
+        // is the script's value.
+        if (buildScript->hasLabel()) {
+            PlatformValue name =
+                recordValue(*buildScript, AppBuildGradle::labelIndex, "resValue " + labelStringName(*manifest));
+            return name;
+        }
         // A label that names a string resource is the string's text; a label
         // that cannot be edited says why in the manifest.
         PlatformValue name = labelString ? recordValue(*labelString, 0, "name")
@@ -50,18 +71,26 @@ std::optional<PlatformValue> AndroidFiles::value(Setting setting) const
 std::shared_ptr<const PlatformFiles> AndroidFiles::with(Setting setting, const std::string& value) const
 {
     auto files = std::make_shared<AndroidFiles>(*this);
+    // Every script of the module takes the edit: one, or each flavour's.
+    const auto editScripts = [&](const AppBuildGradle::Changes& changes) {
+        files->buildScript = buildScript->edit(changes);
+        for (auto& script : files->otherScripts)
+            script = script->edit(changes);
+    };
     switch (setting) {
     // A label that refers to a string is renamed in the string: the reference
     // and every translation stay.
     case Setting::appName:
-        if (labelString)
+        if (buildScript->hasLabel())
+            editScripts({.label = value});
+        else if (labelString)
             files->labelString = labelString->edit(value);
         else
             files->manifest = manifest->edit(value);
         break;
-    case Setting::applicationId: files->buildScript = buildScript->edit({.appId = value}); break;
-    case Setting::visibleVersion: files->buildScript = buildScript->edit({.versionName = value}); break;
-    case Setting::internalVersion: files->buildScript = buildScript->edit({.versionCode = value}); break;
+    case Setting::applicationId: editScripts({.appId = value}); break;
+    case Setting::visibleVersion: editScripts({.versionName = value}); break;
+    case Setting::internalVersion: editScripts({.versionCode = value}); break;
     }
     return files;
 }
@@ -69,33 +98,48 @@ std::shared_ptr<const PlatformFiles> AndroidFiles::with(Setting setting, const s
 std::string AndroidFiles::completedText(const SettingsRecord& record, std::string text,
                                        std::vector<std::string>& messages) const
 {
-    if (&record != buildScript.get())
+    const AppBuildGradle* script = dynamic_cast<const AppBuildGradle*>(&record);
+    if (!script)
         return text;
-    const AppBuildGradle& script = *buildScript;
-    const std::vector<AndroidFlavour>& flavours = *this->flavours;
-    if (!script.newAppId() || flavours.empty())
-        return text;
-    const std::string& oldId = script.loadedAppId();
-    const std::string& newId = script.appId();
     const CommentSyntax syntax =
-        script.language() == AppBuildGradle::Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy;
-    std::vector<AndroidFlavour> unrelated;
-    std::string followed = withFlavourIdsFollowing(flavours, text, script.path(), oldId, newId, &unrelated, syntax);
-    const std::vector<AndroidFlavour> before = readAndroidFlavours(text, syntax);
-    const std::vector<AndroidFlavour> after = readAndroidFlavours(followed, syntax);
-    for (size_t i = 0; i < flavours.size() && i < before.size(); ++i) {
-        const std::optional<std::string>& own = flavours[i].applicationId;
-        if (!own || before[i].applicationId != own)
-            continue;
-        const std::string expected = extendsId(*own, oldId) ? newId + own->substr(oldId.size()) : *own;
-        if (i >= after.size() || after[i].applicationId != expected)
-            throw Error("cannot write applicationId \"" + expected + "\" of the flavour " + flavours[i].name + " to " +
-                        std::string(script.path()) + ": it would not read back");
-    }
-    for (const AndroidFlavour& flavour : unrelated)
-        messages.push_back("The flavour " + flavour.name + " keeps its application id " + *flavour.applicationId +
+        script->language() == AppBuildGradle::Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy;
+    // The flavours of this script as read (a flavour's own script may have some).
+    const std::string name = labelStringName(*manifest);
+    const std::vector<AndroidFlavour> flavours = readAndroidFlavours(script->content(), syntax, name);
+    if (flavours.empty())
+        return text;
+    if (script->newAppId()) {
+        const std::string& oldId = script->loadedAppId();
+        const std::string& newId = script->appId();
+        std::vector<AndroidFlavour> unrelated;
+        std::string followed =
+            withFlavourIdsFollowing(flavours, text, script->path(), oldId, newId, &unrelated, syntax);
+        const std::vector<AndroidFlavour> before = readAndroidFlavours(text, syntax, name);
+        const std::vector<AndroidFlavour> after = readAndroidFlavours(followed, syntax, name);
+        for (size_t i = 0; i < flavours.size() && i < before.size(); ++i) {
+            const std::optional<std::string>& own = flavours[i].applicationId;
+            if (!own || before[i].applicationId != own)
+                continue;
+            const std::string expected = extendsId(*own, oldId) ? newId + own->substr(oldId.size()) : *own;
+            if (i >= after.size() || after[i].applicationId != expected)
+                throw Error("cannot write applicationId \"" + expected + "\" of the flavour " + flavours[i].name +
+                            " to " + std::string(script->path()) + ": it would not read back");
+        }
+        for (const AndroidFlavour& flavour : unrelated)
+            messages.push_back("The flavour " + flavour.name + " keeps its application id " + *flavour.applicationId +
                                ": it does not extend " + oldId + ".");
-    return followed;
+        text = std::move(followed);
+    }
+    // The flavours that had the old name take the new one.
+    if (script->hasLabel() && script->newLabel()) {
+        std::vector<AndroidFlavour> kept;
+        text = withFlavourNamesFollowing(flavours, text, script->path(), script->loadedLabel(), script->label(), &kept,
+                                         syntax, name);
+        for (const AndroidFlavour& flavour : kept)
+            messages.push_back("The flavour " + flavour.name + " keeps its name \"" + *flavour.appName +
+                               "\": it was not the old name \"" + script->loadedLabel() + "\".");
+    }
+    return text;
 }
 
 std::shared_ptr<const PlatformFiles> AndroidPlatform::load(const std::string& directory) const
@@ -106,19 +150,36 @@ std::shared_ptr<const PlatformFiles> AndroidPlatform::load(const std::string& di
     const ConfigStore store{std::filesystem::path(directory)};
     auto files = std::make_shared<AndroidFiles>();
     files->manifest = withDetail([&] { return store.loadAndroidManifest(); });
-    files->buildScript = withDetail([&] { return store.loadAppBuildGradle(); });
-    const AppBuildGradle& script = *files->buildScript;
+    // The module's script, or each of its flavours' scripts.
+    std::vector<std::shared_ptr<const AppBuildGradle>> scripts =
+        withDetail([&] { return store.loadAppBuildGradles(); });
+    const AppBuildGradle& script = *scripts.front();
+    const std::string labelName = labelStringName(*files->manifest);
     files->flavours = std::make_shared<const std::vector<AndroidFlavour>>(readAndroidFlavours(
         script.content(),
-        script.language() == AppBuildGradle::Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy));
-    // A label that names a string resource is the string's text.
+        script.language() == AppBuildGradle::Language::kotlin ? CommentSyntax::kotlin : CommentSyntax::groovy,
+        labelName));
+    // A label that names a string resource is the string's text, or the
+    // value the build script gives it by resValue.
     if (const std::optional<std::string> name = stringResourceName(decodeXmlText(files->manifest->value(0).raw))) {
         AndroidLabelString label = findLabelString(directory, *name, script.content(), script.path());
+        if (!label.resource) {
+            bool inScript = false;
+            for (auto& one : scripts) {
+                one = one->withLabelString(*name);
+                inScript = inScript || one->hasLabel();
+            }
+            if (inScript)
+                label.readOnlyReason.reset();
+        }
         if (label.readOnlyReason)
             files->manifest = files->manifest->withReadOnlyLabel(std::move(*label.readOnlyReason));
         files->labelString = std::move(label.resource);
         files->labelTranslations = std::move(label.translations);
     }
+    scripts = sharedScriptValues(std::move(scripts));
+    files->buildScript = scripts.front();
+    files->otherScripts.assign(scripts.begin() + 1, scripts.end());
     files->icon = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(directory));
     if (std::optional<std::filesystem::path> image = IconStore{std::filesystem::path(directory)}.androidIconImage())
         files->image = ImageReference{*image};

@@ -19,6 +19,11 @@ public:
 
     std::shared_ptr<const AndroidManifest> manifest;
     std::shared_ptr<const AppBuildGradle> buildScript;
+    // When the module has no script of its own but one per flavour
+    // (build.gradle.dev.kts, build.gradle.prod.kts): buildScript is the first
+    // of them, these the others. Each edit goes to all of them; a value that
+    // differs between them is read-only.
+    std::vector<std::shared_ptr<const AppBuildGradle>> otherScripts;
     // The string resource that holds the app's name when the manifest's
     // label refers to one that a file of res/values defines; the label is
     // shown and edited there, and the manifest keeps its reference.
@@ -34,9 +39,10 @@ public:
     std::vector<const SettingsRecord*> records() const override;
     std::optional<PlatformValue> value(Setting setting) const override;
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
-    // The build script's text with the flavour ids that extended the old
-    // default id on the new one, checked to read back so; the flavours whose
-    // id stays are told in `messages`.
+    // A build script's text with the flavour ids that extended the old
+    // default id on the new one, and the flavour names (resValue) that were
+    // the old default name on the new one, checked to read back so; the
+    // flavours whose id or name stays are told in `messages`.
     std::string completedText(const SettingsRecord& record, std::string text,
                               std::vector<std::string>& messages) const override;
     std::optional<ImageReference> iconImage() const override { return image; }
