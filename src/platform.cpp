@@ -15,7 +15,7 @@ std::vector<PlatformFacts>& table()
     static std::vector<PlatformFacts> known = {
         {P::android, "android", "Android", G::androidRobot, true, true, true, true},
         {P::ios, "ios", "iOS", G::appleFruit, true, true, true, true},
-        {P::macos, "macos", "macOS", G::desktopComputer, true, true, false, false},
+        {P::macos, "macos", "macOS", G::desktopComputer, true, true, false, true},
         {P::web, "web", "Web", G::globe, false, true, false, false},
         {P::windows, "windows", "Windows", G::appWindow, false, true, false, false},
         // The Linux template keeps no icon in the project.

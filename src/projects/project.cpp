@@ -258,6 +258,9 @@ bool everyVersionFromPubspec(const ValidProject& project, Setting setting)
         if (!facts.hasVersions || (!files && !facts.isMobile))
             continue;
         const std::optional<PlatformValue> version = files ? files->value(setting) : std::nullopt;
+        // A desktop platform whose files hold no version (macOS without its property list) has none to show.
+        if (!version && !facts.isMobile)
+            continue;
         if (!version || !version->fromPubspec)
             return false;
     }

@@ -205,6 +205,20 @@ std::shared_ptr<const IosXcodeProject> IosXcodeProject::read(std::shared_ptr<con
     return record;
 }
 
+std::shared_ptr<const IosXcodeProject> IosXcodeProject::withoutId(std::shared_ptr<const std::string> content,
+                                                                  std::string_view path, SettingSource source)
+{
+    auto structure = std::make_shared<const xcode::ProjectStructure>(xcode::readProjectStructure(*content, path));
+    return std::make_shared<const IosXcodeProject>(Passkey{}, path, source, std::move(content), std::move(structure),
+                                                   std::vector<SettingValue>{SettingValue::missing(Escaping::plain)},
+                                                   std::vector<Place>{}, false);
+}
+
+std::vector<std::optional<std::string>> IosXcodeProject::buildSettingsReadFrom(std::string_view updated) const
+{
+    return buildSettingsReadFrom(xcode::readProjectStructure(updated, path()));
+}
+
 std::shared_ptr<const IosXcodeProject> IosXcodeProject::withBuildSettingLines(std::vector<BuildSettingLine> lines) const
 {
     auto held = std::make_shared<Lines>();
@@ -368,6 +382,8 @@ std::vector<ValueProblem> IosXcodeProject::readBackProblems(std::string_view upd
 
 std::optional<std::string> IosXcodeProject::idReadFrom(std::string_view updated) const
 {
+    if (!value(0).isFound())
+        return value(0).shown();  // none read, none written
     if (_reference) {
         // A later load resolves the same reference: it must stand as it did,
         // and each place written out hold the id with its suffix again.

@@ -65,6 +65,12 @@ public:
                                                               std::string_view path, SettingSource source,
                                                               const ResolvedId& resolved);
 
+    // The same rules for a file that holds no id of the app's (the macOS
+    // app's, whose id its build settings file gives): the id is missing, and
+    // the record holds build setting lines alone.
+    static std::shared_ptr<const IosXcodeProject> withoutId(std::shared_ptr<const std::string> content,
+                                                            std::string_view path, SettingSource source);
+
     // Build settings of the file that the app's values resolve to
     // ("MARKETING_VERSION = 1.2.5;"): a line per key, written in each
     // configuration named, which all held the same value.
@@ -79,6 +85,10 @@ public:
     // The index of the value of `key` set in that configuration, when the record holds it.
     std::optional<size_t> buildSettingIndex(std::string_view key, std::string_view configurationId) const;
     std::shared_ptr<const IosXcodeProject> editBuildSetting(size_t index, const std::string& value) const;
+    // The values of the build setting lines a later load of `updated` finds,
+    // in their order: nothing for one not found, or found unlike in another
+    // configuration. Throws lockstep::Error when `updated` is no project file.
+    std::vector<std::optional<std::string>> buildSettingsReadFrom(std::string_view updated) const;
 
     // The very same record when bundleId equals the shown one.
     std::shared_ptr<const IosXcodeProject> edit(const std::string& bundleId) const { return edited(*this, {bundleId}); }

@@ -187,6 +187,13 @@ LineSettingsFile::LineSettingsFile(const FileDescription& description, std::shar
     , _comments(std::move(comments))
 {}
 
+void LineSettingsFile::resolve(size_t index, std::string shown, std::optional<std::string> readOnly)
+{
+    _resolved.resize(values().size());
+    _resolved[index] = true;
+    showResolved(index, std::move(shown), std::move(readOnly));
+}
+
 bool LineSettingsFile::isFromPubspec(size_t index) const
 {
     const std::vector<std::string_view>& references = _description->settings[index].fromPubspec;
@@ -202,8 +209,9 @@ std::string LineSettingsFile::updatedContent() const
     std::vector<size_t> repeats;
     for (size_t i = 0; i < values().size(); ++i) {
         const SettingValue& v = value(i);
-        // A value the file lacks has no line to be written on.
-        if (!v.isModified() || !v.isFound())
+        // A value the file lacks has no line to be written on; a resolved one
+        // is written where its setting is defined.
+        if (!v.isModified() || !v.isFound() || isResolved(i))
             continue;
         const LineSetting& setting = _description->settings[i];
         if (setting.rewrite == Rewrite::firstLine) {
@@ -264,8 +272,9 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
     // the full check answers for it. The files are small.
     if (_description->comments != CommentSyntax::none) {
         const auto marks = [](std::string_view text) { return text.find_first_of("\"'`/*#<") != text.npos; };
-        for (const SettingValue& v : values()) {
-            if (v.isModified() && (marks(v.raw) || marks(v.written())))
+        for (size_t i = 0; i < values().size(); ++i) {
+            const SettingValue& v = value(i);
+            if (v.isModified() && !isResolved(i) && (marks(v.raw) || marks(v.written())))
                 return readBackProblems(updatedContent());
         }
     }
@@ -273,8 +282,9 @@ std::vector<ValueProblem> LineSettingsFile::problems() const
     std::vector<std::optional<std::string>> read = shownBy(values());
     for (size_t i = 0; i < settings.size(); ++i) {
         const SettingValue& v = value(i);
-        // A value the file lacks has no line: it is refused for its reason alone.
-        if (!v.isModified() || !v.isFound())
+        // A value the file lacks has no line: it is refused for its reason
+        // alone; a resolved one is written where its setting is defined.
+        if (!v.isModified() || !v.isFound() || isResolved(i))
             continue;
         const std::string_view line = lineAt(content(), v.line);
         const std::optional<EcmaRegex::Match> match =
@@ -317,7 +327,10 @@ std::vector<ValueProblem> LineSettingsFile::readBackProblems(std::string_view up
     std::vector<std::optional<SettingValue>> again = scan(*_description, updated, passedOver(*_description, updated));
     std::vector<std::optional<std::string>> read;
     for (size_t i = 0; i < again.size(); ++i) {
-        if (again[i])
+        if (again[i] && isResolved(i))
+            // Its reference must stand as it did.
+            read.emplace_back(again[i]->raw == value(i).raw ? std::optional(value(i).shown()) : std::nullopt);
+        else if (again[i])
             read.emplace_back(again[i]->loaded);
         else if (_description->settings[i].optional && !value(i).isFound())
             read.emplace_back(value(i).shown());  // missing before, missing still

@@ -23,6 +23,11 @@ public:
     // The value read is one by which the file takes it from the pubspec.
     // Judged on the value as read, never on a pending one.
     bool isFromPubspec(size_t index) const;
+    // The value is written as a build setting reference and shown as the
+    // build resolves it (DescribedFile::withResolved): the line keeps its
+    // reference, and a new value is written where the setting is defined,
+    // which another record holds.
+    bool isResolved(size_t index) const { return index < _resolved.size() && _resolved[index]; }
 
     // Every line a changed value was read from rewritten (or every line of
     // its value, as the description says); every other byte as read.
@@ -47,8 +52,14 @@ private:
     LineSettingsFile(const FileDescription& description, std::shared_ptr<const std::string> content,
                      std::shared_ptr<const CommentRanges> comments);
 
+protected:
+    // On a copy being made: the value at `index` shows `shown`, read-only for `readOnly` when given.
+    void resolve(size_t index, std::string shown, std::optional<std::string> readOnly);
+
+private:
     const FileDescription* _description;
     std::shared_ptr<const CommentRanges> _comments;
+    std::vector<bool> _resolved;
 };
 
 // A described file with no accessors of its own.
@@ -67,6 +78,14 @@ public:
     std::shared_ptr<const DescribedFile> edit(const std::vector<std::optional<std::string>>& changes) const
     {
         return edited(*this, changes);
+    }
+    // The record with the value at `index` shown as its reference resolves.
+    std::shared_ptr<const DescribedFile> withResolved(size_t index, std::string shown,
+                                                      std::optional<std::string> readOnly) const
+    {
+        auto copy = std::make_shared<DescribedFile>(*this);
+        copy->resolve(index, std::move(shown), std::move(readOnly));
+        return copy;
     }
 };
 

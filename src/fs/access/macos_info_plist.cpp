@@ -1,7 +1,9 @@
 #include "fs/access/macos_info_plist.h"
 
 #include "fs/access/name_rules.h"
-#include "fs/access/not_found_error.h"
+#include "fs/access/value_rules.h"
+
+#include <algorithm>
 
 namespace lockstep {
 
@@ -13,43 +15,111 @@ bool refersToSetting(std::string_view text)
     return text.find("$(") != std::string_view::npos || text.find("${") != std::string_view::npos;
 }
 
-const SettingDefinition displayNameDefinition{Setting::appName, "CFBundleDisplayName", &expandedNameRule};
+constexpr std::array<std::string_view, 3> keys = {
+    "<key>CFBundleDisplayName</key>", "<key>CFBundleShortVersionString</key>", "<key>CFBundleVersion</key>"};
+
+const std::array<SettingDefinition, 3> definitions = {{
+    {Setting::appName, "CFBundleDisplayName", &expandedNameRule},
+    {Setting::visibleVersion, "CFBundleShortVersionString", &requiredTextRule},
+    {Setting::internalVersion, "CFBundleVersion", &requiredTextRule},
+}};
 
 }  // namespace
 
-MacosInfoPlist::MacosInfoPlist(Passkey, std::shared_ptr<const std::string> content, SettingValue displayName,
-                               PlistPlace place)
-    : SettingsRecord(filePath, SettingSource::macos, std::move(content), {std::move(displayName)})
-    , _place(place)
+MacosInfoPlist::MacosInfoPlist(Passkey, std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
+                               std::array<PlistPlace, 3> places)
+    : SettingsRecord(filePath, SettingSource::macos, std::move(content), std::move(values))
+    , _places(places)
 {}
 
-const SettingDefinition& MacosInfoPlist::definition(size_t) const
+const SettingDefinition& MacosInfoPlist::definition(size_t index) const
 {
-    return displayNameDefinition;
+    return definitions[index];
 }
 
 std::shared_ptr<const MacosInfoPlist> MacosInfoPlist::fromXml(std::shared_ptr<const std::string> content)
 {
     const std::string_view text = *content;
-    const std::optional<PlistKey> key =
-        findPlistKey(text, "<key>CFBundleDisplayName</key>", CommentRanges::of(text, CommentSyntax::xml));
-    if (key && key->place && !key->place->empty) {
+    const CommentRanges comments = CommentRanges::of(text, CommentSyntax::xml);
+    std::vector<SettingValue> values;
+    std::array<PlistPlace, 3> places{};
+    for (size_t slot = 0; slot < keys.size(); ++slot) {
+        const std::optional<PlistKey> key = findPlistKey(text, keys[slot], comments);
+        // An empty display name is none; an empty version is one, to be refused.
+        if (!key || !key->place || (slot == displayName && key->place->empty)) {
+            values.push_back(SettingValue::missing(Escaping::xmlText));
+            continue;
+        }
         const PlistPlace& place = *key->place;
-        SettingValue name =
-            SettingValue::read(text.substr(place.begin, place.end - place.begin), place.begin, Escaping::xmlText);
-        if (!name.loaded.empty() && !refersToSetting(name.loaded))
-            return std::make_shared<const MacosInfoPlist>(Passkey{}, std::move(content), std::move(name), place);
+        const std::string_view raw =
+            place.empty ? std::string_view() : text.substr(place.begin, place.end - place.begin);
+        SettingValue read = SettingValue::read(raw, place.begin, Escaping::xmlText);
+        if (slot == displayName && read.loaded.empty()) {
+            values.push_back(SettingValue::missing(Escaping::xmlText));
+            continue;
+        }
+        values.push_back(std::move(read));
+        places[slot] = place;
     }
-    throw NotFoundError("CFBundleDisplayName not found in xml",
-                        std::string(filePath) + ": no CFBundleDisplayName of the app's own");
+    return std::make_shared<const MacosInfoPlist>(Passkey{}, std::move(content), std::move(values), places);
+}
+
+bool MacosInfoPlist::hasOwnDisplayName() const
+{
+    return value(displayName).isFound() && (!refersToBuildSetting(displayName) || _resolved[displayName]);
+}
+
+bool MacosInfoPlist::refersToBuildSetting(size_t index) const
+{
+    return value(index).isFound() && refersToSetting(value(index).raw);
+}
+
+std::shared_ptr<const MacosInfoPlist> MacosInfoPlist::edit(const Changes& changes) const
+{
+    // A display name that the app does not show takes no edit.
+    return edited(
+        *this, {hasOwnDisplayName() ? changes.displayName : std::nullopt, changes.versionName, changes.versionNumber});
+}
+
+std::shared_ptr<const MacosInfoPlist>
+MacosInfoPlist::withResolved(const std::array<std::optional<IosInfoPlist::Resolved>, 3>& resolved) const
+{
+    auto copy = std::make_shared<MacosInfoPlist>(*this);
+    for (size_t slot = 0; slot < resolved.size(); ++slot) {
+        if (!resolved[slot] || !value(slot).isFound())
+            continue;
+        copy->showResolved(slot, resolved[slot]->value, resolved[slot]->readOnly);
+        copy->_resolved[slot] = true;
+    }
+    return copy;
 }
 
 std::string MacosInfoPlist::updatedContent() const
 {
     if (!isModified())
         return content();
+    // Each changed value of the list's own is written where it was read; an
+    // empty <string/> becomes a string element.
+    std::vector<size_t> order;
+    for (size_t slot = 0; slot < _places.size(); ++slot) {
+        if (value(slot).isModified() && value(slot).isFound() && !_resolved[slot])
+            order.push_back(slot);
+    }
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return _places[a].begin < _places[b].begin; });
     const std::string& text = content();
-    return text.substr(0, _place.begin) + value(0).written() + text.substr(_place.end);
+    std::string out;
+    size_t copied = 0;
+    for (const size_t slot : order) {
+        const PlistPlace& place = _places[slot];
+        out.append(text, copied, place.begin - copied);
+        if (place.empty)
+            out.append("<string>").append(value(slot).written()).append("</string>");
+        else
+            out.append(value(slot).written());
+        copied = place.end;
+    }
+    out.append(text, copied);
+    return out;
 }
 
 std::vector<ValueProblem> MacosInfoPlist::problems() const
@@ -61,13 +131,18 @@ std::vector<ValueProblem> MacosInfoPlist::problems() const
 
 std::vector<ValueProblem> MacosInfoPlist::readBackProblems(std::string_view updated) const
 {
-    std::shared_ptr<const MacosInfoPlist> again;
-    try {
-        again = fromXml(std::make_shared<const std::string>(updated));
-    } catch (const Error&) {
-        return problemsOf(nullptr);
+    const std::shared_ptr<const MacosInfoPlist> again = fromXml(std::make_shared<const std::string>(updated));
+    std::vector<std::optional<std::string>> read = shownBy(again->values());
+    for (size_t slot = 0; slot < _places.size(); ++slot) {
+        // A value the list lacks is lacked still; a resolved one is written
+        // where its setting is defined, and here its reference must stand as it did.
+        if (!value(slot).isFound() && !again->value(slot).isFound())
+            read[slot] = value(slot).shown();
+        else if (_resolved[slot] && again->value(slot).raw == value(slot).raw)
+            read[slot] = value(slot).shown();
+        else if (!again->value(slot).isFound())
+            read[slot].reset();
     }
-    const std::vector<std::optional<std::string>> read = shownBy(again->values());
     return problemsOf(&read);
 }
 

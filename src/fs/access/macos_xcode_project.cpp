@@ -1,9 +1,11 @@
 #include "fs/access/macos_xcode_project.h"
 
+#include "error.h"
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_text.h"
 #include "fs/access/name_rules.h"
 #include "fs/access/not_found_error.h"
+#include "fs/access/xcconfig_file.h"
 
 namespace lockstep {
 
@@ -69,48 +71,114 @@ std::string renameProduct(std::string_view text, const std::string& from, const 
 
 }  // namespace
 
+namespace {
+
+// The record's values: the id, the product's name, then the build setting lines _ids holds.
+std::vector<SettingValue> valuesOf(const IosXcodeProject* ids, SettingValue name)
+{
+    std::vector<SettingValue> values = {ids ? ids->value(0) : SettingValue::missing(Escaping::plain), std::move(name)};
+    for (size_t i = 1; ids && i < ids->values().size(); ++i)
+        values.push_back(ids->value(i));
+    return values;
+}
+
+}  // namespace
+
 MacosXcodeProject::MacosXcodeProject(Passkey, std::shared_ptr<const std::string> content,
                                      std::shared_ptr<const IosXcodeProject> ids, SettingValue productName,
                                      bool overridesBundleId)
-    : SettingsRecord(filePath, SettingSource::macos, std::move(content),
-                     {ids ? ids->value(0) : SettingValue::missing(Escaping::plain), std::move(productName)})
+    : SettingsRecord(filePath, SettingSource::macos, std::move(content), valuesOf(ids.get(), std::move(productName)))
     , _ids(std::move(ids))
     , _overridesBundleId(overridesBundleId)
 {}
 
 const SettingDefinition& MacosXcodeProject::definition(size_t index) const
 {
+    if (index > productName)
+        return _lineDefinitions->definitions[index - productName - 1];
     return index == bundleId ? bundleIdSpec : productNameSpec;
 }
 
 std::shared_ptr<const MacosXcodeProject>
 MacosXcodeProject::fromPbxproj(std::shared_ptr<const std::string> content,
-                               const std::optional<std::string>& buildSettingsId)
+                               const std::optional<std::string>& buildSettingsId,
+                               const std::optional<IosXcodeProject::ResolvedId>& resolvedId)
 {
     // The project's structure read as for iOS: an id of its own is the app
-    // target's Release one. Without it (the usual case: the app takes its id
-    // from the build settings file) the lines that hold that id, or extend
-    // it, follow it.
+    // target's Release one (resolved when written by reference). Without it
+    // (the usual case: the app takes its id from the build settings file) the
+    // lines that hold that id, or extend it, follow it.
     std::shared_ptr<const IosXcodeProject> ids;
     try {
-        ids = buildSettingsId ? IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos, *buildSettingsId)
-                              : IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos);
+        ids = resolvedId ? IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos, *resolvedId)
+              : buildSettingsId
+                  ? IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos, *buildSettingsId)
+                  : IosXcodeProject::fromPbxproj(content, filePath, SettingSource::macos);
     } catch (const NotFoundError&) {
+        // No line holds the id: the file may hold build setting lines all the same.
+        ids = IosXcodeProject::withoutId(content, filePath, SettingSource::macos);
     }
     // A file without targets names no app target to override the id.
-    if (ids && ids->structure().targets.empty())
+    if (ids->structure().targets.empty())
         ids = nullptr;
     SettingValue productName = productNameIn(*content).value_or(SettingValue::missing(Escaping::plain));
-    const bool overrides = ids && !ids->isIdInherited();
+    const bool overrides = ids && ids->value(0).isFound() && !ids->isIdInherited();
     return std::make_shared<const MacosXcodeProject>(Passkey{}, std::move(content), std::move(ids),
                                                      std::move(productName), overrides);
+}
+
+std::shared_ptr<const MacosXcodeProject>
+MacosXcodeProject::withBuildSettingLines(std::vector<IosXcodeProject::BuildSettingLine> lines) const
+{
+    if (!_ids)
+        throw NotFoundError("build setting not found in pbxproj", std::string(filePath) + ": no targets");
+    auto copy = std::make_shared<MacosXcodeProject>(Passkey{}, sharedContent(), _ids->withBuildSettingLines(lines),
+                                                    value(productName), _overridesBundleId);
+    // The definitions name their keys: the lines they view are kept with them.
+    auto held = std::make_shared<LineDefinitions>();
+    held->lines = std::move(lines);
+    for (const IosXcodeProject::BuildSettingLine& line : held->lines)
+        held->definitions.push_back(buildSettingDefinition(line.setting, line.key));
+    copy->_lineDefinitions = std::move(held);
+    return copy;
+}
+
+std::optional<size_t> MacosXcodeProject::buildSettingIndex(std::string_view key, std::string_view configurationId) const
+{
+    if (!_ids)
+        return std::nullopt;
+    const std::optional<size_t> index = _ids->buildSettingIndex(key, configurationId);
+    return index ? std::optional(*index + 1) : std::nullopt;
+}
+
+std::shared_ptr<const MacosXcodeProject> MacosXcodeProject::editBuildSetting(size_t index,
+                                                                             const std::string& value) const
+{
+    std::vector<std::optional<std::string>> changes(values().size());
+    changes[index] = value;
+    return edited(*this, changes);
+}
+
+std::shared_ptr<const IosXcodeProject> MacosXcodeProject::idsWithLines() const
+{
+    std::shared_ptr<const IosXcodeProject> ids = _ids;
+    if (value(bundleId).isModified())
+        ids = ids->edit(value(bundleId).shown());
+    for (size_t i = productName + 1; i < values().size(); ++i) {
+        if (value(i).isModified())
+            ids = ids->editBuildSetting(i - 1, value(i).shown());
+    }
+    return ids;
 }
 
 std::string MacosXcodeProject::updatedContent() const
 {
     if (!isModified())
         return content();
-    std::string text = value(bundleId).isModified() ? _ids->edit(value(bundleId).shown())->updatedContent() : content();
+    bool idsModified = false;
+    for (size_t i = 0; i < values().size(); ++i)
+        idsModified = idsModified || (i != productName && value(i).isModified());
+    std::string text = idsModified ? idsWithLines()->updatedContent() : content();
     const SettingValue& name = value(productName);
     if (name.isModified())
         text = renameProduct(text, name.loaded, name.shown());
@@ -134,6 +202,12 @@ std::vector<ValueProblem> MacosXcodeProject::readBackProblems(std::string_view u
     std::vector<std::optional<std::string>> read(2);
     if (_ids) {
         read[bundleId] = _ids->edit(value(bundleId).shown())->idReadFrom(updated);
+        try {
+            for (std::optional<std::string>& line : _ids->buildSettingsReadFrom(updated))
+                read.push_back(std::move(line));
+        } catch (const Error&) {
+            return problemsOf(nullptr);
+        }
     } else {
         read[bundleId] = value(bundleId).shown();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/value_problem.h"
 #include "fs/access/xcode_project_structure.h"
 
 #include <cstddef>
@@ -105,3 +106,14 @@ private:
 std::optional<std::string> applyModifier(std::string_view modifier, std::string_view value);
 
 }  // namespace lockstep::xcode
+
+namespace lockstep {
+
+// An Apple platform's value written as a build setting reference, and the
+// line that defines it: a new value of the setting is written there.
+struct BuildSettingLink {
+    Setting setting;
+    xcode::BuildSettingPlace place;
+};
+
+}  // namespace lockstep

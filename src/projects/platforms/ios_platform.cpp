@@ -8,7 +8,7 @@
 #include "fs/access/xcconfig_file.h"
 #include "fs/access/xcode_project_structure.h"
 #include "fs/icons/icon_store.h"
-#include "projects/ios_build_settings.h"
+#include "projects/apple_build_settings.h"
 #include "projects/platforms/platform_records.h"
 
 #include <algorithm>

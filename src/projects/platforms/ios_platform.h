@@ -11,13 +11,6 @@ class IosInfoPlist;
 class IosXcodeProject;
 class XcconfigFile;
 
-// An iOS value written as a build setting reference, and the line that
-// defines it: a new value of the setting is written there.
-struct IosBuildSettingLink {
-    Setting setting;
-    xcode::BuildSettingPlace place;
-};
-
 // The iOS app's settings: the property list's name and versions, the Xcode
 // project's bundle id, the build settings files those refer to, the
 // configurations of flavours, and the icon set the Release configuration builds.
@@ -35,7 +28,7 @@ public:
     // The .xcconfig files that define a value iOS gives by reference, and
     // where each such value is defined (there, or in the Xcode project).
     std::vector<std::shared_ptr<const XcconfigFile>> xcconfigFiles;
-    std::vector<IosBuildSettingLink> buildSettingLinks;
+    std::vector<BuildSettingLink> buildSettingLinks;
     std::shared_ptr<const IosIconSet> iconSet;
     std::optional<ImageReference> image;
 

@@ -4,6 +4,8 @@
 #include "fs/access/macos_app_info.h"
 #include "fs/access/macos_info_plist.h"
 #include "fs/access/macos_xcode_project.h"
+#include "fs/access/xcconfig_file.h"
+#include "projects/apple_build_settings.h"
 #include "projects/platforms/platform_records.h"
 
 #include <algorithm>
@@ -33,23 +35,35 @@ DesktopIconFile macosIconFile(const std::filesystem::path& projectDir)
 
 std::vector<const SettingsRecord*> MacosFiles::records() const
 {
-    return presentRecords({appInfo.get(), infoPlist.get(), xcodeProject.get()});
+    std::vector<const SettingsRecord*> out = presentRecords({appInfo.get(), infoPlist.get(), xcodeProject.get()});
+    for (const auto& xcconfig : xcconfigFiles)
+        out.push_back(xcconfig.get());
+    return out;
 }
 
 std::optional<PlatformValue> MacosFiles::value(Setting setting) const
 {
     switch (setting) {
     case Setting::appName:
-        if (infoPlist)
-            return recordValue(*infoPlist, 0, "CFBundleDisplayName");
+        if (infoPlist && infoPlist->hasOwnDisplayName())
+            return recordValue(*infoPlist, MacosInfoPlist::displayName, "CFBundleDisplayName");
         return foundValue(appInfo.get(), MacosAppInfo::productName, "PRODUCT_NAME");
     // The Runner target's own id, else the build settings file's.
     case Setting::applicationId:
         if (xcodeProject && xcodeProject->overridesBundleId())
             return foundValue(xcodeProject.get(), MacosXcodeProject::bundleId, "PRODUCT_BUNDLE_IDENTIFIER");
         return foundValue(appInfo.get(), MacosAppInfo::bundleId, "PRODUCT_BUNDLE_IDENTIFIER");
+    // The property list's, as the build resolves it; $(FLUTTER_BUILD_*) the pubspec's.
     case Setting::visibleVersion:
-    case Setting::internalVersion: break;
+    case Setting::internalVersion: {
+        const bool name = setting == Setting::visibleVersion;
+        std::optional<PlatformValue> version =
+            foundValue(infoPlist.get(), name ? MacosInfoPlist::versionName : MacosInfoPlist::versionNumber,
+                       name ? "CFBundleShortVersionString" : "CFBundleVersion");
+        if (version)
+            version->fromPubspec = name ? infoPlist->isVersionNameFromPubspec() : infoPlist->isVersionNumberFromPubspec();
+        return version;
+    }
     }
     return std::nullopt;
 }
@@ -62,10 +76,14 @@ std::shared_ptr<const PlatformFiles> MacosFiles::with(Setting setting, const std
         // A display name of the app's own is the name shown; PRODUCT_NAME
         // then repeats it only where it held the same name.
         std::string old = oldProduct;
-        if (infoPlist) {
-            old = infoPlist->value(0).loaded;
+        if (infoPlist && infoPlist->hasOwnDisplayName()) {
+            old = infoPlist->value(MacosInfoPlist::displayName).loaded;
             files->infoPlist = infoPlist->edit(value);
         }
+        // A name given by reference is written where its setting is defined.
+        if ((infoPlist && infoPlist->isResolved(MacosInfoPlist::displayName)) || oldProduct == old)
+            editMacosBuildSettings(buildSettingLinks, files->xcconfigFiles, files->xcodeProject, Setting::appName,
+                                   value);
         if (oldProduct != old)
             return files;
         files->appInfo = appInfo->edit({value, std::nullopt});
@@ -78,6 +96,14 @@ std::shared_ptr<const PlatformFiles> MacosFiles::with(Setting setting, const std
         // The Runner target's own lines, or the lines that held the build
         // settings file's id (the tests'), follow, each with its suffix.
         files->xcodeProject = xcodeProject->edit(value, std::nullopt);
+        editMacosBuildSettings(buildSettingLinks, files->xcconfigFiles, files->xcodeProject, Setting::applicationId,
+                               value);
+    } else if (infoPlist) {
+        // A version: the property list's own, or the line that defines its reference.
+        files->infoPlist = infoPlist->edit(setting == Setting::visibleVersion
+                                               ? MacosInfoPlist::Changes{.versionName = value}
+                                               : MacosInfoPlist::Changes{.versionNumber = value});
+        editMacosBuildSettings(buildSettingLinks, files->xcconfigFiles, files->xcodeProject, setting, value);
     }
     return files;
 }
@@ -85,21 +111,12 @@ std::shared_ptr<const PlatformFiles> MacosFiles::with(Setting setting, const std
 std::shared_ptr<const PlatformFiles> MacosPlatform::load(const std::string& projectDir) const
 {
     auto files = std::make_shared<MacosFiles>();
-    files->appInfo = withDetail([&] { return loadDescribed(projectDir, MacosAppInfo::description()); });
-    // The property list is read when it is there; one that cannot be read
-    // may hold the name the app shows, so it sets the platform aside.
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::path(projectDir) / MacosInfoPlist::filePath, ec) || ec) {
-        try {
-            files->infoPlist = MacosInfoPlist::fromXml(readShared(projectDir, MacosInfoPlist::filePath));
-        } catch (const NotFoundError&) {
-            // No name of its own: PRODUCT_NAME is the one shown.
-        }
-    }
-    files->xcodeProject = withDetail([&] {
-        return MacosXcodeProject::fromPbxproj(readShared(projectDir, MacosXcodeProject::filePath),
-                                              files->appInfo->value(MacosAppInfo::bundleId).loaded);
-    });
+    MacosRecords read = withDetail([&] { return loadMacosRecords(projectDir); });
+    files->appInfo = std::move(read.appInfo);
+    files->infoPlist = std::move(read.infoPlist);
+    files->xcodeProject = std::move(read.xcodeProject);
+    files->xcconfigFiles = std::move(read.xcconfigFiles);
+    files->buildSettingLinks = std::move(read.links);
     files->icon = macosIconFile(projectDir);
     return files;
 }

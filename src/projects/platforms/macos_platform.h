@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/xcode_build_settings.h"
 #include "projects/platforms/platform_unit.h"
 
 #include <memory>
@@ -12,16 +13,23 @@ namespace lockstep {
 class DescribedFile;
 class MacosInfoPlist;
 class MacosXcodeProject;
+class XcconfigFile;
 
 // The macOS app: the build settings file's product name and id, the
-// property list's display name when it holds one of its own, the Xcode
-// project's id and product, and the icon set.
+// property list's display name when it holds one of its own and its
+// versions, the Xcode project's id and product, and the icon set. A value
+// given as a build setting reference is shown as the build resolves it and
+// written where it is defined (projects/apple_build_settings).
 class MacosFiles final : public FilesOf<SupportedPlatform::macos> {
 public:
     std::shared_ptr<const DescribedFile> appInfo;
-    // Present only when the property list holds a display name of the app's own.
+    // Present when the property list is there.
     std::shared_ptr<const MacosInfoPlist> infoPlist;
     std::shared_ptr<const MacosXcodeProject> xcodeProject;
+    // The .xcconfig files that define a value macOS gives by reference, and
+    // where each such value is defined (there, or in the Xcode project).
+    std::vector<std::shared_ptr<const XcconfigFile>> xcconfigFiles;
+    std::vector<BuildSettingLink> buildSettingLinks;
     std::optional<DesktopIconFile> icon;
 
     std::vector<const SettingsRecord*> records() const override;

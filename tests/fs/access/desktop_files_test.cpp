@@ -416,6 +416,60 @@ TEST(MacosInfoPlist, NoDisplayNameOfItsOwn)
                       "<key>CFBundleName</key><string>Ledger</string></dict></plist>"),
           std::string("<plist><dict><key>CFBundleDisplayName</key><array/></dict></plist>")}) {
         SCOPED_TRACE(text);
-        EXPECT_THROW(macosInfoPlist(text), NotFoundError);
+        const auto record = macosInfoPlist(text);
+        EXPECT_FALSE(record->hasOwnDisplayName());
+        // A rename leaves the list as it is.
+        EXPECT_EQ(record->edit("Other"), record);
     }
+}
+
+TEST(MacosInfoPlist, VersionsOfItsOwnAreWrittenInPlaceAndResolvedOnesNever)
+{
+    const std::string text = "<plist><dict>\n"
+                             "\t<key>CFBundleShortVersionString</key>\n\t<string>2.0.1</string>\n"
+                             "\t<key>CFBundleVersion</key> <!-- the build -->\n\t<string/>\n"
+                             "</dict></plist>\n";
+    const auto record = macosInfoPlist(text);
+    EXPECT_FALSE(record->hasOwnDisplayName());
+    EXPECT_FALSE(record->isVersionNameFromPubspec());
+    EXPECT_EQ(record->value(MacosInfoPlist::versionName).shown(), "2.0.1");
+    EXPECT_TRUE(record->value(MacosInfoPlist::versionNumber).isFound());
+
+    const auto edited = record->edit(MacosInfoPlist::Changes{.versionName = "3.0 <beta>", .versionNumber = "300"});
+    EXPECT_EQ(edited->updatedContent(),
+              replacedAll(text, {{"2.0.1", "3.0 &lt;beta&gt;"}, {"<string/>", "<string>300</string>"}}));
+    EXPECT_TRUE(edited->problems().empty());
+    EXPECT_EQ(record->edit(MacosInfoPlist::Changes{.versionName = ""})->problems().front().message(),
+              "cannot write CFBundleShortVersionString \"\" to macos/Runner/Info.plist: cannot be empty");
+
+    // A reference shown resolved keeps its text: the new value goes where the setting is defined.
+    const std::string byReference = replacedAll(text, {{"2.0.1", "$(MARKETING_VERSION)"}});
+    const auto resolved = macosInfoPlist(byReference)->withResolved({std::nullopt, IosInfoPlist::Resolved{"1.2.5"}});
+    EXPECT_EQ(resolved->value(MacosInfoPlist::versionName).shown(), "1.2.5");
+    const auto renamed = resolved->edit(MacosInfoPlist::Changes{.versionName = "1.3.0"});
+    EXPECT_EQ(renamed->updatedContent(), byReference);
+    EXPECT_TRUE(renamed->problems().empty());
+}
+
+TEST(MacosXcodeProject, BuildSettingLinesAreWrittenInEveryConfigurationThatHeldThem)
+{
+    std::string text = replacedAll(
+        macosPbxproj,
+        {{"PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;", "PRODUCT_BUNDLE_IDENTIFIER = com.example.shop.dev;\n"
+                                                               "\t\t\t\tMARKETING_VERSION = 1.2.5;"},
+         {"PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;", "PRODUCT_BUNDLE_IDENTIFIER = com.example.shop;\n"
+                                                           "\t\t\t\tMARKETING_VERSION = \"1.2.5\";"}});
+    const auto record = MacosXcodeProject::fromPbxproj(std::make_shared<const std::string>(text))
+                            ->withBuildSettingLines({{Setting::visibleVersion, "MARKETING_VERSION", {"R1", "D1"}}});
+    const std::optional<size_t> index = record->buildSettingIndex("MARKETING_VERSION", "D1");
+    ASSERT_EQ(index, 2u);
+    EXPECT_EQ(record->value(*index).shown(), "1.2.5");
+    const auto edited = record->editBuildSetting(*index, "2.0")->edit("org.example.shop", std::nullopt);
+    EXPECT_EQ(edited->updatedContent(), replacedAll(text, {{"MARKETING_VERSION = 1.2.5;", "MARKETING_VERSION = 2.0;"},
+                                                           {"\"1.2.5\"", "\"2.0\""},
+                                                           {"com.example.shop", "org.example.shop"}}));
+    EXPECT_TRUE(edited->problems().empty());
+    EXPECT_EQ(record->editBuildSetting(*index, "$(OTHER)")->problems().front().message(),
+              "cannot write MARKETING_VERSION \"$(OTHER)\" to macos/Runner.xcodeproj/project.pbxproj: cannot contain "
+              "$: the build would read it as a build setting");
 }
