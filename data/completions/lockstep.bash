@@ -28,14 +28,15 @@ _lockstep()
                     --macos-name | --web-name | --windows-name | --linux-name | --macos-id | --linux-id | \
                     --version-name | --build-number | --android-version-name | \
                     --android-version-code | --android-build-number | --ios-version-name | \
-                    --ios-version-number | --ios-build-number)
+                    --ios-version-number | --ios-build-number | --macos-version-name | --macos-build-number)
                     return ;;
             esac
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--name --android-name --ios-name --id --android-id --ios-id
                     --macos-name --web-name --windows-name --linux-name --macos-id --linux-id
                     --version-name --build-number --android-version-name --android-version-code
-                    --android-build-number --ios-version-name --ios-version-number --ios-build-number --icon --icon-background --icon-monochrome
+                    --android-build-number --ios-version-name --ios-version-number --ios-build-number
+                    --macos-version-name --macos-build-number --icon --icon-background --icon-monochrome
                     --icon-dark --icon-tinted --dry-run --json --help" -- "$cur"))
                 return
             fi

@@ -34,6 +34,8 @@ complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l android-build-nu
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-version-name -d 'CFBundleShortVersionString'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-version-number -d 'CFBundleVersion'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-build-number -d 'CFBundleVersion'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l macos-version-name -d 'macOS CFBundleShortVersionString'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l macos-build-number -d 'macOS CFBundleVersion'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon -d 'Make every launcher icon from an image'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-background -d 'Adaptive icon background: #RRGGBB or an image'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-monochrome -d 'Android themed icon'

@@ -90,3 +90,32 @@ TEST(PlatformsCli, APlatformThatCannotBeReadIsNeitherInStepNorPassedOver)
     const Outcome other = runLockstep({"set", desktop.path(), "--macos-name", "Till"});
     EXPECT_EQ(other.status, 0) << other.err;
 }
+
+TEST(PlatformsCli, MacosKeepsAVersionOfItsOwnUntilItsOwnOptionsSetIt)
+{
+    TempProject shop("macbuildsettings");
+    shop.replace("macos/Runner/Info.plist", "$(MARKETING_VERSION)", "2.0.1");
+    const Outcome check = runLockstep({"check", shop.path()});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, shop.path() +
+                             ": macos CFBundleShortVersionString \"2.0.1\" differs from the pubspec's version name "
+                             "\"1.2.3\"\n" +
+                             shop.path() +
+                             ": macos CFBundleVersion \"125\" differs from the pubspec's build number \"4\"\n");
+
+    const Outcome pubspecOnly = runLockstep({"set", shop.path(), "--version-name", "3.0.0"});
+    EXPECT_EQ(pubspecOnly.status, 0) << pubspecOnly.err;
+    EXPECT_NE((pubspecOnly.out + pubspecOnly.err)
+                  .find("macos keeps version name 2.0.1: macos/Runner/Info.plist holds its own "
+                        "(CFBundleShortVersionString)"),
+              std::string::npos)
+        << pubspecOnly.out << pubspecOnly.err;
+
+    const Outcome own = runLockstep({"set", shop.path(), "--macos-version-name", "3.0.0", "--macos-build-number", "4"});
+    EXPECT_EQ(own.status, 0) << own.err;
+    EXPECT_EQ(runLockstep({"check", shop.path()}).out, shop.path() + ": in step\n");
+    // The build number was written on the line that defines it, in both of the project's configurations.
+    const std::string pbxproj = shop.read("macos/Runner.xcodeproj/project.pbxproj");
+    EXPECT_EQ(pbxproj.find("CURRENT_PROJECT_VERSION = 125;"), std::string::npos);
+    EXPECT_NE(pbxproj.find("CURRENT_PROJECT_VERSION = 4;"), std::string::npos);
+}

@@ -1,10 +1,10 @@
 #include "../support/temp_project.h"
 #include "error.h"
-#include "fs/access/macos_info_plist.h"
 #include "projects/project.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
 #include "projects/shown_values.h"
+#include "projects/version_reach.h"
 
 #include <gtest/gtest.h>
 
@@ -42,10 +42,7 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-const SettingValue& version(const ValidProject& project, MacosInfoPlist::Value which)
-{
-    return project.desktop().macosInfoPlist->value(which);
-}
+constexpr SupportedPlatform macos = SupportedPlatform::macos;
 
 }  // namespace
 
@@ -55,13 +52,13 @@ TEST(MacosBuildSettings, AnIdFromAnIncludedFileShowsResolvedAndAnEditIsWrittenTh
     const std::map<std::string, std::string> before = shop.files();
     auto project = ValidProject::fromDir(shop.path());
     ASSERT_TRUE(project->unreadablePlatforms().empty());
-    EXPECT_EQ(shownValues(*project).applicationId.macos, "com.example.shop.mac");
-    EXPECT_EQ(shownValues(*project).appName.macos, "Shop");
-    EXPECT_EQ(version(*project, MacosInfoPlist::versionName).shown(), "1.2.5");
-    EXPECT_EQ(version(*project, MacosInfoPlist::versionNumber).shown(), "125");
+    EXPECT_EQ(shownValues(*project).applicationId.of(macos), "com.example.shop.mac");
+    EXPECT_EQ(shownValues(*project).appName.of(macos), "Shop");
+    EXPECT_EQ(shownValues(*project).visibleVersion.of(macos), "1.2.5");
+    EXPECT_EQ(shownValues(*project).internalVersion.of(macos), "125");
 
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::macos});
-    EXPECT_EQ(shownValues(*project).applicationId.macos, "com.example.store");
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", macos});
+    EXPECT_EQ(shownValues(*project).applicationId.of(macos), "com.example.store");
     ASSERT_EQ(saveError(*project), "(saved)");
     // The defining line, and the tests' id that extended it; the references stay.
     std::map<std::string, std::string> expected = before;
@@ -70,7 +67,7 @@ TEST(MacosBuildSettings, AnIdFromAnIncludedFileShowsResolvedAndAnEditIsWrittenTh
     expected[std::string(pbxproj)] =
         replaced(before.at(std::string(pbxproj)), "com.example.shop.mac.RunnerTests", "com.example.store.RunnerTests");
     EXPECT_EQ(shop.files(), expected);
-    EXPECT_EQ(shownValues(*ValidProject::fromDir(shop.path())).applicationId.macos, "com.example.store");
+    EXPECT_EQ(shownValues(*ValidProject::fromDir(shop.path())).applicationId.of(macos), "com.example.store");
 }
 
 TEST(MacosBuildSettings, ANameNothingDefinesIsReadOnlyAndAnEditOfItRefused)
@@ -79,11 +76,11 @@ TEST(MacosBuildSettings, ANameNothingDefinesIsReadOnlyAndAnEditOfItRefused)
     shop.write(base, "// Set by the build machine.\r\n");
     auto project = ValidProject::fromDir(shop.path());
     ASSERT_TRUE(project->unreadablePlatforms().empty());
-    EXPECT_EQ(shownValues(*project).applicationId.macos, "$(BASE_BUNDLE_IDENTIFIER)");
-    EXPECT_EQ(project->desktop().macosAppInfo->readOnlyReason(1), "set at build time by $(BASE_BUNDLE_IDENTIFIER)");
+    EXPECT_EQ(shownValues(*project).applicationId.of(macos), "$(BASE_BUNDLE_IDENTIFIER)");
+    EXPECT_EQ(shownValues(*project).applicationId.readOnly(macos), "set at build time by $(BASE_BUNDLE_IDENTIFIER)");
 
     const std::map<std::string, std::string> before = shop.files();
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", EditTarget::macos});
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.store", macos});
     EXPECT_EQ(saveError(*project), "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com.example.store\" to " +
                                        std::string(appInfo) + ": set at build time by $(BASE_BUNDLE_IDENTIFIER)");
     EXPECT_EQ(shop.files(), before);
@@ -97,15 +94,15 @@ TEST(MacosBuildSettings, AnIdTheAppTargetGivesByReferenceOverridesTheBuildSettin
                  "\t\t\t\tSTORE_ID = com.example.mac.store;\n\t\t\t};\n\t\t\tname = Release;");
     const std::string text = shop.read(pbxproj);
     auto project = ValidProject::fromDir(shop.path());
-    EXPECT_EQ(shownValues(*project).applicationId.macos, "com.example.mac.store");
-    project = applyEdit(*project, ApplicationIdEdit{"com.example.mac.shop", EditTarget::macos});
+    EXPECT_EQ(shownValues(*project).applicationId.of(macos), "com.example.mac.store");
+    project = applyEdit(*project, ApplicationIdEdit{"com.example.mac.shop", macos});
     ASSERT_EQ(saveError(*project), "(saved)");
     EXPECT_EQ(shop.read(pbxproj),
               replaced(text, "STORE_ID = com.example.mac.store;", "STORE_ID = com.example.mac.shop;"));
-    EXPECT_EQ(shownValues(*ValidProject::fromDir(shop.path())).applicationId.macos, "com.example.mac.shop");
+    EXPECT_EQ(shownValues(*ValidProject::fromDir(shop.path())).applicationId.of(macos), "com.example.mac.shop");
 }
 
-TEST(MacosBuildSettings, VersionsAreReadInEachForm)
+TEST(MacosBuildSettings, VersionsAreReadInEachFormAndAVersionSetForEveryPlatformNamesMacosWhenItKeepsItsOwn)
 {
     const struct {
         std::string name;
@@ -123,11 +120,49 @@ TEST(MacosBuildSettings, VersionsAreReadInEachForm)
         TempProject shop("macbuildsettings");
         shop.replace(plist, "$(MARKETING_VERSION)", c.name);
         shop.replace(plist, "${CURRENT_PROJECT_VERSION}", c.number);
-        const auto project = ValidProject::fromDir(shop.path());
-        const MacosInfoPlist& list = *project->desktop().macosInfoPlist;
-        EXPECT_EQ(list.value(MacosInfoPlist::versionName).shown(), c.shownName);
-        EXPECT_EQ(list.value(MacosInfoPlist::versionNumber).shown(), c.shownNumber);
-        EXPECT_EQ(list.isVersionNameFromPubspec(), c.fromPubspec);
-        EXPECT_EQ(list.isVersionNumberFromPubspec(), c.fromPubspec);
+        auto project = ValidProject::fromDir(shop.path());
+        const ShownValues v = shownValues(*project);
+        EXPECT_EQ(v.visibleVersion.of(macos), c.shownName);
+        EXPECT_EQ(v.internalVersion.of(macos), c.shownNumber);
+        EXPECT_EQ(v.visibleVersion.fromPubspecOn(macos), c.fromPubspec);
+
+        project = applyEdit(*project, PubspecEdit{.versionName = "3.0.0", .versionNumber = "300"});
+        const std::vector<std::string> kept =
+            c.fromPubspec ? std::vector<std::string>{}
+                          : std::vector<std::string>{
+                                "macos keeps version name " + c.shownName +
+                                    ": macos/Runner/Info.plist holds its own (CFBundleShortVersionString), which the "
+                                    "pubspec's does not reach",
+                                "macos keeps build number " + c.shownNumber +
+                                    ": macos/Runner/Info.plist holds its own (CFBundleVersion), which the pubspec's "
+                                    "does not reach"};
+        EXPECT_EQ(versionsKeptByPlatforms(*project), kept);
     }
+}
+
+TEST(MacosBuildSettings, AVersionOfItsOwnIsWrittenWhereItIsDefined)
+{
+    TempProject shop("macbuildsettings");
+    shop.replace(plist, "${CURRENT_PROJECT_VERSION}", "125");
+    const std::map<std::string, std::string> before = shop.files();
+    auto project = ValidProject::fromDir(shop.path());
+    project = applyEdit(*project, PlatformVersionEdit{macos, "2.0.0", "200"});
+    EXPECT_EQ(shownValues(*project).visibleVersion.of(macos), "2.0.0");
+    ASSERT_EQ(saveError(*project), "(saved)");
+    // The Runner target's two configurations for the reference; the literal in place.
+    std::map<std::string, std::string> expected = before;
+    expected[std::string(pbxproj)] =
+        replaced(before.at(std::string(pbxproj)), "MARKETING_VERSION = 1.2.5;", "MARKETING_VERSION = 2.0.0;");
+    expected[std::string(plist)] =
+        replaced(before.at(std::string(plist)), "<string>125</string>", "<string>200</string>");
+    EXPECT_EQ(shop.files(), expected);
+
+    // A reference nothing defines is read-only, and says so.
+    shop.replace(pbxproj, "MARKETING_VERSION = 2.0.0;", "");
+    shop.replace(pbxproj, "MARKETING_VERSION = 2.0.0;", "");
+    project = ValidProject::fromDir(shop.path());
+    EXPECT_EQ(shownValues(*project).visibleVersion.readOnly(macos), "set at build time by $(MARKETING_VERSION)");
+    project = applyEdit(*project, PlatformVersionEdit{macos, "2.1.0", std::nullopt});
+    EXPECT_EQ(saveError(*project), "cannot write CFBundleShortVersionString \"2.1.0\" to macos/Runner/Info.plist: set "
+                                   "at build time by $(MARKETING_VERSION)");
 }
