@@ -312,6 +312,32 @@ private slots:
         QVERIFY(linked->toolTip().startsWith(QStringLiteral("Windows could not be read")));
     }
 
+    void macosVersionsOfItsOwnHaveTheirOwnInputs()
+    {
+        // Its version by reference (the Runner target's MARKETING_VERSION), its build number literal.
+        TempProject shop("macbuildsettings");
+        shop.replace("macos/Runner/Info.plist", "${CURRENT_PROJECT_VERSION}", "125");
+        Fixture f;
+        f.open(shop.path());
+        QLineEdit* name = input(&f.window, QStringLiteral("Visible version (macOS)"));
+        QLineEdit* number = input(&f.window, QStringLiteral("Internal version (macOS)"));
+        QVERIFY(name && number);
+        QCOMPARE(name->text(), QStringLiteral("1.2.5"));
+        typeInto(name, QStringLiteral("1"));
+        typeInto(number, QStringLiteral("6"));
+        // Escape takes back only the input it is pressed in.
+        QTest::keyClick(number, Qt::Key_Escape);
+        QTRY_COMPARE(number->text(), QStringLiteral("125"));
+        QCOMPARE(name->text(), QStringLiteral("1.2.51"));
+        QTRY_VERIFY(applyButton(&f.window)->isEnabled());
+        QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!firstProject(f.projects).hasEdits(), 10000);
+        const std::string pbxproj = shop.read("macos/Runner.xcodeproj/project.pbxproj");
+        QVERIFY(pbxproj.find("MARKETING_VERSION = 1.2.51;") != std::string::npos);
+        QVERIFY(pbxproj.find("MARKETING_VERSION = 1.2.5;") == std::string::npos);
+        QVERIFY(shop.read("macos/Runner/Info.plist").find("<string>125</string>") != std::string::npos);
+    }
+
     void onePlatformShowsEmptyInputsAndExpandedVersions()
     {
         TempProject shop("shop");
