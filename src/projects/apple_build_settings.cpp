@@ -209,8 +209,8 @@ void resolveIosBuildSettings(const std::string& directory, IosFiles& files)
 
 void editIosBuildSettings(IosFiles& files, Setting setting, const std::string& value)
 {
-    editLinkedBuildSettings(files.buildSettingLinks, files.xcconfigFiles, IosXcodeProject::filePath, setting,
-                            value, [&](std::string_view key, std::string_view configurationId, const std::string& v) {
+    editLinkedBuildSettings(files.buildSettingLinks, files.xcconfigFiles, IosXcodeProject::filePath, setting, value,
+                            [&](std::string_view key, std::string_view configurationId, const std::string& v) {
                                 if (const std::optional<size_t> index =
                                         files.xcodeProject->buildSettingIndex(key, configurationId))
                                     files.xcodeProject = files.xcodeProject->editBuildSetting(*index, v);

@@ -61,7 +61,8 @@ std::optional<PlatformValue> MacosFiles::value(Setting setting) const
             foundValue(infoPlist.get(), name ? MacosInfoPlist::versionName : MacosInfoPlist::versionNumber,
                        name ? "CFBundleShortVersionString" : "CFBundleVersion");
         if (version)
-            version->fromPubspec = name ? infoPlist->isVersionNameFromPubspec() : infoPlist->isVersionNumberFromPubspec();
+            version->fromPubspec =
+                name ? infoPlist->isVersionNameFromPubspec() : infoPlist->isVersionNumberFromPubspec();
         return version;
     }
     }
@@ -100,9 +101,9 @@ std::shared_ptr<const PlatformFiles> MacosFiles::with(Setting setting, const std
                                value);
     } else if (infoPlist) {
         // A version: the property list's own, or the line that defines its reference.
-        files->infoPlist = infoPlist->edit(setting == Setting::visibleVersion
-                                               ? MacosInfoPlist::Changes{.versionName = value}
-                                               : MacosInfoPlist::Changes{.versionNumber = value});
+        files->infoPlist =
+            infoPlist->edit(setting == Setting::visibleVersion ? MacosInfoPlist::Changes{.versionName = value}
+                                                               : MacosInfoPlist::Changes{.versionNumber = value});
         editMacosBuildSettings(buildSettingLinks, files->xcconfigFiles, files->xcodeProject, setting, value);
     }
     return files;
