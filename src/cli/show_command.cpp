@@ -192,6 +192,22 @@ std::string iosIconSetJson(const ValidProject& project)
            ", \"appearances\": " + appearances + "}";
 }
 
+// Where the project keeps an icon generator's settings, and what they name.
+std::string iconSettingsJson(const ValidProject& project)
+{
+    std::string out = "[";
+    for (const IconSettings& settings : project.iconSettings()) {
+        std::string values;
+        for (const IconSettings::Value& value : settings.values)
+            values += (values.empty() ? "" : ", ") + jsonString(value.key) + ": " + jsonString(value.value);
+        out +=
+            (out.size() > 1 ? ", " : "") + std::string("{\"file\": ") + jsonString(settings.file) +
+            ", \"section\": " + jsonValue(settings.section.empty() ? std::nullopt : std::optional(settings.section)) +
+            ", \"values\": {" + values + "}}";
+    }
+    return out + "]";
+}
+
 std::string projectJson(const Project& project)
 {
     if (const auto* invalid = dynamic_cast<const InvalidProject*>(&project)) {
@@ -211,7 +227,8 @@ std::string projectJson(const Project& project)
            ", \"icons\": " + perPlatformJson(values.icons) + ", \"androidIcon\": " + androidIconJson(valid) +
            ", \"iosIconSet\": " + iosIconSetJson(valid) + ", \"flavors\": " + flavoursJson(values.flavours) +
            ", \"unreadablePlatforms\": " + unreadablePlatformsJson(valid) +
-           ", \"platformStates\": " + platformStatesJson(valid, values) + "}";
+           ", \"platformStates\": " + platformStatesJson(valid, values) +
+           ", \"iconSettings\": " + iconSettingsJson(valid) + "}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
@@ -281,6 +298,13 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
             if (const std::optional<std::string> reason = shown->readOnly(platform))
                 out << "  The " << title << " " << what << " cannot be edited here: " << *reason << "\n";
         }
+    }
+    for (const IconSettings& settings : valid.iconSettings()) {
+        out << "  Icon settings in " << settings.file << (settings.section.empty() ? "" : " (" + settings.section + ")")
+            << ":";
+        for (size_t i = 0; i < settings.values.size(); ++i)
+            out << (i ? ", " : " ") << settings.values[i].key << " " << settings.values[i].value;
+        out << "\n";
     }
     if (!v.appNameTranslations.empty()) {
         out << "  The Android app name is translated:\n";

@@ -118,6 +118,16 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
     if (fields.platforms.empty())
         throw Error(fields.unreadablePlatforms.front().reason);
     fields.pubspecYaml = ConfigStore{std::filesystem::path(directory)}.loadPubspecYaml();
+    std::vector<std::string> flavours;
+    for (const auto& files : fields.platforms) {
+        if (const auto* android = dynamic_cast<const AndroidFiles*>(files.get()); android && android->flavours) {
+            for (const AndroidFlavour& flavour : *android->flavours) {
+                if (flavour.kind == AndroidFlavour::Kind::flavour)
+                    flavours.push_back(flavour.name);
+            }
+        }
+    }
+    fields.iconSettings = findIconSettings(directory, fields.pubspecYaml->content(), flavours);
     return std::make_shared<const ValidProject>(std::move(fields), std::move(interruptedSave));
 }
 

@@ -2,6 +2,7 @@
 
 #include "fs/access/android_flavours.h"
 #include "fs/access/android_string_resources.h"
+#include "fs/access/icon_settings.h"
 #include "fs/access/ios_configurations.h"
 #include "fs/access/save_journal.h"
 #include "fs/access/value_problem.h"
@@ -100,6 +101,8 @@ public:
         std::vector<Setting> editedOnEveryPlatform;
         std::optional<std::string> replacementIconPath;
         IconVariantChoices iconVariants;
+        // An icon generator's settings the project keeps, wherever they are.
+        std::vector<IconSettings> iconSettings;
     };
 
     explicit ValidProject(Fields fields, std::optional<SaveRecovery> interruptedSave = std::nullopt);
@@ -142,6 +145,7 @@ public:
 
     const std::optional<std::string>& replacementIconPath() const { return _fields.replacementIconPath; }
     const IconVariantChoices& iconVariants() const { return _fields.iconVariants; }
+    const std::vector<IconSettings>& iconSettings() const { return _fields.iconSettings; }
     // The platform's current icon, where its file is there.
     std::optional<ImageReference> iconImage(SupportedPlatform platform) const;
     // Where a platform whose icon is one file keeps it, there or not.

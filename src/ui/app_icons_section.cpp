@@ -167,6 +167,11 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     useDimmedText(_noIcons);
     _noIcons->setWordWrap(true);
     currentLayout->addWidget(_noIcons);
+    _iconSettings = caption(QString(), current);
+    _iconSettings->setObjectName(QStringLiteral("iconSettings"));
+    useDimmedText(_iconSettings);
+    _iconSettings->setWordWrap(true);
+    currentLayout->addWidget(_iconSettings);
 
     QWidget* replacement = share(this);
     auto* replacementLayout = new QHBoxLayout(replacement);
@@ -277,6 +282,8 @@ void AppIconsSection::showImages()
                           QStringLiteral(" apps have none in the project"));
     }
     _noIcons->setVisible(noIcons);
+    _iconSettings->setText(_props.iconSettings);
+    _iconSettings->setVisible(!_props.iconSettings.isEmpty());
     // Nothing to make icons for: a replacement could only be refused.
     _choose->setEnabled(!noIcons);
 

@@ -61,6 +61,10 @@ public:
         std::vector<SupportedPlatform> platforms = {SupportedPlatform::ios, SupportedPlatform::android};
         // Where each desktop and web platform keeps its icon, relative to projectDir.
         std::vector<std::pair<SupportedPlatform, DesktopIconFile>> desktopIcons;
+        // Where the project keeps an icon generator's settings and the image
+        // they name ("Icon settings in pubspec.yaml name assets/icon/icon.png");
+        // empty without such settings.
+        QString iconSettings = {};
     };
 
     // `cache` must outlive the section.
@@ -107,6 +111,7 @@ private:
     QWidget* _iosRow = nullptr;
     QWidget* _androidRow = nullptr;
     QLabel* _noIcons = nullptr;
+    QLabel* _iconSettings = nullptr;
     QWidget* _previewIosRow = nullptr;
     QWidget* _previewAndroidRow = nullptr;
     std::vector<DesktopRow> _desktop;

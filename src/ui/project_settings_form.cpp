@@ -67,6 +67,20 @@ bool isMobile(SupportedPlatform platform)
     return platformFacts(platform).isMobile;
 }
 
+// Where the project keeps an icon generator's settings, and the image they
+// name: "Icon settings in pubspec.yaml name assets/icon/icon.png".
+QString iconSettingsNote(const ValidProject& project)
+{
+    QStringList lines;
+    for (const IconSettings& settings : project.iconSettings()) {
+        const IconSettings::Value* image = settings.mainImage();
+        lines << QStringLiteral("Icon settings in ") + QString::fromStdString(settings.file) +
+                     (image ? QStringLiteral(" name ") + QString::fromStdString(image->value)
+                            : QStringLiteral(" name colours only"));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The reason shown under each input of a platform whose files could not be read.
 QString couldNotBeRead(const PlatformFailure& failure)
 {
@@ -604,6 +618,7 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         .variants = p.iconVariants(),
         .platforms = p.supportedPlatforms(),
         .desktopIcons = std::move(desktopIcons),
+        .iconSettings = iconSettingsNote(p),
     });
     // A version input of a platform that could not be read, or whose value
     // the build sets, takes no typing: it says why instead.

@@ -29,9 +29,29 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
             "\"macos\": null, \"web\": null, \"windows\": null, \"linux\": null, \"fromPubspec\": false}, "
             "\"icons\": {\"android\": null, \"ios\": null, \"macos\": null, \"web\": null, \"windows\": null, "
             "\"linux\": null}, \"androidIcon\": null, \"iosIconSet\": null, "
-            "\"flavors\": [], \"unreadablePlatforms\": [], \"platformStates\": {\"ios\": {\"state\": \"ok\"}}},\n"
+            "\"flavors\": [], \"unreadablePlatforms\": [], \"platformStates\": {\"ios\": {\"state\": \"ok\"}}, "
+            "\"iconSettings\": []},\n"
             " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
             "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
+}
+
+TEST(ShowCommand, TellsWhereTheIconSettingsAreAndWhatTheyName)
+{
+    TempProject shop("shop");
+    shop.write("pubspec.yaml", shop.read("pubspec.yaml") +
+                                   "flutter_launcher_icons:\n  image_path: \"assets/icon.png\"\n"
+                                   "  adaptive_icon_background: \"#1B5E20\"\n");
+    const Outcome text = runLockstep({"show", shop.path()});
+    EXPECT_NE(text.out.find("  Icon settings in pubspec.yaml (flutter_launcher_icons): image_path assets/icon.png, "
+                            "adaptive_icon_background #1B5E20\n"),
+              std::string::npos)
+        << text.out;
+    const Outcome json = runLockstep({"show", "--json", shop.path()});
+    EXPECT_NE(
+        json.out.find("\"iconSettings\": [{\"file\": \"pubspec.yaml\", \"section\": \"flutter_launcher_icons\", "
+                      "\"values\": {\"image_path\": \"assets/icon.png\", \"adaptive_icon_background\": \"#1B5E20\"}}]"),
+        std::string::npos)
+        << json.out;
 }
 
 TEST(ShowCommand, TextSaysWhatFailedToOpenOnTheErrorStream)
@@ -148,7 +168,8 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
                   "\"applicationId\": \"com.example.legacy_app\", \"ownApplicationId\": false, "
                   "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
                   "\"unreadablePlatforms\": [], "
-                  "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}}]\n");
+                  "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}, "
+                  "\"iconSettings\": []}]\n");
 }
 
 TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
@@ -235,7 +256,8 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
                             "\"applicationId\": \"com.example.courier.beta\", \"ownApplicationId\": false, "
                             "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
                             "\"unreadablePlatforms\": [], "
-                            "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}}]\n"),
+                            "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}, "
+                            "\"iconSettings\": []}]\n"),
               std::string::npos)
         << json.out;
 
