@@ -66,15 +66,33 @@ const std::map<std::string, MakeEdit>& editOptions()
 {
     static const std::map<std::string, MakeEdit> options = [] {
         std::map<std::string, MakeEdit> made{
-            {"--name", [](const std::string& v) { return AppNameEdit{v, everyPlatform}; }},
-            {"--id", [](const std::string& v) { return ApplicationIdEdit{v, everyPlatform}; }},
+            {"--name",
+             [](const std::string& v) {
+                 return AppNameEdit{v, everyPlatform};
+             }},
+            {"--id",
+             [](const std::string& v) {
+                 return ApplicationIdEdit{v, everyPlatform};
+             }},
             {"--version-name", [](const std::string& v) { return PubspecEdit{.versionName = v}; }},
             {"--build-number", [](const std::string& v) { return PubspecEdit{.versionNumber = v}; }},
             {"--icon", [](const std::string& v) { return AppIconEdit{v}; }},
-            {"--icon-background", [](const std::string& v) { return AppIconVariantEdit{IconVariant::background, v}; }},
-            {"--icon-monochrome", [](const std::string& v) { return AppIconVariantEdit{IconVariant::monochrome, v}; }},
-            {"--icon-dark", [](const std::string& v) { return AppIconVariantEdit{IconVariant::dark, v}; }},
-            {"--icon-tinted", [](const std::string& v) { return AppIconVariantEdit{IconVariant::tinted, v}; }},
+            {"--icon-background",
+             [](const std::string& v) {
+                 return AppIconVariantEdit{IconVariant::background, v};
+             }},
+            {"--icon-monochrome",
+             [](const std::string& v) {
+                 return AppIconVariantEdit{IconVariant::monochrome, v};
+             }},
+            {"--icon-dark",
+             [](const std::string& v) {
+                 return AppIconVariantEdit{IconVariant::dark, v};
+             }},
+            {"--icon-tinted",
+             [](const std::string& v) {
+                 return AppIconVariantEdit{IconVariant::tinted, v};
+             }},
         };
         for (const PlatformFacts& facts : platforms()) {
             const SupportedPlatform p = facts.platform;

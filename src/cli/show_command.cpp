@@ -61,7 +61,8 @@ std::string perPlatformJson(const ShownValues::PerPlatform& values,
         out +=
             (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " + jsonValue(values.of(platform));
         if (const std::optional<std::string> reason = values.readOnly(platform))
-            readOnly += (readOnly.empty() ? "" : ", ") + jsonString(platformName(platform)) + ": " + jsonString(*reason);
+            readOnly +=
+                (readOnly.empty() ? "" : ", ") + jsonString(platformName(platform)) + ": " + jsonString(*reason);
     }
     if (!readOnly.empty())
         out += ", \"readOnly\": {" + readOnly + "}";
@@ -87,8 +88,9 @@ std::string platformStatesJson(const ValidProject& project, const ShownValues& v
             if (const std::optional<std::string> reason = shown->readOnly(platform))
                 readOnly += (readOnly.empty() ? "" : ", ") + jsonString(key) + ": " + jsonString(*reason);
         }
-        out += (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " +
-               (readOnly.empty() ? "{\"state\": \"ok\"}" : "{\"state\": \"readOnly\", \"readOnly\": {" + readOnly + "}}");
+        out +=
+            (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": " +
+            (readOnly.empty() ? "{\"state\": \"ok\"}" : "{\"state\": \"readOnly\", \"readOnly\": {" + readOnly + "}}");
     }
     for (const PlatformFailure& failure : project.unreadablePlatforms())
         out += (out.size() > 1 ? ", " : "") + jsonString(platformName(failure.platform)) +

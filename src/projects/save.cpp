@@ -2,10 +2,10 @@
 
 #include "error.h"
 #include "fs/access/adaptive_icon_xml.h"
-#include "fs/access/pubspec_yaml.h"
 #include "fs/access/config_store.h"
 #include "fs/access/file_transaction.h"
 #include "fs/access/project_lock.h"
+#include "fs/access/pubspec_yaml.h"
 #include "fs/access/save_journal.h"
 #include "fs/access/settings_record.h"
 #include "fs/access/text_file.h"
@@ -132,9 +132,8 @@ SavePlan planSave(const ValidProject& project)
 {
     refuseWhatCannotReachEveryPlatform(project);
     const std::vector<SupportedPlatform>& platforms = project.supportedPlatforms();
-    if (project.replacementIconPath() && std::none_of(platforms.begin(), platforms.end(), [](SupportedPlatform p) {
-            return platformFacts(p).hasIcon;
-        })) {
+    if (project.replacementIconPath() && std::none_of(platforms.begin(), platforms.end(),
+                                                      [](SupportedPlatform p) { return platformFacts(p).hasIcon; })) {
         std::string titles;
         for (const SupportedPlatform platform : platforms)
             titles += (titles.empty() ? "" : " or ") + std::string(platformFacts(platform).title);

@@ -109,19 +109,16 @@ ShownValues shownValues(const ValidProject& project)
     ShownValues values;
     for (const auto& files : project.platformFiles()) {
         const SupportedPlatform platform = files->platform();
-        for (const auto& [setting, shown] : {std::pair{Setting::appName, &values.appName},
-                                             std::pair{Setting::applicationId, &values.applicationId},
-                                             std::pair<Setting, ShownValues::PerPlatform*>{Setting::visibleVersion,
-                                                                                           &values.visibleVersion},
-                                             std::pair<Setting, ShownValues::PerPlatform*>{Setting::internalVersion,
-                                                                                           &values.internalVersion}}) {
+        for (const auto& [setting, shown] :
+             {std::pair{Setting::appName, &values.appName}, std::pair{Setting::applicationId, &values.applicationId},
+              std::pair<Setting, ShownValues::PerPlatform*>{Setting::visibleVersion, &values.visibleVersion},
+              std::pair<Setting, ShownValues::PerPlatform*>{Setting::internalVersion, &values.internalVersion}}) {
             if (std::optional<PlatformValue> value = files->value(setting))
                 shown->values.emplace(platform, std::move(*value));
         }
         if (const std::optional<ImageReference> icon = project.iconImage(platform))
             values.icons.values.emplace(
-                platform,
-                PlatformValue{.shown = icon->file.lexically_relative(project.directory()).generic_string()});
+                platform, PlatformValue{.shown = icon->file.lexically_relative(project.directory()).generic_string()});
     }
     const PubspecYaml& pubspec = *project.pubspecYaml();
     values.visibleVersion.pubspec = pubspec.versionName();

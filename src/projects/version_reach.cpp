@@ -12,9 +12,8 @@ std::vector<std::string> versionsKeptByPlatforms(const ValidProject& project)
     std::vector<std::string> kept;
     const PubspecYaml& pubspec = *project.pubspecYaml();
     const std::array<std::tuple<Setting, const char*, bool, std::string>, 2> settings = {{
-        {Setting::visibleVersion, "version name", pubspec.newVersionName() &&
-                                                      *pubspec.newVersionName() != pubspec.loadedVersionName(),
-         pubspec.versionName()},
+        {Setting::visibleVersion, "version name",
+         pubspec.newVersionName() && *pubspec.newVersionName() != pubspec.loadedVersionName(), pubspec.versionName()},
         {Setting::internalVersion, "build number",
          pubspec.newVersionNumber() && *pubspec.newVersionNumber() != pubspec.loadedVersionNumber(),
          pubspec.versionNumber()},

@@ -271,9 +271,8 @@ void AppIconsSection::showImages()
     _previewIosRow->setVisible(!pending || has(SupportedPlatform::ios));
     _previewAndroidRow->setVisible(pending && has(SupportedPlatform::android));
     showDesktopImages(imageOf(_props.previewIcon));
-    const bool noIcons = std::ranges::none_of(_props.platforms, [](SupportedPlatform platform) {
-        return platformFacts(platform).hasIcon;
-    });
+    const bool noIcons = std::ranges::none_of(
+        _props.platforms, [](SupportedPlatform platform) { return platformFacts(platform).hasIcon; });
     if (noIcons) {
         QStringList titles;
         for (const SupportedPlatform platform : _props.platforms)

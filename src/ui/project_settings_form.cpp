@@ -663,10 +663,10 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         }
         return props;
     };
-    _visibleVersion->setProps(versionProps(QStringLiteral("Visible version"), Setting::visibleVersion,
-                                           values.visibleVersion));
-    _internalVersion->setProps(versionProps(QStringLiteral("Internal version"), Setting::internalVersion,
-                                            values.internalVersion));
+    _visibleVersion->setProps(
+        versionProps(QStringLiteral("Visible version"), Setting::visibleVersion, values.visibleVersion));
+    _internalVersion->setProps(
+        versionProps(QStringLiteral("Internal version"), Setting::internalVersion, values.internalVersion));
 
     // Apply saves only what can be written, and one save at a time.
     const bool canApply = p.hasEdits() && problems.empty() && !status.saving;

@@ -107,9 +107,9 @@ void TriSourceTextField::pushValues()
     _pubspec->input()->setPlaceholderText(props.pubspecHint);
     // The platforms shown change only with the project: inputs made for
     // others are made again.
-    const bool same = std::equal(_platformInputs.begin(), _platformInputs.end(), props.platforms.begin(),
-                                 props.platforms.end(),
-                                 [](const auto& input, const Side& side) { return input.first == side.platform; });
+    const bool same =
+        std::equal(_platformInputs.begin(), _platformInputs.end(), props.platforms.begin(), props.platforms.end(),
+                   [](const auto& input, const Side& side) { return input.first == side.platform; });
     if (_expanded && !same) {
         destroyPlatformInputs();
         createPlatformInputs();
@@ -117,8 +117,8 @@ void TriSourceTextField::pushValues()
     for (size_t i = 0; i < _platformInputs.size(); ++i) {
         const Side& side = props.platforms[i];
         SingleTextField* field = _platformInputs[i].second;
-        field->setProps({side.value.value_or(QString()), PlatformLabel::forPlatform(side.platform, side.key),
-                         side.problem});
+        field->setProps(
+            {side.value.value_or(QString()), PlatformLabel::forPlatform(side.platform, side.key), side.problem});
         field->input()->setAccessibleName(props.title + QStringLiteral(" (") + platformTitle(side.platform) +
                                           QStringLiteral(")"));
         field->setReadOnlyReason(side.readOnly);

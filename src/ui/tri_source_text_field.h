@@ -39,7 +39,7 @@ public:
     // One platform's input.
     struct Side {
         SupportedPlatform platform = SupportedPlatform::android;
-        QString key;                  // its key in the platform's file: "versionName"
+        QString key;                   // its key in the platform's file: "versionName"
         std::optional<QString> value;  // absent: shown as the empty text
         QString problem = {};          // why a value cannot be written; empty: it can
         // Under an input whose value is a reference: the value it stands for

@@ -218,7 +218,9 @@ TEST(DesktopPlatforms, AValueForEveryPlatformIsRefusedWhileOneCannotBeRead)
          {ApplicationIdEdit{"com.example.till"}},
          linux + ": the new application id would not reach it. Mend the file, or set the application id of the "
                  "other platforms one by one."},
-        {"an icon", {AppIconEdit{"/nowhere/icon.png"}}, windows + ": the new icon would not reach it. Mend the file first."},
+        {"an icon",
+         {AppIconEdit{"/nowhere/icon.png"}},
+         windows + ": the new icon would not reach it. Mend the file first."},
         {"a name for one platform that was read", {AppNameEdit{"Till", SupportedPlatform::android}}, ""},
         // The user typed a name for all, then put the one read back.
         {"a name for every platform, changed back",

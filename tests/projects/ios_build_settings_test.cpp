@@ -70,7 +70,9 @@ TEST(IosBuildSettings, AnEditIsWrittenWhereTheSettingIsDefinedEveryOtherByteKept
     const std::string pbxprojBefore = shop.read(pbxproj);
     auto project = open(shop);
     project = applyEdit(*project, ApplicationIdEdit{"com.example.store", SupportedPlatform::ios});
-    project = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "9.8.7", .versionNumber = "987"});
+    project = applyEdit(
+        *project,
+        PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "9.8.7", .versionNumber = "987"});
     EXPECT_EQ(shownValues(*project).visibleVersion.of(SupportedPlatform::ios), "9.8.7");
     ASSERT_EQ(saveError(*project), "(saved)");
 
@@ -111,7 +113,8 @@ TEST(IosBuildSettings, ANameNothingDefinesIsReadOnlyAndAnEditOfItRefused)
     const auto byId = applyEdit(*project, ApplicationIdEdit{"com.example.store", SupportedPlatform::ios});
     EXPECT_EQ(saveError(*byId), "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com.example.store\" to " +
                                     std::string(pbxproj) + ": set at build time by $(BASE_BUNDLE_IDENTIFIER)");
-    const auto byVersion = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "9.8.7"});
+    const auto byVersion =
+        applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionName = "9.8.7"});
     EXPECT_EQ(saveError(*byVersion), "cannot write CFBundleShortVersionString \"9.8.7\" to ios/Runner/Info.plist: "
                                      "set at build time by $(MARKETING_VERSION)");
     EXPECT_EQ(shop.files(), before);

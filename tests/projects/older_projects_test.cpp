@@ -192,7 +192,8 @@ TEST(OlderProjects, IdsGivenOnlyInTheFlavoursAreShownReadOnlyAndEverythingElseSt
     ASSERT_TRUE(project->supports(SupportedPlatform::android));
     const ShownValues values = shownValues(*project);
     EXPECT_EQ(values.applicationId.of(SupportedPlatform::android), std::nullopt);
-    EXPECT_EQ(values.applicationId.readOnly(SupportedPlatform::android), "set per flavour: staging com.example.staging");
+    EXPECT_EQ(values.applicationId.readOnly(SupportedPlatform::android),
+              "set per flavour: staging com.example.staging");
 
     // An id for every platform cannot reach Android's flavours: refused with the reason.
     try {
@@ -204,7 +205,8 @@ TEST(OlderProjects, IdsGivenOnlyInTheFlavoursAreShownReadOnlyAndEverythingElseSt
                   "staging com.example.staging");
     }
     // The versions are the script's as ever.
-    saveProject(*applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionNumber = "77"}));
+    saveProject(
+        *applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionNumber = "77"}));
     std::string expected = script;
     expected.replace(expected.find("versionCode flutterVersionCode.toInteger()"), 42, "versionCode 77");
     EXPECT_EQ(legacy.read("android/app/build.gradle"), expected);

@@ -134,7 +134,8 @@ TEST(ApplicationIdSetByCode, ANameDefinedByAStringIsShownAndWrittenAtItsDefiniti
         }
         const std::string before = p.read(c.file);
         const auto project = open(p);
-        EXPECT_EQ(shownValues(*project).applicationId.of(SupportedPlatform::android), "com.example.translated") << c.name;
+        EXPECT_EQ(shownValues(*project).applicationId.of(SupportedPlatform::android), "com.example.translated")
+            << c.name;
         EXPECT_FALSE(shownValues(*project).applicationId.readOnly(SupportedPlatform::android)) << c.name;
         const auto edited = applyEdit(*project, ApplicationIdEdit{"com.example.notes", SupportedPlatform::android});
         ASSERT_EQ(firstProblem(*edited), "(none)") << c.name;
@@ -177,7 +178,8 @@ TEST(ApplicationIdSetByCode, AnyOtherValueIsReadOnlyAndTheRestStaysEditable)
         EXPECT_EQ(firstProblem(*refused),
                   std::string("cannot write applicationId \"com.example.notes\" to ") + c.file + ": " + c.reason)
             << c.name;
-        const auto edited = applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionNumber = "13"});
+        const auto edited =
+            applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::android, .versionNumber = "13"});
         ASSERT_EQ(firstProblem(*edited), "(none)") << c.name;
         ASSERT_TRUE(saveProject(*edited)) << c.name;
         EXPECT_EQ(p.read(c.file), replaced(script, {{"versionCode = 12", "versionCode = 13"}})) << c.name;
@@ -332,7 +334,8 @@ TEST(FlavourIcons, AreShownAndAReplacementIsSavedInEachSourceSetThatHoldsThem)
     p.write("android/app/src/nightly/res/mipmap-hdpi/ic_launcher.png", png);
     p.write("source.png", png);
     const auto project = open(p);
-    EXPECT_EQ(shownValues(*project).icons.of(SupportedPlatform::android), "android/app/src/nightly/res/mipmap-hdpi/ic_launcher.png");
+    EXPECT_EQ(shownValues(*project).icons.of(SupportedPlatform::android),
+              "android/app/src/nightly/res/mipmap-hdpi/ic_launcher.png");
 
     ASSERT_TRUE(saveProject(*applyEdit(*project, AppIconEdit{(p.dir() / "source.png").string()})));
     for (const std::string set : {"nightly", "store"}) {

@@ -54,8 +54,9 @@ TEST(SavePlan, ANewPubspecVersionSaysWhichPlatformsKeepTheirOwn)
                   "the pubspec's does not reach"}));
 
     // A platform given the new version in the same save, or one that holds it already, is in step.
-    const auto along = applyEdit(*applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionNumber = "5"}),
-                                 PlatformVersionEdit{.platform = SupportedPlatform::android, .versionName = "2.0.0"});
+    const auto along =
+        applyEdit(*applyEdit(*project, PlatformVersionEdit{.platform = SupportedPlatform::ios, .versionNumber = "5"}),
+                  PlatformVersionEdit{.platform = SupportedPlatform::android, .versionName = "2.0.0"});
     EXPECT_EQ(planSave(*along).messages.size(), 1u);
     EXPECT_EQ(planSave(*applyEdit(*project, PubspecEdit{.versionNumber = "4"})).messages.size(), 2u);
 }

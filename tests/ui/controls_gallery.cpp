@@ -269,9 +269,9 @@ int main(int argc, char** argv)
             .ownPlatformValues = own,
             .title = title,
             .pubspecValue = pubspec,
-            .platforms = {{.platform = SupportedPlatform::android, .key = keys[0], .value = values[0]},
-                          {.platform = SupportedPlatform::ios, .key = keys[1], .value = values[1],
-                           .problem = iosProblem}},
+            .platforms =
+                {{.platform = SupportedPlatform::android, .key = keys[0], .value = values[0]},
+                 {.platform = SupportedPlatform::ios, .key = keys[1], .value = values[1], .problem = iosProblem}},
         };
     };
     auto* collapsed = new TriSourceTextField;
@@ -281,10 +281,9 @@ int main(int argc, char** argv)
     column->addWidget(collapsed);
     column->addSpacing(8);
     auto* expanded = new TriSourceTextField;
-    expanded->setProps(version(true, QStringLiteral("Internal version"), QStringLiteral("7"),
-                               {QStringLiteral("12"), std::nullopt},
-                               {QStringLiteral("versionCode"), QStringLiteral("CFBundleVersion")},
-                               QStringLiteral("no ios folder")));
+    expanded->setProps(
+        version(true, QStringLiteral("Internal version"), QStringLiteral("7"), {QStringLiteral("12"), std::nullopt},
+                {QStringLiteral("versionCode"), QStringLiteral("CFBundleVersion")}, QStringLiteral("no ios folder")));
     column->addWidget(expanded);
     column->addSpacing(8);
     auto* markedCollapsed = new TriSourceTextField;

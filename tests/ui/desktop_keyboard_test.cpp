@@ -298,7 +298,8 @@ private slots:
         QCOMPARE(questions.size(), size_t(1));
         QVERIFY(field->isExpanded());
         QTest::qWait(50);
-        QCOMPARE(shownValues(f.project()).appName.of(SupportedPlatform::ios), std::optional<std::string>("Shop Community"));
+        QCOMPARE(shownValues(f.project()).appName.of(SupportedPlatform::ios),
+                 std::optional<std::string>("Shop Community"));
         QVERIFY(!f.project().hasEdits());
 
         // Accepted: every platform takes the typed value.

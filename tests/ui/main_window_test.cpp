@@ -254,7 +254,8 @@ private slots:
         QVERIFY(input(&f.window, QStringLiteral("App Name")));
         QVERIFY(input(&f.window, QStringLiteral("App ID")));
         typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("!"));
-        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::linuxDesktop), std::optional<std::string>("Shop!"));
+        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::linuxDesktop),
+                     std::optional<std::string>("Shop!"));
         const ShownValues linked = shownValues(firstProject(f.projects));
         for (const SupportedPlatform platform : allPlatforms())
             QCOMPARE(linked.appName.of(platform), std::optional<std::string>("Shop!"));
@@ -272,8 +273,10 @@ private slots:
         QVERIFY(windows);
         QCOMPARE(static_cast<FieldInput*>(windows)->label()->caption(), QStringLiteral("ProductName"));
         typeInto(windows, QStringLiteral("?"));
-        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::windows), std::optional<std::string>("Shop!?"));
-        QCOMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::web), std::optional<std::string>("Shop!"));
+        QTRY_COMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::windows),
+                     std::optional<std::string>("Shop!?"));
+        QCOMPARE(shownValues(firstProject(f.projects)).appName.of(SupportedPlatform::web),
+                 std::optional<std::string>("Shop!"));
         // No id on the web or Windows.
         QVERIFY(!input(&f.window, QStringLiteral("App ID (Web)")));
     }
@@ -373,7 +376,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!firstProject(f.projects).hasEdits(), 20000);
         QVERIFY(firstProject(f.projects).iconImage(SupportedPlatform::android));
         QVERIFY(firstProject(f.projects).iconImage(SupportedPlatform::ios));
-        QCOMPARE(QImage(QString::fromStdString(firstProject(f.projects).iconImage(SupportedPlatform::android)->file.string())).size(),
+        QCOMPARE(QImage(QString::fromStdString(
+                            firstProject(f.projects).iconImage(SupportedPlatform::android)->file.string()))
+                     .size(),
                  QSize(192, 192));
     }
 

@@ -34,11 +34,8 @@ constexpr SupportedPlatform kiosk = static_cast<SupportedPlatform>(6);
 
 const PlatformFacts& kioskFacts()
 {
-    static const PlatformFacts facts{.platform = kiosk,
-                                     .folder = "kiosk",
-                                     .title = "Kiosk",
-                                     .hasId = true,
-                                     .hasIcon = true};
+    static const PlatformFacts facts{
+        .platform = kiosk, .folder = "kiosk", .title = "Kiosk", .hasId = true, .hasIcon = true};
     return facts;
 }
 
@@ -70,8 +67,8 @@ public:
         if (setting != Setting::appName && setting != Setting::applicationId)
             return std::nullopt;
         const SettingValue& value = conf->value(index);
-        return PlatformValue{value.shown(), value.loaded, value.readOnly, false, "kiosk/app.conf",
-                             index ? "id" : "name"};
+        return PlatformValue{value.shown(), value.loaded,     value.readOnly,
+                             false,         "kiosk/app.conf", index ? "id" : "name"};
     }
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override
     {
@@ -94,8 +91,8 @@ public:
         files->conf = DescribedFile::read(
             kioskConf(), std::make_shared<const std::string>(readTextFile(projectDir, "kiosk/app.conf")));
         std::error_code ec;
-        files->icon = DesktopIconFile{"kiosk/icon.png",
-                                      std::filesystem::is_regular_file(projectDir + "/kiosk/icon.png", ec)};
+        files->icon =
+            DesktopIconFile{"kiosk/icon.png", std::filesystem::is_regular_file(projectDir + "/kiosk/icon.png", ec)};
         return files;
     }
     std::vector<std::string> watchedFiles() const override { return {"kiosk/app.conf"}; }
@@ -136,7 +133,8 @@ private slots:
         QVERIFY(project->supports(kiosk));
         QCOMPARE(shownValues(*project).appName.of(kiosk), std::optional<std::string>("Shop"));
 
-        const auto renamed = applyEdit(*applyEdit(*project, AppNameEdit{"Store"}), ApplicationIdEdit{"com.example.store"});
+        const auto renamed =
+            applyEdit(*applyEdit(*project, AppNameEdit{"Store"}), ApplicationIdEdit{"com.example.store"});
         QVERIFY(saveProject(*renamed));
         // Only the values changed: the comment and the line it does not know stay.
         QCOMPARE(shop.read("kiosk/app.conf"),
@@ -216,8 +214,8 @@ private slots:
         QTRY_COMPARE(android->text(), QStringLiteral("Shop"));
         QCOMPARE(name->text(), QStringLiteral("Shop Kiosk"));
 
-        auto* apply = window.findChild<QStackedWidget*>()->currentWidget()->findChild<QPushButton*>(
-            QStringLiteral("apply"));
+        auto* apply =
+            window.findChild<QStackedWidget*>()->currentWidget()->findChild<QPushButton*>(QStringLiteral("apply"));
         QTRY_VERIFY(apply->isEnabled());
         QTest::mouseClick(apply, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(shop.read("kiosk/app.conf").find("name=Shop Kiosk\n") != std::string::npos, true,

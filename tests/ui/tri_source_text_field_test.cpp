@@ -21,15 +21,15 @@ namespace {
 TriSourceTextField::Props versionProps(bool ownPlatformValues, std::optional<QString> android = QStringLiteral("1.0.0"),
                                        std::optional<QString> ios = QStringLiteral("1.0.0"))
 {
-    return {.ownPlatformValues = ownPlatformValues,
-            .title = QStringLiteral("Visible version"),
-            .pubspecValue = QStringLiteral("1.0.0"),
-            .platforms = {{.platform = SupportedPlatform::android,
-                           .key = QStringLiteral("versionName"),
-                           .value = std::move(android)},
-                          {.platform = SupportedPlatform::ios,
-                           .key = QStringLiteral("CFBundleShortVersionString"),
-                           .value = std::move(ios)}}};
+    return {
+        .ownPlatformValues = ownPlatformValues,
+        .title = QStringLiteral("Visible version"),
+        .pubspecValue = QStringLiteral("1.0.0"),
+        .platforms = {
+            {.platform = SupportedPlatform::android, .key = QStringLiteral("versionName"), .value = std::move(android)},
+            {.platform = SupportedPlatform::ios,
+             .key = QStringLiteral("CFBundleShortVersionString"),
+             .value = std::move(ios)}}};
 }
 
 }  // namespace

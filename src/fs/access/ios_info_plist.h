@@ -110,7 +110,6 @@ public:
     IosInfoPlist(const IosInfoPlist&) = default;
 
 private:
-
     const SettingDefinition& definition(size_t index) const override;
     // The two lines a new display name inserts before the CFBundleName key's
     // line, each ending with "\n".

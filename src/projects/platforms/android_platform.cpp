@@ -44,8 +44,8 @@ std::optional<PlatformValue> AndroidFiles::value(Setting setting) const
         }
         // A label that names a string resource is the string's text; a label
         // that cannot be edited says why in the manifest.
-        PlatformValue name = labelString ? recordValue(*labelString, 0, "name")
-                                         : recordValue(*manifest, 0, "android:label");
+        PlatformValue name =
+            labelString ? recordValue(*labelString, 0, "name") : recordValue(*manifest, 0, "android:label");
         name.readOnly = manifest->readOnlyReason(0);
         return name;
     }
@@ -96,7 +96,7 @@ std::shared_ptr<const PlatformFiles> AndroidFiles::with(Setting setting, const s
 }
 
 std::string AndroidFiles::completedText(const SettingsRecord& record, std::string text,
-                                       std::vector<std::string>& messages) const
+                                        std::vector<std::string>& messages) const
 {
     const AppBuildGradle* script = dynamic_cast<const AppBuildGradle*>(&record);
     if (!script)

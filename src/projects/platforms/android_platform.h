@@ -16,7 +16,6 @@ class StringResource;
 // the launcher icon as devices resolve it.
 class AndroidFiles final : public FilesOf<SupportedPlatform::android> {
 public:
-
     std::shared_ptr<const AndroidManifest> manifest;
     std::shared_ptr<const AppBuildGradle> buildScript;
     // When the module has no script of its own but one per flavour

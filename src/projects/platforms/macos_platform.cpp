@@ -19,8 +19,8 @@ DesktopIconFile macosIconFile(const std::filesystem::path& projectDir)
     if (const std::optional<std::string> json = readOptional(projectDir, folder + "/Contents.json")) {
         for (const IconSetEntry& entry : readIconSetContents(*json).entries) {
             const std::optional<int> pixels = entry.pixels();
-            if (pixels && entry.filename && !entry.filename->empty() && entry.filename->find('/') == std::string::npos &&
-                entry.filename->find("..") == std::string::npos)
+            if (pixels && entry.filename && !entry.filename->empty() &&
+                entry.filename->find('/') == std::string::npos && entry.filename->find("..") == std::string::npos)
                 listed.emplace_back(*pixels, folder + "/" + *entry.filename);
         }
     }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "error.h"
-#include "fs/access/not_found_error.h"
 #include "fs/access/line_settings_file.h"
+#include "fs/access/not_found_error.h"
 #include "fs/access/settings_record.h"
 #include "fs/access/text_file.h"
 #include "projects/platforms/platform_unit.h"

@@ -19,8 +19,12 @@ std::optional<PlatformValue> WindowsFiles::value(Setting setting) const
         const std::optional<std::string> literal = WindowsRunnerRc::literalVersion(runnerRc->content());
         if (!literal)
             return std::nullopt;
-        return PlatformValue{*literal, *literal, "written as a literal in " + std::string(WindowsRunnerRc::filePath),
-                             false, std::string(WindowsRunnerRc::filePath), "ProductVersion"};
+        return PlatformValue{*literal,
+                             *literal,
+                             "written as a literal in " + std::string(WindowsRunnerRc::filePath),
+                             false,
+                             std::string(WindowsRunnerRc::filePath),
+                             "ProductVersion"};
     }
     return std::nullopt;
 }
