@@ -3,6 +3,7 @@
 // app module with only the scripts of its flavours. Each opens, shows its
 // values, saves exactly the values changed, and refuses what it cannot write.
 #include "../support/temp_project.h"
+#include "project_test_support.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
 #include "projects/shown_values.h"
@@ -10,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace lockstep;
-using lockstep::testing::TempProject;
+using namespace lockstep::testing;
 
 namespace {
 
@@ -19,29 +20,6 @@ constexpr const char* script = "android/app/build.gradle.kts";
 constexpr const char* manifest = "android/app/src/main/AndroidManifest.xml";
 constexpr const char* devScript = "android/app/build.gradle.dev.kts";
 constexpr const char* prodScript = "android/app/build.gradle.prod.kts";
-
-std::shared_ptr<const ValidProject> open(const TempProject& p)
-{
-    return ValidProject::fromDir(p.path());
-}
-
-// `text` with each `from` replaced by its `to`, once, in order.
-std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
-{
-    for (const auto& [from, to] : changes) {
-        const size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-std::string firstProblem(const ValidProject& project)
-{
-    const std::vector<ValueProblem> problems = project.problems();
-    return problems.empty() ? "(none)" : problems.front().message();
-}
 
 std::vector<std::string> flavourLines(const ValidProject& project)
 {

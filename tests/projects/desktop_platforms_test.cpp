@@ -1,6 +1,7 @@
 // Projects with desktop and web platforms: every platform opens, shows its
 // name and id, and a save writes them with the lines that repeat them.
 #include "../support/temp_project.h"
+#include "project_test_support.h"
 #include "projects/change_review.h"
 #include "projects/platforms/macos_platform.h"
 #include "projects/platforms/web_platform.h"
@@ -14,14 +15,9 @@
 #include <algorithm>
 
 using namespace lockstep;
-using lockstep::testing::TempProject;
+using namespace lockstep::testing;
 
 namespace {
-
-std::shared_ptr<const ValidProject> open(const TempProject& p)
-{
-    return ValidProject::fromDir(p.path());
-}
 
 std::string reasonOf(const ProjectPtr& project)
 {
@@ -30,7 +26,7 @@ std::string reasonOf(const ProjectPtr& project)
 }
 
 // `text` with each `from` replaced by its `to`, everywhere.
-std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
+std::string replacedEverywhere(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
 {
     for (const auto& [from, to] : changes) {
         size_t at = text.find(from);
@@ -98,28 +94,28 @@ TEST(DesktopPlatforms, ANameAndAnIdSavedOnEveryPlatformWithTheLinesThatRepeatThe
     // Every byte but the values, each in its file's own escaping; binary
     // names, a longer web title and the window class stay.
     EXPECT_EQ(six.read("macos/Runner/Configs/AppInfo.xcconfig"),
-              replaced(before["macos/Runner/Configs/AppInfo.xcconfig"],
+              replacedEverywhere(before["macos/Runner/Configs/AppInfo.xcconfig"],
                        {{"= Shop\n", "= Caf\xC3\xA9 Noir & Co\n"}, {"com.example.shop.macos", "org.example.cafe"}}));
     EXPECT_EQ(six.read("macos/Runner.xcodeproj/project.pbxproj"),
-              replaced(before["macos/Runner.xcodeproj/project.pbxproj"],
+              replacedEverywhere(before["macos/Runner.xcodeproj/project.pbxproj"],
                        {{"path = Shop.app;", "path = \"Caf\xC3\xA9 Noir & Co.app\";"},
                         {"/* Shop.app */", "/* Caf\xC3\xA9 Noir & Co.app */"},
                         {"/Shop.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Shop\"",
                          "/Caf\xC3\xA9 Noir & Co.app/$(BUNDLE_EXECUTABLE_FOLDER_PATH)/Caf\xC3\xA9 Noir & Co\""},
                         {"com.example.shop", "org.example.cafe"}}));
     EXPECT_EQ(six.read("web/manifest.json"),
-              replaced(before["web/manifest.json"], {{"\"Shop\"", "\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
+              replacedEverywhere(before["web/manifest.json"], {{"\"Shop\"", "\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
     EXPECT_EQ(six.read("web/index.html"),
-              replaced(before["web/index.html"],
+              replacedEverywhere(before["web/index.html"],
                        {{"content=\"Shop\"", "content=\"Caf\xC3\xA9 &quot;Noir&quot; &amp; Co\""}}));
     EXPECT_EQ(six.read("windows/runner/Runner.rc"),
-              replaced(before["windows/runner/Runner.rc"], {{"\"Shop\"", "\"Caf\xC3\xA9 \"\"Noir\"\" & Co\""}}));
+              replacedEverywhere(before["windows/runner/Runner.rc"], {{"\"Shop\"", "\"Caf\xC3\xA9 \"\"Noir\"\" & Co\""}}));
     EXPECT_EQ(six.read("windows/runner/main.cpp"),
-              replaced(before["windows/runner/main.cpp"], {{"L\"Shop\"", "L\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
+              replacedEverywhere(before["windows/runner/main.cpp"], {{"L\"Shop\"", "L\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
     EXPECT_EQ(six.read("linux/CMakeLists.txt"),
-              replaced(before["linux/CMakeLists.txt"], {{"\"com.example.shop\"", "\"org.example.cafe\""}}));
+              replacedEverywhere(before["linux/CMakeLists.txt"], {{"\"com.example.shop\"", "\"org.example.cafe\""}}));
     EXPECT_EQ(six.read("linux/runner/my_application.cc"),
-              replaced(before["linux/runner/my_application.cc"], {{"\"Shop\"", "\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
+              replacedEverywhere(before["linux/runner/my_application.cc"], {{"\"Shop\"", "\"Caf\xC3\xA9 \\\"Noir\\\" & Co\""}}));
 
     // Read back: every platform shows what was saved.
     const ShownValues v = shownValues(*saved);
@@ -360,7 +356,7 @@ TEST(DesktopPlatforms, AMacosDisplayNameOfItsOwnIsTheNameShownAndPRODUCT_NAMEFol
         EXPECT_EQ(desktop.read("macos/Runner/Info.plist"), macosPlist(c.saved));
         if (c.productFollows) {
             EXPECT_EQ(desktop.read("macos/Runner/Configs/AppInfo.xcconfig"),
-                      replaced(appInfo, {{"= Ledger Pro\n", "= Books & Co\n"}}));
+                      replacedEverywhere(appInfo, {{"= Ledger Pro\n", "= Books & Co\n"}}));
             EXPECT_NE(desktop.read("macos/Runner.xcodeproj/project.pbxproj").find("path = \"Books & Co.app\";"),
                       std::string::npos);
         } else {

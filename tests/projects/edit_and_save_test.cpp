@@ -1,4 +1,5 @@
 #include "../support/temp_project.h"
+#include "project_test_support.h"
 #include "error.h"
 #include "fs/access/android_manifest.h"
 #include "fs/access/app_build_gradle.h"
@@ -12,24 +13,9 @@
 #include <gtest/gtest.h>
 
 using namespace lockstep;
-using lockstep::testing::TempProject;
+using namespace lockstep::testing;
 
 namespace {
-
-std::shared_ptr<const ValidProject> open(const TempProject& p)
-{
-    return ValidProject::fromDir(p.path());
-}
-
-std::string saveError(const ValidProject& project)
-{
-    try {
-        saveProject(project);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(saved)";
-}
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "../support/temp_project.h"
+#include "project_test_support.h"
 #include "error.h"
 #include "fs/access/ios_info_plist.h"
 #include "projects/project.h"
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace lockstep;
-using lockstep::testing::TempProject;
+using namespace lockstep::testing;
 
 // The fixture "buildsettings": Info.plist gives the versions as
 // $(MARKETING_VERSION) (the Runner target's two configurations) and
@@ -21,29 +22,6 @@ namespace {
 
 constexpr std::string_view pbxproj = "ios/Runner.xcodeproj/project.pbxproj";
 constexpr std::string_view base = "ios/Flutter/Base.xcconfig";
-
-std::shared_ptr<const ValidProject> open(const TempProject& p)
-{
-    return ValidProject::fromDir(p.path());
-}
-
-std::string saveError(const ValidProject& project)
-{
-    try {
-        saveProject(project);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(saved)";
-}
-
-// `text` with every `from` replaced.
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 }  // namespace
 

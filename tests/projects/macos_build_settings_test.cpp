@@ -1,4 +1,5 @@
 #include "../support/temp_project.h"
+#include "project_test_support.h"
 #include "error.h"
 #include "projects/project.h"
 #include "projects/project_edit.h"
@@ -9,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace lockstep;
-using lockstep::testing::TempProject;
+using namespace lockstep::testing;
 
 // The fixture "macbuildsettings", a project with macOS alone: AppInfo.xcconfig
 // (the project's configurations' base) gives the id as
@@ -24,23 +25,6 @@ constexpr std::string_view pbxproj = "macos/Runner.xcodeproj/project.pbxproj";
 constexpr std::string_view appInfo = "macos/Runner/Configs/AppInfo.xcconfig";
 constexpr std::string_view base = "macos/Runner/Configs/Base.xcconfig";
 constexpr std::string_view plist = "macos/Runner/Info.plist";
-
-std::string saveError(const ValidProject& project)
-{
-    try {
-        saveProject(project);
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(saved)";
-}
-
-std::string replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 constexpr SupportedPlatform macos = SupportedPlatform::macos;
 

@@ -1,6 +1,7 @@
 // Projects as developers have them: made from older templates or edited by
 // hand. Each opens, shows its values, and saves exactly the values changed.
 #include "../support/temp_project.h"
+#include "project_test_support.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/pubspec_yaml.h"
@@ -11,14 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace lockstep;
-using lockstep::testing::TempProject;
+using namespace lockstep::testing;
 
 namespace {
-
-std::shared_ptr<const ValidProject> open(const TempProject& p)
-{
-    return ValidProject::fromDir(p.path());
-}
 
 // Why the project, or else the one platform of it that was set aside, did not open.
 std::string reasonOf(const ProjectPtr& project)
@@ -29,18 +25,6 @@ std::string reasonOf(const ProjectPtr& project)
     return unread.size() == 1
                ? std::string(platformName(unread.front().platform)) + " set aside: " + unread.front().reason
                : "(opened whole)";
-}
-
-// `text` with each `from` replaced by its `to`, once, in order.
-std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
-{
-    for (const auto& [from, to] : changes) {
-        const size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            text.replace(at, from.size(), to);
-    }
-    return text;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // set by code, flavours and configurations, files per configuration. Each
 // opens, shows its values, and saves exactly the values changed.
 #include "../support/temp_project.h"
+#include "project_test_support.h"
 #include "fs/access/ios_info_plist.h"
 #include "projects/disk_changes.h"
 #include "projects/project_edit.h"
@@ -11,32 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace lockstep;
-using lockstep::testing::TempProject;
+using namespace lockstep::testing;
 
 namespace {
-
-std::shared_ptr<const ValidProject> open(const TempProject& p)
-{
-    return ValidProject::fromDir(p.path());
-}
-
-// `text` with each `from` replaced by its `to`, once, in order.
-std::string replaced(std::string text, const std::vector<std::pair<std::string, std::string>>& changes)
-{
-    for (const auto& [from, to] : changes) {
-        const size_t at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos)
-            text.replace(at, from.size(), to);
-    }
-    return text;
-}
-
-std::string firstProblem(const ValidProject& project)
-{
-    const std::vector<ValueProblem> problems = project.problems();
-    return problems.empty() ? "(none)" : problems.front().message();
-}
 
 constexpr const char* strings = "android/app/src/main/res/values/strings.xml";
 constexpr const char* manifest = "android/app/src/main/AndroidManifest.xml";
