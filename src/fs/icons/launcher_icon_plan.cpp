@@ -111,8 +111,6 @@ public:
         addImage(path, PngJob{.source = _main, .size = edge});
     }
 
-    const std::filesystem::path& projectDir() const override { return _dir; }
-
 private:
     static Image decodeSource(const std::filesystem::path& path)
     {

@@ -85,7 +85,6 @@ public:
     virtual ~IconPlanWork() = default;
     virtual void planIconsOf(SupportedPlatform platform) = 0;
     virtual void addSquareImage(const std::string& path, int edge) = 0;
-    virtual const std::filesystem::path& projectDir() const = 0;
 };
 
 // The same for platforms that each plan their own icons through `planPlatforms`,
