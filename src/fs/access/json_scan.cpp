@@ -1,0 +1,212 @@
+#include "fs/access/json_scan.h"
+
+#include <cstdio>
+
+namespace lockstep {
+
+const JsonValue* JsonValue::member(std::string_view key) const
+{
+    for (const JsonMember& m : members) {
+        if (m.name == key)
+            return &m.value;
+    }
+    return nullptr;
+}
+
+namespace {
+
+class Parser {
+public:
+    explicit Parser(std::string_view text) : _text(text) {}
+
+    std::optional<JsonValue> document()
+    {
+        std::optional<JsonValue> value = parseValue(0);
+        skipSpace();
+        if (!value || _at != _text.size())
+            return std::nullopt;
+        return value;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (_at < _text.size() &&
+               (_text[_at] == ' ' || _text[_at] == '\t' || _text[_at] == '\n' || _text[_at] == '\r'))
+            ++_at;
+    }
+
+    static void appendUtf8(std::string& out, unsigned code)
+    {
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xc0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xe0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        } else {
+            out.push_back(static_cast<char>(0xf0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3f)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3f)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3f)));
+        }
+    }
+
+    std::optional<std::string> parseString()
+    {
+        std::string out;
+        ++_at;  // the opening quote
+        while (_at < _text.size()) {
+            const char c = _text[_at++];
+            if (c == '"')
+                return out;
+            if (c != '\\') {
+                out.push_back(c);
+                continue;
+            }
+            if (_at >= _text.size())
+                return std::nullopt;
+            const char e = _text[_at++];
+            switch (e) {
+            case 'n': out.push_back('\n'); break;
+            case 't': out.push_back('\t'); break;
+            case 'r': out.push_back('\r'); break;
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'u': {
+                if (_at + 4 > _text.size())
+                    return std::nullopt;
+                unsigned code = 0;
+                if (std::sscanf(std::string(_text.substr(_at, 4)).c_str(), "%4x", &code) != 1)
+                    return std::nullopt;
+                _at += 4;
+                // A surrogate pair gives one code point.
+                if (code >= 0xd800 && code < 0xdc00 && _text.substr(_at, 2) == "\\u" && _at + 6 <= _text.size()) {
+                    unsigned low = 0;
+                    if (std::sscanf(std::string(_text.substr(_at + 2, 4)).c_str(), "%4x", &low) == 1 && low >= 0xdc00 &&
+                        low < 0xe000) {
+                        code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+                        _at += 6;
+                    }
+                }
+                appendUtf8(out, code);
+                break;
+            }
+            default: out.push_back(e); break;
+            }
+        }
+        return std::nullopt;
+    }
+
+    std::optional<JsonValue> parseValue(int depth)
+    {
+        if (depth > 64)
+            return std::nullopt;
+        skipSpace();
+        if (_at >= _text.size())
+            return std::nullopt;
+        JsonValue value;
+        value.begin = _at;
+        const char c = _text[_at];
+        if (c == '{') {
+            value.kind = JsonValue::Kind::object;
+            ++_at;
+            skipSpace();
+            if (_at < _text.size() && _text[_at] == '}') {
+                value.end = ++_at;
+                return value;
+            }
+            for (;;) {
+                skipSpace();
+                if (_at >= _text.size() || _text[_at] != '"')
+                    return std::nullopt;
+                std::optional<std::string> key = parseString();
+                if (!key)
+                    return std::nullopt;
+                skipSpace();
+                if (_at >= _text.size() || _text[_at] != ':')
+                    return std::nullopt;
+                ++_at;
+                std::optional<JsonValue> member = parseValue(depth + 1);
+                if (!member)
+                    return std::nullopt;
+                value.members.push_back(JsonMember{std::move(*key), std::move(*member)});
+                skipSpace();
+                if (_at < _text.size() && _text[_at] == ',') {
+                    ++_at;
+                    continue;
+                }
+                if (_at < _text.size() && _text[_at] == '}') {
+                    value.end = ++_at;
+                    return value;
+                }
+                return std::nullopt;
+            }
+        }
+        if (c == '[') {
+            value.kind = JsonValue::Kind::array;
+            ++_at;
+            skipSpace();
+            if (_at < _text.size() && _text[_at] == ']') {
+                value.end = ++_at;
+                return value;
+            }
+            for (;;) {
+                std::optional<JsonValue> item = parseValue(depth + 1);
+                if (!item)
+                    return std::nullopt;
+                value.items.push_back(std::move(*item));
+                skipSpace();
+                if (_at < _text.size() && _text[_at] == ',') {
+                    ++_at;
+                    continue;
+                }
+                if (_at < _text.size() && _text[_at] == ']') {
+                    value.end = ++_at;
+                    return value;
+                }
+                return std::nullopt;
+            }
+        }
+        if (c == '"') {
+            value.kind = JsonValue::Kind::string;
+            std::optional<std::string> s = parseString();
+            if (!s)
+                return std::nullopt;
+            value.text = std::move(*s);
+            value.end = _at;
+            return value;
+        }
+        for (std::string_view word : {std::string_view("true"), std::string_view("false"), std::string_view("null")}) {
+            if (_text.substr(_at, word.size()) == word) {
+                value.kind = word == "null" ? JsonValue::Kind::null : JsonValue::Kind::boolean;
+                _at += word.size();
+                value.end = _at;
+                return value;
+            }
+        }
+        const size_t start = _at;
+        while (_at < _text.size() && (std::string_view("+-0123456789.eE").find(_text[_at]) != std::string_view::npos))
+            ++_at;
+        if (_at == start)
+            return std::nullopt;
+        value.kind = JsonValue::Kind::number;
+        value.end = _at;
+        return value;
+    }
+
+    std::string_view _text;
+    size_t _at = 0;
+};
+
+}  // namespace
+
+std::optional<JsonValue> parseJson(std::string_view text)
+{
+    return Parser(text).document();
+}
+
+}  // namespace lockstep

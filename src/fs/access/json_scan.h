@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lockstep {
+
+struct JsonMember;
+
+// A parsed JSON value that keeps where it stands in the text, so that an edit
+// splices new bytes in place and leaves every other byte as it was.
+struct JsonValue {
+    enum class Kind { null, boolean, number, string, array, object } kind = Kind::null;
+    size_t begin = 0;  // offset of its first byte (a string's opening quote)
+    size_t end = 0;    // just past its last byte
+    std::string text;  // a string's decoded value
+    std::vector<JsonValue> items;
+    std::vector<JsonMember> members;  // a pair would need JsonValue complete here
+
+    const JsonValue* member(std::string_view key) const;
+    std::string string(std::string_view key) const
+    {
+        const JsonValue* v = member(key);
+        return v && v->kind == Kind::string ? v->text : std::string();
+    }
+};
+
+struct JsonMember {
+    std::string name;
+    JsonValue value;
+};
+
+// The document, or nothing when the text is not one JSON value (nesting
+// deeper than 64 levels counts as not JSON).
+std::optional<JsonValue> parseJson(std::string_view text);
+
+}  // namespace lockstep
