@@ -124,6 +124,8 @@ LauncherIconPlan planIcons(const ValidProject& project, const SavePlan& plan, Ic
         [&](IconPlanWork& work) {
             for (const SupportedPlatform platform : project.supportedPlatforms())
                 platformUnit(platform).planIcons(work);
+            for (const IconSettings& settings : project.iconSettings())
+                work.followIconSettings(settings);
         },
         pendingTexts, images);
 }

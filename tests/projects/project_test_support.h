@@ -1,7 +1,7 @@
 #pragma once
 
 // What the project tests share: opening a fixture copy, a save's error, the
-// first problem, and texts with parts replaced.
+// first problem, texts with parts replaced, and a small image.
 
 #include "../support/temp_project.h"
 #include "error.h"
@@ -58,6 +58,32 @@ inline std::string replaced(std::string text, const std::string& from, const std
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+// A small opaque BMP, written out by hand.
+inline std::string bmp(int side)
+{
+    const int row = (side * 3 + 3) / 4 * 4;
+    const int size = 54 + row * side;
+    std::string out(static_cast<size_t>(size), '\0');
+    auto put = [&](size_t at, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, side, 4);
+    put(22, side, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            put(54 + y * row + x * 3, 0x2060C0, 3);
+    }
+    return out;
 }
 
 }  // namespace lockstep::testing

@@ -1,6 +1,7 @@
 #include "../support/temp_project.h"
 #include "error.h"
 #include "fs/access/project_lock.h"
+#include "project_test_support.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
 
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 
 using namespace lockstep;
+using lockstep::testing::bmp;
 using lockstep::testing::TempProject;
 namespace fs = std::filesystem;
 
@@ -209,36 +211,6 @@ TEST(SaveTransaction, SpecialFilesAreRefusedWithoutWaitingOnThem)
         EXPECT_EQ(treeOf(other), before);
     }
 }
-
-namespace {
-
-// A small opaque BMP, written out by hand.
-std::string bmp(int side)
-{
-    const int row = (side * 3 + 3) / 4 * 4;
-    const int size = 54 + row * side;
-    std::string out(static_cast<size_t>(size), '\0');
-    auto put = [&](size_t at, uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    };
-    out[0] = 'B';
-    out[1] = 'M';
-    put(2, size, 4);
-    put(10, 54, 4);
-    put(14, 40, 4);
-    put(18, side, 4);
-    put(22, side, 4);
-    put(26, 1, 2);
-    put(28, 24, 2);
-    for (int y = 0; y < side; ++y) {
-        for (int x = 0; x < side; ++x)
-            put(54 + y * row + x * 3, 0x2060C0, 3);
-    }
-    return out;
-}
-
-}  // namespace
 
 TEST(SaveTransaction, TheIconsAndTheSettingsAreOneSave)
 {

@@ -18,7 +18,8 @@ void collect(const std::vector<YamlEntry>& entries, const std::string& prefix, I
         if (!entry.children.empty())
             collect(entry.children, key, out);
         else if (entry.value && !entry.value->empty() && isIconSettingsKey(entry.key))
-            out.values.push_back({key, *entry.value, entry.valueOffset, *entry.raw, entry.value->starts_with('#')});
+            out.values.push_back(
+                {key, *entry.value, entry.valueOffset, *entry.raw, entry.value->starts_with('#'), entry.quote});
     }
 }
 
@@ -26,19 +27,82 @@ void collect(const std::vector<YamlEntry>& entries, const std::string& prefix, I
 
 bool isIconSettingsKey(std::string_view key)
 {
-    static constexpr std::array<std::string_view, 8> keys = {"image_path",
-                                                             "image_path_android",
-                                                             "image_path_ios",
-                                                             "adaptive_icon_foreground",
-                                                             "adaptive_icon_background",
-                                                             "adaptive_icon_monochrome",
-                                                             "background_color",
-                                                             "theme_color"};
-    for (const std::string_view known : keys) {
-        if (key == known)
-            return true;
+    return iconSettingRole(key) != IconSettingRole::other || key == "background_color" || key == "theme_color";
+}
+
+IconSettingRole iconSettingRole(std::string_view key)
+{
+    if (const size_t slash = key.rfind('/'); slash != std::string_view::npos)
+        key.remove_prefix(slash + 1);
+    struct Known {
+        std::string_view key;
+        IconSettingRole role;
+    };
+    static constexpr std::array<Known, 11> known = {{
+        {"image_path", IconSettingRole::image},
+        {"image_path_android", IconSettingRole::image},
+        {"image_path_ios", IconSettingRole::image},
+        {"favicon_path", IconSettingRole::image},
+        {"adaptive_icon_foreground", IconSettingRole::foreground},
+        {"adaptive_foreground_image", IconSettingRole::foreground},
+        {"adaptive_icon_background", IconSettingRole::background},
+        {"adaptive_background_color", IconSettingRole::background},
+        {"adaptive_background_image", IconSettingRole::background},
+        {"adaptive_icon_monochrome", IconSettingRole::monochrome},
+        {"adaptive_monochrome_image", IconSettingRole::monochrome},
+    }};
+    for (const Known& k : known) {
+        if (k.key == key)
+            return k.role;
     }
-    return false;
+    return IconSettingRole::other;
+}
+
+bool takesColour(std::string_view key)
+{
+    return key.ends_with("adaptive_icon_background") || key.ends_with("_color");
+}
+
+bool takesPath(std::string_view key)
+{
+    const IconSettingRole role = iconSettingRole(key);
+    return role != IconSettingRole::other && !key.ends_with("_color");
+}
+
+std::string rewriteIconSetting(std::string_view text, const IconSettings::Value& value, std::string_view newValue)
+{
+    std::string raw;
+    char quote = value.quote;
+    // A plain scalar that starts with a YAML indicator, or holds what ends or
+    // comments a value, reads back as written only in quotes.
+    const bool plainReadsBack = !newValue.empty() && newValue.find_first_of("#:'\"{}[],&*!|>%@`") != 0 &&
+                                newValue.find(" #") == std::string_view::npos &&
+                                newValue.find(": ") == std::string_view::npos && newValue.front() != ' ' &&
+                                newValue.back() != ' ' && !newValue.ends_with(':');
+    if (!quote && !plainReadsBack)
+        quote = '"';
+    if (quote == '\'') {
+        raw = "'";
+        for (const char c : newValue) {
+            raw += c;
+            if (c == '\'')
+                raw += '\'';
+        }
+        raw += '\'';
+    } else if (quote == '"') {
+        raw = "\"";
+        for (const char c : newValue) {
+            if (c == '"' || c == '\\')
+                raw += '\\';
+            raw += c;
+        }
+        raw += '"';
+    } else {
+        raw = std::string(newValue);
+    }
+    std::string out(text);
+    out.replace(value.offset, value.raw.size(), raw);
+    return out;
 }
 
 const IconSettings::Value* IconSettings::mainImage() const

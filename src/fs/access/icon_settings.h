@@ -21,6 +21,7 @@ struct IconSettings {
         size_t offset = 0;    // of its raw text in the file
         std::string raw;      // as written, quotes included
         bool colour = false;  // "#RRGGBB" rather than a path
+        char quote = 0;       // the quote around it, if any
     };
 
     std::string file;           // relative to the project folder: "pubspec.yaml"
@@ -34,6 +35,21 @@ struct IconSettings {
 
 // The keys whose values are the icon's images and colours.
 bool isIconSettingsKey(std::string_view key);
+
+// What a value stands for, by the last element of its key: the image every
+// icon is made from, an adaptive icon's layer, or something a replacement
+// leaves alone (the web manifest's colours).
+enum class IconSettingRole { image, foreground, background, monochrome, other };
+IconSettingRole iconSettingRole(std::string_view key);
+// The key takes a colour ("#RRGGBB"), a path, or either.
+bool takesColour(std::string_view key);
+bool takesPath(std::string_view key);
+
+// `text` with `value` (as read from that very text) replaced by `newValue`,
+// in the old value's quotes; a plain value that would not read back as
+// written (a colour's '#' starts a comment) is double-quoted. Every other
+// byte is kept.
+std::string rewriteIconSetting(std::string_view text, const IconSettings::Value& value, std::string_view newValue);
 
 // The settings in a YAML text: under `section` when given, else at its top level.
 std::optional<IconSettings> readIconSettings(std::string_view text, std::string file, std::string_view section = {});

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
+#include <cstdio>
 #include <exception>
 #include <functional>
 #include <map>
@@ -662,6 +664,177 @@ private:
     {
         if (std::find(_plan.messages.begin(), _plan.messages.end(), message) == _plan.messages.end())
             _plan.messages.push_back(message);
+    }
+
+    // ---- the icon generator's settings ----
+
+public:
+    void followIconSettings(const IconSettings& declared) override
+    {
+        // Read again from the text this save writes (a new version in the
+        // pubspec moves the offsets), and chained with other sections of the
+        // same file.
+        addEdit(declared.file, [&](std::string_view text) {
+            const std::optional<IconSettings> settings = readIconSettings(text, declared.file, declared.section);
+            std::string out(text);
+            if (!settings)
+                return out;
+            std::vector<std::pair<const IconSettings::Value*, std::string>> rewrites;
+            for (const IconSettings::Value& value : settings->values) {
+                if (std::optional<std::string> rewritten = followSetting(*settings, value))
+                    rewrites.emplace_back(&value, std::move(*rewritten));
+            }
+            // Back to front, so that the earlier offsets stay true.
+            for (auto it = rewrites.rbegin(); it != rewrites.rend(); ++it)
+                out = rewriteIconSetting(out, *it->first, it->second);
+            return out;
+        });
+    }
+
+private:
+    // The new text of one value, when it changes.
+    std::optional<std::string> followSetting(const IconSettings& settings, const IconSettings::Value& value)
+    {
+        switch (iconSettingRole(value.key)) {
+        case IconSettingRole::image: return writeDeclared(settings, value, _choice.image);
+        case IconSettingRole::foreground:
+            if (_choice.foregroundImage)
+                return writeDeclared(settings, value, *_choice.foregroundImage);
+            return writeDeclaredForeground(settings, value);
+        case IconSettingRole::background: return followBackground(settings, value);
+        case IconSettingRole::monochrome:
+            if (_choice.monochromeImage)
+                return writeDeclared(settings, value, *_choice.monochromeImage);
+            _plan.messages.push_back(settings.file + ": " + value.key + " still names " + value.value +
+                                     "; no monochrome image was chosen");
+            return std::nullopt;
+        case IconSettingRole::other: return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    // Where the image a setting names is written: that path when it names a
+    // PNG, else a .png beside it. A path that leaves the project is refused.
+    std::string declaredTarget(const IconSettings& settings, const IconSettings::Value& value) const
+    {
+        const std::filesystem::path path(value.value);
+        const auto refuse = [&](std::string_view why) {
+            return Error(settings.file + ": " + value.key + " names \"" + value.value + "\", " + std::string(why) +
+                         "; the new icon is written only inside the project, so name a file there");
+        };
+        if (path.is_absolute())
+            throw refuse("outside the project");
+        for (const std::filesystem::path& part : path) {
+            if (part == "..")
+                throw refuse("outside the project");
+        }
+        std::filesystem::path target = path.lexically_normal();
+        if (!target.has_filename())
+            throw refuse("which is no file");
+        if (lowered(target.extension().string()) != ".png")
+            target.replace_extension(".png");
+        std::error_code ec;
+        const std::filesystem::path root = std::filesystem::weakly_canonical(_dir, ec);
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(_dir / target, ec);
+        const std::filesystem::path inside = resolved.lexically_relative(root);
+        if (ec || inside.empty() || *inside.begin() == "..")
+            throw refuse("through a link that leaves the project");
+        return target.generic_string();
+    }
+
+    static std::string lowered(std::string text)
+    {
+        std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+        return text;
+    }
+
+    // The setting's new text when its file became a .png beside the one it named.
+    static std::optional<std::string> renamedTo(const IconSettings::Value& value)
+    {
+        const std::filesystem::path named(value.value);
+        if (lowered(named.extension().string()) == ".png")
+            return std::nullopt;
+        const std::string extension = named.extension().string();
+        return value.value.substr(0, value.value.size() - extension.size()) + ".png";
+    }
+
+    // A settings image not yet planned by a platform or another setting.
+    bool planned(const std::string& path) const
+    {
+        return std::any_of(_jobs.begin(), _jobs.end(), [&](const ImageJob& j) { return j.path == path; }) ||
+               std::any_of(_plan.files.begin(), _plan.files.end(),
+                           [&](const PlannedIconFile& f) { return f.path == path; });
+    }
+
+    // The chosen image `source` at the path the setting names: a PNG's very
+    // bytes, any other format encoded as PNG at its own size. Nothing when
+    // the setting already names that file.
+    std::optional<std::string> writeDeclared(const IconSettings& settings, const IconSettings::Value& value,
+                                             const std::filesystem::path& source)
+    {
+        const std::string target = declaredTarget(settings, value);
+        std::error_code ec;
+        if (!planned(target) && !std::filesystem::equivalent(source, _dir / target, ec)) {
+            std::string bytes = readFile({}, source.string(), {.maxSize = Image::fileSizeLimit});
+            if (bytes.starts_with("\x89PNG\r\n\x1a\n")) {
+                _plan.files.push_back({target, std::move(bytes), std::nullopt});
+            } else {
+                auto image = std::make_shared<const Image>(Image::decode(bytes, source.string()));
+                addImage(target, PngJob{.make = [image] { return *image; }});
+            }
+        }
+        return renamedTo(value);
+    }
+
+    // Without a foreground of its own, the adaptive foreground is the main
+    // image in the middle 72 dp of the 108 dp layer: the same image at the
+    // path the settings name, on a canvas half as large again, so that the
+    // generator's next run makes the foreground written now.
+    std::optional<std::string> writeDeclaredForeground(const IconSettings& settings, const IconSettings::Value& value)
+    {
+        const std::string target = declaredTarget(settings, value);
+        if (!planned(target)) {
+            const int inner = std::max(_main->width(), _main->height());
+            const int canvas = inner * 108 / 72;
+            addImage(target, PngJob{.source = _main, .size = inner, .finish = [canvas, inner](const Image& scaled) {
+                                        return centredOnCanvas(scaled, canvas, inner);
+                                    }});
+        }
+        return renamedTo(value);
+    }
+
+    std::optional<std::string> followBackground(const IconSettings& settings, const IconSettings::Value& value)
+    {
+        if (_choice.backgroundImage) {
+            if (!takesPath(value.key)) {
+                _plan.messages.push_back(settings.file + ": " + value.key +
+                                         " takes a colour and keeps its own; the background image chosen is not "
+                                         "named there");
+                return std::nullopt;
+            }
+            if (!value.colour)
+                return writeDeclared(settings, value, *_choice.backgroundImage);
+            // A colour becomes an image beside the main one.
+            IconSettings::Value beside = value;
+            const IconSettings::Value* main = settings.mainImage();
+            const std::string folder =
+                main ? std::filesystem::path(main->value).parent_path().generic_string() : std::string();
+            beside.value = (folder.empty() ? std::string() : folder + "/") + "adaptive_icon_background.png";
+            writeDeclared(settings, beside, *_choice.backgroundImage);
+            return beside.value;
+        }
+        const uint32_t colour = _choice.backgroundColor.value_or(defaultAdaptiveBackground(*_main));
+        if (!takesColour(value.key)) {
+            _plan.messages.push_back(settings.file + ": " + value.key +
+                                     " takes an image and keeps its own; the background colour chosen is not named "
+                                     "there");
+            return std::nullopt;
+        }
+        char text[8];
+        std::snprintf(text, sizeof text, "#%06X", colour & 0xffffffu);
+        if (value.colour && lowered(value.value) == lowered(text))
+            return std::nullopt;
+        return std::string(text);
     }
 
     // ---- images ----

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/icon_settings.h"
 #include "fs/access/text_file.h"
 #include "platform.h"
 
@@ -21,6 +22,9 @@ struct LauncherIconChoice {
     std::filesystem::path image;
     std::optional<uint32_t> backgroundColor;  // 0xAARRGGBB, for the adaptive background
     std::optional<std::filesystem::path> backgroundImage;
+    // The adaptive foreground as a whole 108 dp layer, its own margins
+    // included; without one the image is placed in the layer's middle.
+    std::optional<std::filesystem::path> foregroundImage;
     std::optional<std::filesystem::path> monochromeImage;  // Android themed icon
     std::optional<std::filesystem::path> darkImage;        // iOS dark appearance
     std::optional<std::filesystem::path> tintedImage;      // iOS tinted appearance
@@ -85,6 +89,13 @@ public:
     virtual ~IconPlanWork() = default;
     virtual void planIconsOf(SupportedPlatform platform) = 0;
     virtual void addSquareImage(const std::string& path, int edge) = 0;
+    // The icon generator's settings follow the replacement: each image they
+    // name is written with the image chosen for its part (as PNG, at that
+    // image's own size; a path in another format gets a .png beside it, which
+    // the setting then names), and the adaptive background is written as the
+    // colour chosen. Throws lockstep::Error naming a path that leaves the
+    // project, before anything is written.
+    virtual void followIconSettings(const IconSettings& settings) = 0;
 };
 
 // The same for platforms that each plan their own icons through `planPlatforms`,

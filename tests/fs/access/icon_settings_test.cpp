@@ -89,3 +89,25 @@ TEST(IconSettings, AreFoundInThePubspecAndTheRootFilesOfFlavoursTheProjectHas)
     EXPECT_EQ(found[2].file, "flutter_launcher_icons-dev.yaml");
     EXPECT_EQ(found[2].mainImage()->value, "dev.png");
 }
+
+TEST(IconSettings, AValueIsRewrittenInItsOwnQuotesAndEveryOtherByteKept)
+{
+    struct Case {
+        const char* text;
+        const char* newValue;
+        const char* after;
+    } cases[] = {
+        {"a:\n  image_path: \"x.jpg\" # art\r\n", "x.png", "a:\n  image_path: \"x.png\" # art\r\n"},
+        {"a:\n  image_path: 'x.jpg'\n", "it's.png", "a:\n  image_path: 'it''s.png'\n"},
+        {"a:\n  image_path: x.jpg # art\n", "x.png", "a:\n  image_path: x.png # art\n"},
+        // A plain colour would read as a comment.
+        {"a:\n  adaptive_icon_background: bg.png\n", "#1B5E20", "a:\n  adaptive_icon_background: \"#1B5E20\"\n"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<IconSettings> settings = readIconSettings(c.text, "f.yaml", "a");
+        ASSERT_TRUE(settings) << c.text;
+        const std::string after = rewriteIconSetting(c.text, settings->values.front(), c.newValue);
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(readIconSettings(after, "f.yaml", "a")->values.front().value, c.newValue) << c.after;
+    }
+}
