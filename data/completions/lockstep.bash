@@ -21,7 +21,7 @@ _lockstep()
     case $command in
         set)
             case $prev in
-                --icon | --icon-background | --icon-monochrome | --icon-dark | --icon-tinted)
+                --icon | --icon-background | --icon-foreground | --icon-monochrome | --icon-dark | --icon-tinted)
                     _filedir '@(bmp|gif|jpg|jpeg|png|webp|BMP|GIF|JPG|JPEG|PNG|WEBP)'
                     return ;;
                 --name | --android-name | --ios-name | --id | --android-id | --ios-id | \
@@ -36,8 +36,8 @@ _lockstep()
                     --macos-name --web-name --windows-name --linux-name --macos-id --linux-id
                     --version-name --build-number --android-version-name --android-version-code
                     --android-build-number --ios-version-name --ios-version-number --ios-build-number
-                    --macos-version-name --macos-build-number --icon --icon-background --icon-monochrome
-                    --icon-dark --icon-tinted --dry-run --json --help" -- "$cur"))
+                    --macos-version-name --macos-build-number --icon --icon-from-settings --icon-background
+                    --icon-foreground --icon-monochrome --icon-dark --icon-tinted --dry-run --json --help" -- "$cur"))
                 return
             fi
             ;;

@@ -37,6 +37,8 @@ complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-build-number
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l macos-version-name -d 'macOS CFBundleShortVersionString'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l macos-build-number -d 'macOS CFBundleVersion'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon -d 'Make every launcher icon from an image'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -l icon-from-settings -d 'Make every icon from the image and layers the icon settings name'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-foreground -d 'Adaptive icon foreground, a whole layer'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-background -d 'Adaptive icon background: #RRGGBB or an image'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-monochrome -d 'Android themed icon'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-dark -d 'iOS dark icon'

@@ -45,7 +45,9 @@ std::string help()
         lines.push_back(std::move(line));
     for (auto line : std::initializer_list<std::pair<std::string, std::string>>{
              {"--icon IMAGE", "make every launcher icon from IMAGE (bmp, gif, jpeg, png)"},
+             {"--icon-from-settings", "make every icon from the image and layers the icon settings name"},
              {"--icon-background COLOR|IMAGE", "adaptive icon background: #RRGGBB or an image"},
+             {"--icon-foreground IMAGE", "adaptive icon foreground, a whole layer"},
              {"--icon-monochrome IMAGE", "Android themed icon"},
              {"--icon-dark IMAGE", "iOS dark icon"},
              {"--icon-tinted IMAGE", "iOS tinted icon"},
@@ -80,6 +82,10 @@ const std::map<std::string, MakeEdit>& editOptions()
             {"--icon-background",
              [](const std::string& v) {
                  return AppIconVariantEdit{IconVariant::background, v};
+             }},
+            {"--icon-foreground",
+             [](const std::string& v) {
+                 return AppIconVariantEdit{IconVariant::foreground, v};
              }},
             {"--icon-monochrome",
              [](const std::string& v) {
@@ -122,12 +128,38 @@ bool isForEveryPlatform(const std::string& option)
     return option == "--name" || option == "--id";
 }
 
+// The image the icon generator's settings make every icon from, as a path;
+// none, with the reason, when the project has no settings or the image is
+// missing.
+std::optional<std::string> declaredIconSource(const ValidProject& project, std::string& refusal)
+{
+    for (const IconSettings& settings : project.iconSettings()) {
+        const IconSettings::Value* image = settings.mainImage();
+        if (!image)
+            continue;
+        const std::filesystem::path source = std::filesystem::path(project.directory()) / image->value;
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(source, ec)) {
+            refusal = "the icon settings in " + settings.file + " name " + image->value + " (" + image->key +
+                      "), which is not there";
+            return std::nullopt;
+        }
+        return source.lexically_normal().string();
+    }
+    refusal = project.iconSettings().empty()
+                  ? "the project keeps no icon settings (in pubspec.yaml or a YAML file of its own at the root) to "
+                    "make the icons from; give --icon IMAGE"
+                  : "the icon settings in " + project.iconSettings().front().file + " name no image";
+    return std::nullopt;
+}
+
 }  // namespace
 
 int setCommand(const std::vector<std::string>& args, Streams io)
 {
     std::optional<std::string> folder;
     bool dryRun = false;
+    bool fromSettings = false;
     std::vector<ProjectEdit> bothEdits;
     std::vector<ProjectEdit> edits;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -138,6 +170,10 @@ int setCommand(const std::vector<std::string>& args, Streams io)
         }
         if (arg == "--dry-run" || arg == "--json") {
             dryRun = dryRun || arg == "--dry-run";
+            continue;
+        }
+        if (arg == "--icon-from-settings") {
+            fromSettings = true;
             continue;
         }
         if (!arg.starts_with("--")) {
@@ -170,18 +206,29 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     if (!folder)
         return usageError(io, "set", "no folder given");
     edits.insert(edits.begin(), bothEdits.begin(), bothEdits.end());
-    if (edits.empty())
+    if (edits.empty() && !fromSettings)
         return usageError(io, "set", "nothing to set: give at least one option");
     const auto has = [&]<typename Edit>() {
         return std::any_of(edits.begin(), edits.end(),
                            [](const ProjectEdit& e) { return std::holds_alternative<Edit>(e); });
     };
-    if (has.operator()<AppIconVariantEdit>() && !has.operator()<AppIconEdit>())
-        return usageError(io, "set", "the --icon-* options go with --icon IMAGE");
+    if (fromSettings && has.operator()<AppIconEdit>())
+        return usageError(io, "set", "--icon-from-settings and --icon IMAGE cannot go together");
+    if (has.operator()<AppIconVariantEdit>() && !has.operator()<AppIconEdit>() && !fromSettings)
+        return usageError(io, "set", "the --icon-* options go with --icon IMAGE or --icon-from-settings");
 
     const auto project = openForEditing(*folder, io);
     if (!project)
         return exitFailed;
+    // The image the settings name is the source; the layers they declare are
+    // the project's variant choices already, which options given beside win.
+    if (fromSettings) {
+        std::string refusal;
+        const std::optional<std::string> source = declaredIconSource(*project, refusal);
+        if (!source)
+            return failure(io, "set", refusal + ". Nothing was written.", *folder);
+        edits.insert(edits.begin(), AppIconEdit{*source});
+    }
     // A platform's own option for a platform whose files could not be read
     // changes nothing there: said, not passed over as nothing to change.
     for (const ProjectEdit& edit : edits) {

@@ -1,6 +1,7 @@
 #include "projects/project.h"
 
 #include "error.h"
+#include "fs/access/adaptive_icon_xml.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/config_store.h"
 #include "fs/access/not_found_error.h"
@@ -12,6 +13,8 @@
 #include "projects/version_reach.h"
 
 #include <algorithm>
+#include <cctype>
+#include <set>
 
 namespace lockstep {
 
@@ -92,6 +95,47 @@ ValidProject::ValidProject(Fields fields, std::optional<SaveRecovery> interrupte
         _supported.push_back(files->platform());
 }
 
+namespace {
+
+// The adaptive layers the icon generator's settings declare, as the choices a
+// replacement starts from, so that it gives what the project declared: the
+// first declaration of each decides, an image only when its file is there.
+IconVariantChoices declaredVariants(const std::string& directory, const std::vector<IconSettings>& settings)
+{
+    IconVariantChoices choices;
+    std::set<IconSettingRole> declared;
+    for (const IconSettings& file : settings) {
+        for (const IconSettings::Value& value : file.values) {
+            std::optional<std::string>* choice = nullptr;
+            const IconSettingRole role = iconSettingRole(value.key);
+            switch (role) {
+            case IconSettingRole::foreground: choice = &choices.foreground; break;
+            case IconSettingRole::background: choice = &choices.background; break;
+            case IconSettingRole::monochrome: choice = &choices.monochrome; break;
+            default: break;
+            }
+            if (!choice || !declared.insert(role).second)
+                continue;
+            if (value.colour) {
+                if (value.value.size() == 7 && parseColor(value.value)) {
+                    std::string colour = value.value;
+                    std::transform(colour.begin(), colour.end(), colour.begin(),
+                                   [](unsigned char c) { return std::toupper(c); });
+                    *choice = colour;
+                }
+                continue;
+            }
+            const std::filesystem::path image = std::filesystem::path(directory) / value.value;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(image, ec))
+                *choice = image.lexically_normal().string();
+        }
+    }
+    return choices;
+}
+
+}  // namespace
+
 std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& directory)
 {
     return fromDir(directory, recoverInterruptedSave(directory));
@@ -128,6 +172,7 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
         }
     }
     fields.iconSettings = findIconSettings(directory, fields.pubspecYaml->content(), flavours);
+    fields.iconVariants = declaredVariants(directory, fields.iconSettings);
     return std::make_shared<const ValidProject>(std::move(fields), std::move(interruptedSave));
 }
 

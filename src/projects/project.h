@@ -35,8 +35,10 @@ struct PlatformFailure {
 
 // What the user chose beside a replacement icon for the variants devices
 // show: each is an image path, and the background may be a colour
-// ("#RRGGBB") instead. They take effect with a replacement icon.
+// ("#RRGGBB") instead. They take effect with a replacement icon. A project
+// opens with the adaptive layers its icon generator's settings declare.
 struct IconVariantChoices {
+    std::optional<std::string> foreground;  // the adaptive foreground as a whole layer
     std::optional<std::string> background;
     std::optional<std::string> monochrome;
     std::optional<std::string> dark;

@@ -70,6 +70,7 @@ ValidProject::Fields withIconVariant(ValidProject::Fields fields, const AppIconV
 {
     IconVariantChoices& choices = fields.iconVariants;
     switch (edit.variant) {
+    case IconVariant::foreground: choices.foreground = edit.value; break;
     case IconVariant::background: choices.background = edit.value; break;
     case IconVariant::monochrome: choices.monochrome = edit.value; break;
     case IconVariant::dark: choices.dark = edit.value; break;

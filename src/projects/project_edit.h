@@ -36,7 +36,7 @@ struct AppIconEdit {
 };
 // A variant image (or, for the background, a colour "#RRGGBB") chosen beside
 // the replacement icon; none takes the choice back.
-enum class IconVariant { background, monochrome, dark, tinted };
+enum class IconVariant { foreground, background, monochrome, dark, tinted };
 struct AppIconVariantEdit {
     IconVariant variant = IconVariant::background;
     std::optional<std::string> value;

@@ -103,6 +103,8 @@ LauncherIconChoice iconChoice(const std::string& image, const IconVariantChoices
         else
             choice.backgroundImage = *variants.background;
     }
+    if (variants.foreground)
+        choice.foregroundImage = *variants.foreground;
     if (variants.monochrome)
         choice.monochromeImage = *variants.monochrome;
     if (variants.dark)
@@ -154,7 +156,8 @@ SavePlan planSave(const ValidProject& project)
     if (project.replacementIconPath()) {
         Image::checkFile(*project.replacementIconPath());
         const IconVariantChoices& variants = project.iconVariants();
-        for (const std::optional<std::string>& image : {variants.monochrome, variants.dark, variants.tinted}) {
+        for (const std::optional<std::string>& image :
+             {variants.foreground, variants.monochrome, variants.dark, variants.tinted}) {
             if (image)
                 Image::checkFile(*image);
         }

@@ -24,7 +24,7 @@ IconVariantChoosers::IconVariantChoosers(QWidget* parent)
     _disclosure->setObjectName(QStringLiteral("variantsDisclosure"));
     _disclosure->setText(QStringLiteral("Variants"));
     _disclosure->setAccessibleName(QStringLiteral("Icon variants"));
-    _disclosure->setToolTip(QStringLiteral("Background, themed, dark and tinted icons"));
+    _disclosure->setToolTip(QStringLiteral("Adaptive background and foreground, themed, dark and tinted icons"));
     _disclosure->setCheckable(true);
     _disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     _disclosure->setArrowType(Qt::RightArrow);
@@ -48,10 +48,12 @@ IconVariantChoosers::IconVariantChoosers(QWidget* parent)
                                     16);
     grid->addWidget(_backgroundColor, 0, 1);
     _backgroundImage = addRow(grid, 1, QString(), IconVariant::background, QStringLiteral("Adaptive background image"));
+    _foreground = addRow(grid, 2, QStringLiteral("Foreground"), IconVariant::foreground,
+                         QStringLiteral("Adaptive foreground image"));
     _monochrome =
-        addRow(grid, 2, QStringLiteral("Themed"), IconVariant::monochrome, QStringLiteral("Monochrome image"));
-    _dark = addRow(grid, 3, QStringLiteral("Dark"), IconVariant::dark, QStringLiteral("Dark image"));
-    _tinted = addRow(grid, 4, QStringLiteral("Tinted"), IconVariant::tinted, QStringLiteral("Tinted image"));
+        addRow(grid, 3, QStringLiteral("Themed"), IconVariant::monochrome, QStringLiteral("Monochrome image"));
+    _dark = addRow(grid, 4, QStringLiteral("Dark"), IconVariant::dark, QStringLiteral("Dark image"));
+    _tinted = addRow(grid, 5, QStringLiteral("Tinted"), IconVariant::tinted, QStringLiteral("Tinted image"));
     _body->setVisible(false);
 
     auto* layout = new QVBoxLayout(this);
@@ -91,6 +93,10 @@ IconVariantChoosers::Row IconVariantChoosers::addRow(QGridLayout* grid, int line
     Row row{new QPushButton(_body), new QPushButton(QStringLiteral("Clear"), _body)};
     row.choose->setObjectName(QStringLiteral("choose") + what.section(QLatin1Char(' '), 0, 0));
     row.clear->setObjectName(QStringLiteral("clear") + what.section(QLatin1Char(' '), 0, 0));
+    if (variant == IconVariant::foreground) {
+        row.choose->setObjectName(QStringLiteral("chooseForeground"));
+        row.clear->setObjectName(QStringLiteral("clearForeground"));
+    }
     if (variant == IconVariant::background) {
         row.choose->setObjectName(QStringLiteral("chooseBackground"));
         row.clear->setObjectName(QStringLiteral("clearBackground"));
@@ -119,6 +125,7 @@ void IconVariantChoosers::setChoices(const IconVariantChoices& choices)
     showChoice(_backgroundImage, colour ? std::nullopt : choices.background);
     if (!_backgroundColor->hasFocus())
         _backgroundColor->setText(colour ? QString::fromStdString(*choices.background) : QString());
+    showChoice(_foreground, choices.foreground);
     showChoice(_monochrome, choices.monochrome);
     showChoice(_dark, choices.dark);
     showChoice(_tinted, choices.tinted);

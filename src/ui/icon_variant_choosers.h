@@ -18,9 +18,10 @@ namespace lockstep {
 
 // The optional choices beside a replacement icon, folded away under a
 // disclosure button: the adaptive background (a colour typed as #RRGGBB, or
-// an image), the monochrome image of themed Android icons, and the dark and
-// tinted images of iOS icons. Each image has a button that opens the picker
-// and one that takes the choice back. Everything is reached by keyboard.
+// an image) and foreground (a whole layer, margins included), the
+// monochrome image of themed Android icons, and the dark and tinted images
+// of iOS icons. Each image has a button that opens the picker and one that
+// takes the choice back. Everything is reached by keyboard.
 class IconVariantChoosers final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(IconVariantChoosers)
@@ -50,6 +51,7 @@ private:
     QToolButton* _disclosure;
     QWidget* _body;
     QLineEdit* _backgroundColor;
+    Row _foreground;
     Row _backgroundImage;
     Row _monochrome;
     Row _dark;

@@ -365,3 +365,43 @@ TEST(SetCommand, IconOptionsListEveryFileAndSayWhatKeepsAnOldImageOrIsTakenOut)
         std::string::npos)
         << show.out;
 }
+
+TEST(SetCommand, IconFromSettingsMakesEveryIconFromTheImageAndLayersTheSettingsName)
+{
+    TempProject p("icon-settings-files");
+    TempProject images("legacy");
+    const std::string png = images.read("ios/Runner/Assets.xcassets/AppIcon.appiconset/AppStore.png");
+    const std::string refused = runLockstep({"set", p.path(), "--icon-from-settings"}).err;
+    EXPECT_NE(refused.find("the icon settings in flutter_launcher_icons.yaml name assets/launcher.png (image_path), "
+                           "which is not there. Nothing was written."),
+              std::string::npos)
+        << refused;
+
+    TempProject shop("shop");
+    const Outcome none = runLockstep({"set", shop.path(), "--icon-from-settings"});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("the project keeps no icon settings (in pubspec.yaml or a YAML file of its own at the "
+                            "root) to make the icons from; give --icon IMAGE. Nothing was written."),
+              std::string::npos)
+        << none.err;
+    EXPECT_EQ(runLockstep({"set", shop.path(), "--icon-from-settings", "--icon", "x.png"}).status, 2);
+
+    for (const char* file : {"assets/launcher.png", "assets/background.png", "assets/mono.png"})
+        p.write(file, png);
+    const auto yaml = p.files();
+    const Outcome made = runLockstep({"set", p.path(), "--icon-from-settings"});
+    EXPECT_EQ(made.status, 0) << made.err;
+    // The declared layers made the adaptive icon; the settings and their
+    // images are as they were, but for the files the settings name that did
+    // not hold the image yet.
+    const std::string res = "android/app/src/main/res/";
+    for (const char* file : {"mipmap-xxxhdpi/ic_launcher.png", "mipmap-xxxhdpi/ic_launcher_background.png",
+                             "mipmap-xxxhdpi/ic_launcher_monochrome.png"})
+        EXPECT_TRUE(p.exists(res + file)) << file;
+    EXPECT_NE(p.read(res + "mipmap-anydpi-v26/ic_launcher.xml").find("@mipmap/ic_launcher_monochrome"),
+              std::string::npos);
+    for (const char* file : {"flutter_launcher_icons.yaml", "flutter_launcher_icons-dev.yaml", "assets/launcher.png",
+                             "assets/background.png", "assets/mono.png"})
+        EXPECT_EQ(p.read(file), yaml.at(file)) << file;
+    EXPECT_EQ(p.read("assets/dev/launcher.png"), png);
+}

@@ -140,3 +140,28 @@ TEST(IconSettingsFollow, APathThatLeavesTheProjectIsRefusedByNameBeforeAnythingI
         EXPECT_EQ(p.files(), before) << c.value;
     }
 }
+
+TEST(IconSettingsFollow, TheDeclaredLayersAreTheChoicesAReplacementStartsFrom)
+{
+    TempProject p("icon-settings-pubspec");
+    p.write("assets/icon/foreground.png", png(12, 12, 0, 255, 0));
+    const std::string pubspec = p.read("pubspec.yaml");
+    const auto project = open(p);
+    EXPECT_EQ(project->iconVariants(), (IconVariantChoices{.foreground = p.path("assets/icon/foreground.png").string(),
+                                                           .background = "#1B5E20"}));
+
+    // Without the file, a declared image is no choice.
+    TempProject files("icon-settings-files");
+    files.write("assets/mono.png", png(4, 4, 255, 255, 255));
+    EXPECT_EQ(open(files)->iconVariants(), (IconVariantChoices{.monochrome = files.path("assets/mono.png").string()}));
+
+    TempProject sources;
+    sources.write("new.png", png(20, 20, 200, 40, 10));
+    ASSERT_TRUE(saveProject(*applyEdit(*project, AppIconEdit{sources.path("new.png").string()})));
+    EXPECT_EQ(p.read("pubspec.yaml"), replaced(pubspec, "icon/icon.jpg", "icon/icon.png"));
+    EXPECT_NE(p.read("android/app/src/main/res/values/ic_launcher_background.xml").find(">#1B5E20<"),
+              std::string::npos);
+    // The declared foreground is a whole layer.
+    const Image layer = decoded(p, "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png");
+    EXPECT_EQ(rgbaAt(layer, 1, 1), "0,255,0,255");
+}

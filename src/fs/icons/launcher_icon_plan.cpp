@@ -297,7 +297,13 @@ private:
         // The image fills the middle 72 dp of the 108 dp layer: every
         // launcher mask shows all of it, as a legacy icon would look.
         const std::string foreground = name + "_foreground";
-        planLayerBitmaps(foreground, _main, 72);
+        if (_choice.foregroundImage) {
+            if (!_foreground)
+                _foreground = optionalSource(_choice.foregroundImage);
+            planLayerBitmaps(foreground, _foreground, 108);
+        } else {
+            planLayerBitmaps(foreground, _main, 72);
+        }
 
         std::string backgroundReference;
         if (_choice.backgroundImage) {
@@ -768,22 +774,30 @@ private:
 
     // The chosen image `source` at the path the setting names: a PNG's very
     // bytes, any other format encoded as PNG at its own size. Nothing when
-    // the setting already names that file.
+    // the setting already names that file, whatever its format.
     std::optional<std::string> writeDeclared(const IconSettings& settings, const IconSettings::Value& value,
                                              const std::filesystem::path& source)
     {
         const std::string target = declaredTarget(settings, value);
         std::error_code ec;
-        if (!planned(target) && !std::filesystem::equivalent(source, _dir / target, ec)) {
-            std::string bytes = readFile({}, source.string(), {.maxSize = Image::fileSizeLimit});
-            if (bytes.starts_with("\x89PNG\r\n\x1a\n")) {
-                _plan.files.push_back({target, std::move(bytes), std::nullopt});
-            } else {
-                auto image = std::make_shared<const Image>(Image::decode(bytes, source.string()));
-                addImage(target, PngJob{.make = [image] { return *image; }});
-            }
-        }
+        if (std::filesystem::equivalent(source, _dir / value.value, ec))
+            return std::nullopt;
+        if (!planned(target) && !std::filesystem::equivalent(source, _dir / target, ec))
+            addSourceFile(target, source);
         return renamedTo(value);
+    }
+
+    // The image `source` at `target`: a PNG's very bytes, any other format
+    // encoded as PNG at its own size.
+    void addSourceFile(const std::string& target, const std::filesystem::path& source)
+    {
+        std::string bytes = readFile({}, source.string(), {.maxSize = Image::fileSizeLimit});
+        if (bytes.starts_with("\x89PNG\r\n\x1a\n")) {
+            _plan.files.push_back({target, std::move(bytes), std::nullopt});
+        } else {
+            auto image = std::make_shared<const Image>(Image::decode(bytes, source.string()));
+            addImage(target, PngJob{.make = [image] { return *image; }});
+        }
     }
 
     // Without a foreground of its own, the adaptive foreground is the main
@@ -904,6 +918,7 @@ private:
     std::set<std::string> _plannedColors;
     std::shared_ptr<const Image> _main;
     std::shared_ptr<const Image> _grey;
+    std::shared_ptr<const Image> _foreground;
     std::shared_ptr<const Image> _background;
     std::shared_ptr<const Image> _monochrome;
     std::shared_ptr<const Image> _dark;
