@@ -209,4 +209,43 @@ std::optional<JsonValue> parseJson(std::string_view text)
     return Parser(text).document();
 }
 
+std::string indentOf(std::string_view text, size_t pos)
+{
+    size_t lineStart = pos;
+    while (lineStart > 0 && text[lineStart - 1] != '\n')
+        --lineStart;
+    size_t end = lineStart;
+    while (end < pos && (text[end] == ' ' || text[end] == '\t'))
+        ++end;
+    return std::string(text.substr(lineStart, end - lineStart));
+}
+
+MemberLayout layoutOf(std::string_view json, size_t objectBegin, size_t objectEnd)
+{
+    MemberLayout layout;
+    const std::string_view object = json.substr(objectBegin, objectEnd - objectBegin);
+    layout.multiline = object.find('\n') != std::string_view::npos;
+    const size_t firstQuote = object.find('"');
+    if (firstQuote != std::string_view::npos) {
+        const size_t keyEnd = object.find('"', firstQuote + 1);
+        const size_t colon = keyEnd == std::string_view::npos ? keyEnd : object.find(':', keyEnd);
+        if (colon != std::string_view::npos) {
+            const size_t valueStart = object.find_first_not_of(" \t", colon + 1);
+            layout.colon = std::string(object.substr(keyEnd + 1, valueStart - keyEnd - 1));
+        }
+        layout.memberIndent = indentOf(json, objectBegin + firstQuote);
+    }
+    if (!layout.multiline) {
+        layout.memberIndent.clear();
+        const size_t comma = object.find(',');
+        layout.between = ",";
+        if (comma != std::string_view::npos && comma + 1 < object.size() && object[comma + 1] == ' ')
+            layout.between = ", ";
+    } else {
+        layout.between = object.find("\r\n") != std::string_view::npos ? ",\r\n" : ",\n";
+    }
+    return layout;
+}
+
+
 }  // namespace lockstep

@@ -36,4 +36,18 @@ struct JsonMember {
 // deeper than 64 levels counts as not JSON).
 std::optional<JsonValue> parseJson(std::string_view text);
 
+// The whitespace between the start of the line holding `pos` and `pos`.
+std::string indentOf(std::string_view text, size_t pos);
+
+// How an object's members are laid out, for a member added in their style:
+// the text between a key and its value (" : " or ":"), and between members
+// (",\n      " or ",").
+struct MemberLayout {
+    std::string colon = " : ";
+    std::string between = ",\n";
+    std::string memberIndent;
+    bool multiline = true;
+};
+MemberLayout layoutOf(std::string_view json, size_t objectBegin, size_t objectEnd);
+
 }  // namespace lockstep

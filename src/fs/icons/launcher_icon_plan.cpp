@@ -3,6 +3,7 @@
 #include "error.h"
 #include "fs/access/adaptive_icon_xml.h"
 #include "fs/access/ecma_regex.h"
+#include "fs/access/icon_bundle.h"
 #include "fs/access/icon_set_contents.h"
 #include "fs/access/launcher_icon_references.h"
 #include "fs/access/text_file.h"
@@ -401,6 +402,7 @@ private:
     {
         const std::string project = readText(xcodeProjectFile);
         std::string setName = releaseAppIconName(project);
+        planIconBundle("ios/Runner/" + setName + ".icon", "ios");
         std::string folder = std::string(iosAssetCatalog) + "/" + setName + ".appiconset";
         std::error_code ec;
         // The project names no set that does not exist: the configurations that
@@ -444,9 +446,7 @@ private:
     {
         const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
         std::error_code ec;
-        if (std::filesystem::is_directory(_dir / "macos/Runner/AppIcon.icon", ec))
-            _plan.messages.push_back("macos: the icon bundle macos/Runner/AppIcon.icon cannot be written by Lockstep "
-                                     "and keeps its old image");
+        planIconBundle("macos/Runner/AppIcon.icon", "macos");
         static const EcmaRegex iconFile(R"re(<key>CFBundleIconFile<\/key>\s*<string>([^<]+)<\/string>)re");
         std::optional<std::string> plist;
         try {
@@ -482,6 +482,53 @@ private:
         _plan.files.push_back({folder + "/Contents.json", fresh, std::nullopt});
         _plan.messages.push_back("macos: " + folder + "/Contents.json was missing or not understood; it is written anew");
         planIosSet(folder, fresh, readIconSetContents(fresh), "macos", false);
+    }
+
+    // ---- icon bundles ----
+
+    // An icon bundle beside the asset catalog, which the newer systems show
+    // rather than the set: its one image layer becomes the new image (as a
+    // PNG; a name of another format is changed to the .png beside it), and a
+    // background colour chosen its fill. One that cannot take the image stops
+    // the save, rather than leave those systems the old icon.
+    void planIconBundle(const std::string& folder, const std::string& label)
+    {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(_dir / folder, ec))
+            return;
+        const std::string description = folder + "/icon.json";
+        const std::string cannot = label + ": the icon bundle " + folder + " cannot take the new icon: ";
+        const std::string advice = "; mend it, or remove the bundle to have the icon set alone";
+        std::string text;
+        IconBundleJson bundle;
+        try {
+            text = readText(description);
+            bundle = readIconBundleJson(text);
+        } catch (const Error& error) {
+            const std::string why = error.what();
+            throw Error(cannot + (why.starts_with("cannot ") ? why : description + " " + why) + advice);
+        }
+        if (bundle.imageLayers.size() != 1)
+            throw Error(cannot + description + " has " +
+                        (bundle.imageLayers.empty() ? std::string("no layer with an image")
+                                                    : std::to_string(bundle.imageLayers.size()) +
+                                                          " layers with images, and the new icon is one") +
+                        advice);
+        const IconBundleLayer& layer = bundle.imageLayers.front();
+        std::filesystem::path name(layer.imageName);
+        if (layer.imageName.find('/') != std::string::npos || !name.has_stem() || layer.imageName == "..")
+            throw Error(cannot + "its image layer names \"" + layer.imageName +
+                        "\", which is no file of its Assets folder" + advice);
+        if (lowered(name.extension().string()) != ".png")
+            name.replace_extension(".png");
+        std::string edited = text;
+        if (name.string() != layer.imageName)
+            edited = withLayerImageName(edited, layer, name.string());
+        if (_choice.backgroundColor)
+            edited = withSolidFill(edited, readIconBundleJson(edited), *_choice.backgroundColor);
+        addSourceFile(folder + "/Assets/" + name.string(), _choice.image);
+        if (edited != text)
+            _edits.push_back({description, edited, text});
     }
 
     // ---- web and Windows ----

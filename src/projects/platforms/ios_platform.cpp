@@ -1,6 +1,7 @@
 #include "projects/platforms/ios_platform.h"
 
 #include "fs/access/config_store.h"
+#include "fs/access/icon_bundle.h"
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/line_text.h"
@@ -153,9 +154,12 @@ std::shared_ptr<const PlatformFiles> IosPlatform::load(const std::string& direct
     files->configurations = std::make_shared<const std::vector<IosConfiguration>>(flavourConfigurations(structure));
     // The project file is read once: the record's structure names the set.
     files->iconSet = std::make_shared<const IosIconSet>(resolveIosIconSet(directory, &structure));
-    // The icon shown is the set the Release configuration builds; the
-    // default set's image is looked for by name only when that set is it.
-    if (files->iconSet->primary)
+    // The icon shown is the set the Release configuration builds, or the icon
+    // bundle of its name that newer systems show instead; the default set's
+    // image is looked for by name only when that set is it.
+    if (std::optional<std::string> bundle = iconBundleImage(directory, "ios/Runner/" + files->iconSet->name + ".icon"))
+        files->image = ImageReference{std::filesystem::path(directory) / *bundle};
+    else if (files->iconSet->primary)
         files->image = ImageReference{std::filesystem::path(directory) / *files->iconSet->primary};
     else if (files->iconSet->name == "AppIcon") {
         if (std::optional<std::filesystem::path> image = IconStore{std::filesystem::path(directory)}.iosIconImage())

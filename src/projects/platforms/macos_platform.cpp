@@ -1,5 +1,6 @@
 #include "projects/platforms/macos_platform.h"
 
+#include "fs/access/icon_bundle.h"
 #include "fs/access/icon_set_contents.h"
 #include "fs/access/macos_app_info.h"
 #include "fs/access/macos_info_plist.h"
@@ -14,6 +15,9 @@ namespace lockstep {
 
 DesktopIconFile macosIconFile(const std::filesystem::path& projectDir)
 {
+    // The icon bundle, which newer systems show rather than the set.
+    if (std::optional<std::string> bundle = iconBundleImage(projectDir.string(), "macos/Runner/AppIcon.icon"))
+        return {*bundle, true};
     const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
     std::vector<std::pair<int, std::string>> listed;
     if (const std::optional<std::string> json = readOptional(projectDir, folder + "/Contents.json")) {

@@ -38,8 +38,9 @@ public:
     std::optional<DesktopIconFile> iconFile() const override { return icon; }
 };
 
-// The largest image the icon set's Contents.json lists that is there (the
-// template's names for a set that lists none); the largest listed when none is.
+// The image of the icon bundle macos/Runner/AppIcon.icon when it shows one;
+// else the largest image the icon set's Contents.json lists that is there (the
+// template's names for a set that lists none), the largest listed when none is.
 DesktopIconFile macosIconFile(const std::filesystem::path& projectDir);
 
 class MacosPlatform final : public UnitOf<MacosFiles> {
