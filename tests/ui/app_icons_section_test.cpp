@@ -270,6 +270,11 @@ void AppIconsSectionTest::variantChoosersAreReachedByKeyboardAndHandOnTheirChoic
     QTest::keyClick(monochrome, Qt::Key_Space);
     QCOMPARE(chosen.last().first, IconVariant::monochrome);
     QCOMPARE(chosen.last().second, std::optional<std::string>("/tmp/glyph.png"));
+    auto* foreground = child<QPushButton>(section, "chooseForeground");
+    QCOMPARE(foreground->accessibleName(), QStringLiteral("Adaptive foreground image"));
+    foreground->setFocus();
+    QTest::keyClick(foreground, Qt::Key_Space);
+    QCOMPARE(chosen.last().first, IconVariant::foreground);
 
     section.setProps({std::nullopt,
                       std::nullopt,

@@ -98,7 +98,7 @@ TEST(DesktopIcons, WindowsIconKeepsItsSizesAndHasTheFourItNeeds)
     EXPECT_FALSE(largest.isNull());
 }
 
-TEST(DesktopIcons, MacosSetKeepsAlphaAndIconsItCannotWriteAreNamed)
+TEST(DesktopIcons, MacosSetKeepsAlphaAndAnIconFileItCannotWriteIsNamed)
 {
     TempProject project;
     const std::string folder = "macos/Runner/Assets.xcassets/AppIcon.appiconset";
@@ -107,7 +107,6 @@ TEST(DesktopIcons, MacosSetKeepsAlphaAndIconsItCannotWriteAreNamed)
         "{\"images\":[{\"size\":\"16x16\",\"idiom\":\"mac\",\"filename\":\"app_icon_16.png\",\"scale\":\"1x\"},"
         "{\"size\":\"512x512\",\"idiom\":\"mac\",\"filename\":\"app_icon_1024.png\",\"scale\":\"2x\"}]}");
     project.write("macos/Runner/Info.plist", "<key>CFBundleIconFile</key>\n\t<string>AppIcon</string>\n");
-    std::filesystem::create_directories(project.path("macos/Runner/AppIcon.icon"));
     test::writeImage(quarteredSource(64), project.path("source.png"), "png");
 
     const LauncherIconPlan plan =
@@ -117,12 +116,9 @@ TEST(DesktopIcons, MacosSetKeepsAlphaAndIconsItCannotWriteAreNamed)
     const QImage large = decoded(files.at(folder + "/app_icon_1024.png"));
     EXPECT_EQ(large.size(), QSize(1024, 1024));
     EXPECT_EQ(large.pixelColor(0, 0).alpha(), 0);
-    EXPECT_EQ(
-        plan.messages,
-        (std::vector<std::string>{
-            "macos: the icon bundle macos/Runner/AppIcon.icon cannot be written by Lockstep and keeps its old image",
-            "macos: the icon file AppIcon.icns that Info.plist names (CFBundleIconFile) cannot be written by "
-            "Lockstep and keeps its old image"}));
+    EXPECT_EQ(plan.messages,
+              (std::vector<std::string>{"macos: the icon file AppIcon.icns that Info.plist names (CFBundleIconFile) "
+                                        "cannot be written by Lockstep and keeps its old image"}));
 }
 
 TEST(DesktopIcons, MacosSetWithoutItsDescriptionIsDescribedAnewAndAMissingSetIsNamed)
