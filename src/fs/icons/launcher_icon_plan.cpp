@@ -261,6 +261,9 @@ private:
             if (_choice.monochromeImage)
                 _plan.messages.push_back(
                     "android: the project has no adaptive icon; the monochrome image chosen is not used");
+            if (_choice.foregroundImage)
+                _plan.messages.push_back(
+                    "android: the project has no adaptive icon; the foreground image chosen is not used");
         }
     }
 
@@ -884,13 +887,14 @@ private:
             writeDeclared(settings, beside, *_choice.backgroundImage);
             return beside.value;
         }
-        const uint32_t colour = _choice.backgroundColor.value_or(defaultAdaptiveBackground(*_main));
         if (!takesColour(value.key)) {
-            _plan.messages.push_back(settings.file + ": " + value.key +
-                                     " takes an image and keeps its own; the background colour chosen is not named "
-                                     "there");
+            _plan.messages.push_back(settings.file + ": " + value.key + " still names " + value.value + "; " +
+                                     (_choice.backgroundColor ? "it takes an image, not the colour chosen"
+                                                              : "no background image was chosen"));
             return std::nullopt;
         }
+        // Without a choice, the colour the adaptive icon is given.
+        const uint32_t colour = _choice.backgroundColor.value_or(defaultAdaptiveBackground(*_main));
         char text[8];
         std::snprintf(text, sizeof text, "#%06X", colour & 0xffffffu);
         if (value.colour && lowered(value.value) == lowered(text))
