@@ -3,6 +3,7 @@
 #include "cli/open_folder.h"
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
+#include "projects/embedded_targets.h"
 #include "projects/project.h"
 #include "projects/shown_values.h"
 
@@ -19,6 +20,8 @@ constexpr const char* help = "Usage: lockstep check [--json] FOLDER...\n"
                              "macOS, web, Windows, Linux), or a platform's own version differs from the\n"
                              "pubspec's. Versions a platform takes from the pubspec always agree; a\n"
                              "Windows resource script that states its version literally is one of its own.\n"
+                             "An app extension, widget, watch app or App Clip the iOS or macOS app embeds\n"
+                             "is named when its version, build or id prefix is not the app's.\n"
                              "\n"
                              "  --json   print one JSON array with an object per folder, each disagreement an object\n"
                              "\n"
@@ -89,6 +92,17 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
     };
     compareVersion("visibleVersion", "version name", v.visibleVersion);
     compareVersion("internalVersion", "build number", v.internalVersion);
+
+    // An embedded target that the store would take only with the app's version, build and id prefix.
+    for (const TargetInStep& t : targetsInStep(project)) {
+        if (t.inStep())
+            continue;
+        const std::string name(platformName(t.platform));
+        found.push_back({"target", name + " target " + t.target.name + " is out of step: " + t.drift(),
+                         "\"platform\": " + jsonString(name) + ", \"target\": " + jsonString(t.target.name) +
+                             ", \"id\": " + jsonString(t.target.id.shown) + ", \"versionName\": " +
+                             jsonString(t.versionName) + ", \"versionNumber\": " + jsonString(t.versionNumber)});
+    }
     return found;
 }
 

@@ -2,6 +2,7 @@
 #include "cli/json.h"
 #include "cli/open_folder.h"
 #include "fs/access/adaptive_icon_xml.h"
+#include "projects/embedded_targets.h"
 #include "projects/project.h"
 #include "projects/shown_values.h"
 
@@ -19,7 +20,9 @@ constexpr const char* help = "Usage: lockstep show [--json] FOLDER...\n"
                              "macOS, web, Windows, Linux), and the launcher icon files found; then the\n"
                              "values that cannot be edited here and why, the translations of an Android\n"
                              "app name that is a string resource, and the app's flavours, build types and\n"
-                             "iOS build configurations with the ids they build with.\n"
+                             "iOS build configurations with the ids they build with, and the app\n"
+                             "extensions, widgets, watch apps and App Clips the iOS and macOS apps embed,\n"
+                             "each with its id, version and build, marked when out of step with the app.\n"
                              "\n"
                              "  --json   print one JSON array with an object per folder, in the order given\n"
                              "\n"
@@ -146,6 +149,42 @@ std::string flavoursJson(const std::vector<ShownValues::Flavour>& flavours)
     return out + "]";
 }
 
+// Where a target's value lives, and whether builds take the pubspec's.
+std::string targetValueJson(const PlatformValue& value, const std::string& built)
+{
+    return "{\"value\": " + jsonValue(value.absent ? std::nullopt : std::optional(built)) +
+           ", \"file\": " + jsonString(value.file) + ", \"key\": " + jsonString(value.key) +
+           ", \"fromPubspec\": " + (value.fromPubspec ? "true" : "false") +
+           ", \"readOnly\": " + jsonValue(value.readOnly) + "}";
+}
+
+// The embedded targets of each platform that has any.
+std::string targetsJson(const std::vector<TargetInStep>& targets)
+{
+    std::string out = "{";
+    for (const SupportedPlatform platform : allPlatforms()) {
+        std::string list;
+        for (const TargetInStep& t : targets) {
+            if (t.platform != platform)
+                continue;
+            list += (list.empty() ? "" : ", ") + std::string("{\"name\": ") + jsonString(t.target.name) +
+                    ", \"productType\": " + jsonString(t.target.productType) +
+                    ", \"id\": " + jsonValue(t.target.id.absent ? std::nullopt : std::optional(t.target.id.shown)) +
+                    ", \"versionName\": " +
+                    jsonValue(t.target.versionName.absent ? std::nullopt : std::optional(t.versionName)) +
+                    ", \"versionNumber\": " +
+                    jsonValue(t.target.versionNumber.absent ? std::nullopt : std::optional(t.versionNumber)) +
+                    ", \"places\": {\"id\": " + targetValueJson(t.target.id, t.target.id.shown) +
+                    ", \"versionName\": " + targetValueJson(t.target.versionName, t.versionName) +
+                    ", \"versionNumber\": " + targetValueJson(t.target.versionNumber, t.versionNumber) +
+                    "}, \"inStep\": " + (t.inStep() ? "true" : "false") + "}";
+        }
+        if (!list.empty())
+            out += (out.size() > 1 ? ", " : "") + jsonString(platformName(platform)) + ": [" + list + "]";
+    }
+    return out + "}";
+}
+
 std::string layerJson(const AndroidIconLayer& layer)
 {
     switch (layer.kind) {
@@ -230,7 +269,8 @@ std::string projectJson(const Project& project)
            ", \"iosIconSet\": " + iosIconSetJson(valid) + ", \"flavors\": " + flavoursJson(values.flavours) +
            ", \"unreadablePlatforms\": " + unreadablePlatformsJson(valid) +
            ", \"platformStates\": " + platformStatesJson(valid, values) +
-           ", \"iconSettings\": " + iconSettingsJson(valid) + "}";
+           ", \"iconSettings\": " + iconSettingsJson(valid) + ", \"targets\": " + targetsJson(targetsInStep(valid)) +
+           "}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
@@ -324,6 +364,18 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
                                                                                   : " flavours:\n");
             first = false;
             out << "    " << flavourLine(flavour) << "\n";
+        }
+    }
+    const std::vector<TargetInStep> targets = targetsInStep(valid);
+    for (const SupportedPlatform platform : allPlatforms()) {
+        bool first = true;
+        for (const TargetInStep& t : targets) {
+            if (t.platform != platform)
+                continue;
+            if (first)
+                out << "  " << platformFacts(platform).title << " embedded targets:\n";
+            first = false;
+            out << "    " << targetLine(t) << (t.inStep() ? "" : ", out of step: " + t.drift()) << "\n";
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "fs/access/not_found_error.h"
 #include "fs/access/text_file.h"
 #include "fs/access/xcconfig_file.h"
+#include "projects/platforms/ios_platform.h"
 
 #include <algorithm>
 #include <array>
@@ -21,11 +22,11 @@ bool isBuildSettingReference(std::string_view text)
 }
 
 AppleBuildSettings::AppleBuildSettings(const std::string& directory, AppleProjectFiles platform,
-                                       const xcode::ProjectStructure& structure)
+                                       const xcode::ProjectStructure& structure, const xcode::Target* target)
     : _directory(directory)
     , _platform(platform)
 {
-    const xcode::Target* app = structure.appTarget();
+    const xcode::Target* app = target ? target : structure.appTarget();
     const xcode::BuildConfiguration* release = app ? app->releaseOrFirstConfiguration() : nullptr;
     if (!release)
         return;
@@ -89,10 +90,15 @@ AppleBuildSettings::Records AppleBuildSettings::records(const std::vector<BuildS
     std::map<std::string, std::vector<XcconfigFile::Line>> xcconfigLines;
     for (const BuildSettingLink& l : links) {
         if (l.place.file == _platform.projectFile) {
+            const auto earlier = links.begin() + (&l - links.data());
+            if (std::any_of(links.begin(), earlier, [&](const BuildSettingLink& other) {
+                    return other.target != l.target && other.place == l.place;
+                }))
+                continue;
             auto line = std::find_if(out.projectLines.begin(), out.projectLines.end(),
-                                     [&](const auto& p) { return p.key == l.place.key; });
+                                     [&](const auto& p) { return p.key == l.place.key && p.target == l.target; });
             if (line == out.projectLines.end())
-                line = out.projectLines.insert(out.projectLines.end(), {l.setting, l.place.key, {}});
+                line = out.projectLines.insert(out.projectLines.end(), {l.setting, l.place.key, {}, l.target});
             if (std::find(line->configurationIds.begin(), line->configurationIds.end(), l.place.configurationId) ==
                 line->configurationIds.end())
                 line->configurationIds.push_back(l.place.configurationId);

@@ -2,7 +2,6 @@
 
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/xcode_build_settings.h"
-#include "projects/platforms/ios_platform.h"
 
 #include <functional>
 #include <map>
@@ -15,6 +14,7 @@
 namespace lockstep {
 
 class DescribedFile;
+class IosFiles;
 class MacosInfoPlist;
 class MacosXcodeProject;
 class XcconfigFile;
@@ -39,8 +39,9 @@ bool isBuildSettingReference(std::string_view text);
 class AppleBuildSettings {
 public:
     // Throws lockstep::Error when a build settings file that is there cannot be read.
+    // `target` is the app target when none is given (an embedded target's otherwise).
     AppleBuildSettings(const std::string& directory, AppleProjectFiles platform,
-                       const xcode::ProjectStructure& structure);
+                       const xcode::ProjectStructure& structure, const xcode::Target* target = nullptr);
 
     // The project has an app target with a configuration.
     bool hasApp() const { return !_settings.empty(); }
@@ -61,6 +62,8 @@ public:
 
     // The records of the lines that `links` name: the project file's lines,
     // each set in every configuration named, and the build settings files'.
+    // A target's lines are its own; a line the app's links name already is
+    // held once, as the app's.
     struct Records {
         std::vector<IosXcodeProject::BuildSettingLine> projectLines;
         std::vector<std::shared_ptr<const XcconfigFile>> xcconfigFiles;

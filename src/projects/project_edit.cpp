@@ -48,6 +48,30 @@ ValidProject::Fields withNewPubspecValues(ValidProject::Fields fields, const Pub
     const PubspecYaml& pubspec = *fields.pubspecYaml;
     fields.pubspecYaml = pubspec.edit(edit.versionNumber.value_or(pubspec.versionNumber()),
                                       edit.versionName.value_or(pubspec.versionName()));
+    // The embedded targets of an app that builds with the pubspec's version follow it.
+    for (auto& files : fields.platforms) {
+        for (const auto& [setting, value] : {std::pair{Setting::visibleVersion, &edit.versionName},
+                                             std::pair{Setting::internalVersion, &edit.versionNumber}}) {
+            const std::optional<PlatformValue> own = files->value(setting);
+            if (*value && (!own || own->fromPubspec))
+                files = files->withTargetsVersion(setting, **value);
+        }
+    }
+    return fields;
+}
+
+ValidProject::Fields withTargetsInStep(ValidProject::Fields fields, const TargetsInStepEdit& edit)
+{
+    const PubspecYaml& pubspec = *fields.pubspecYaml;
+    for (auto& files : fields.platforms) {
+        if (!isTargeted(edit.target, files->platform()))
+            continue;
+        for (const auto& [setting, pubspecValue] : {std::pair{Setting::visibleVersion, &pubspec.versionName()},
+                                                    std::pair{Setting::internalVersion, &pubspec.versionNumber()}}) {
+            const std::optional<PlatformValue> own = files->value(setting);
+            files = files->withTargetsVersion(setting, own && !own->fromPubspec ? own->shown : *pubspecValue);
+        }
+    }
     return fields;
 }
 
@@ -87,6 +111,7 @@ struct Derive {
     ValidProject::Fields operator()(const AppIconVariantEdit& e) const { return withIconVariant(fields, e); }
     ValidProject::Fields operator()(const PubspecEdit& e) const { return withNewPubspecValues(fields, e); }
     ValidProject::Fields operator()(const PlatformVersionEdit& e) const { return withNewPlatformVersion(fields, e); }
+    ValidProject::Fields operator()(const TargetsInStepEdit& e) const { return withTargetsInStep(fields, e); }
 };
 
 }  // namespace

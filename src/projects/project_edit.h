@@ -52,8 +52,14 @@ struct PlatformVersionEdit {
     std::optional<std::string> versionNumber;
 };
 
-using ProjectEdit =
-    std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit, PlatformVersionEdit>;
+// The embedded targets (app extensions, widgets, watch apps) given the
+// version and build number of the app they ship in, where they keep their own.
+struct TargetsInStepEdit {
+    EditTarget target = everyPlatform;
+};
+
+using ProjectEdit = std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit,
+                                 PlatformVersionEdit, TargetsInStepEdit>;
 
 // The successor of `project` with `edit` applied as a pending value. Always a
 // new project (even when every record stays the same), sharing every record

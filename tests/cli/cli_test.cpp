@@ -30,7 +30,7 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
             "\"icons\": {\"android\": null, \"ios\": null, \"macos\": null, \"web\": null, \"windows\": null, "
             "\"linux\": null}, \"androidIcon\": null, \"iosIconSet\": null, "
             "\"flavors\": [], \"unreadablePlatforms\": [], \"platformStates\": {\"ios\": {\"state\": \"ok\"}}, "
-            "\"iconSettings\": []},\n"
+            "\"iconSettings\": [], \"targets\": {}},\n"
             " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
             "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
 }
@@ -169,7 +169,7 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
                   "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
                   "\"unreadablePlatforms\": [], "
                   "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}, "
-                  "\"iconSettings\": []}]\n");
+                  "\"iconSettings\": [], \"targets\": {}}]\n");
 }
 
 TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
@@ -257,7 +257,7 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
                             "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
                             "\"unreadablePlatforms\": [], "
                             "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}, "
-                            "\"iconSettings\": []}]\n"),
+                            "\"iconSettings\": [], \"targets\": {}}]\n"),
               std::string::npos)
         << json.out;
 

@@ -119,3 +119,47 @@ TEST(PlatformsCli, MacosKeepsAVersionOfItsOwnUntilItsOwnOptionsSetIt)
     EXPECT_EQ(pbxproj.find("CURRENT_PROJECT_VERSION = 125;"), std::string::npos);
     EXPECT_NE(pbxproj.find("CURRENT_PROJECT_VERSION = 4;"), std::string::npos);
 }
+
+TEST(PlatformsCli, EmbeddedTargetsAreShownCheckedAndKeptInStepBySetAndBump)
+{
+    TempProject habits("extensions");
+    const Outcome check = runLockstep({"check", habits.path()});
+    EXPECT_EQ(check.status, 1);
+    EXPECT_EQ(check.out, habits.path() +
+                             ": ios target Widget is out of step: version 1.0 (the app's 1.2.3), build 1 "
+                             "(the app's 45)\n" +
+                             habits.path() +
+                             ": ios target ShareExtension is out of step: version 1.0 (the app's 1.2.3), build 1 "
+                             "(the app's 45)\n");
+
+    const Outcome show = runLockstep({"show", habits.path()});
+    EXPECT_NE(show.out.find("  iOS embedded targets:\n"
+                            "    Widget com.example.habits.Widget 1.0 (1), out of step: version 1.0 (the app's "
+                            "1.2.3), build 1 (the app's 45)\n"
+                            "    ShareExtension com.example.habits.Share 1.0 (1), out of step: version 1.0 (the "
+                            "app's 1.2.3), build 1 (the app's 45)\n"
+                            "    WatchApp com.example.habits.watchkitapp 1.2.3 (45)\n"
+                            "    Clip com.example.habits.Clip 1.2.3 (45)\n"),
+              std::string::npos)
+        << show.out;
+    const Outcome json = runLockstep({"show", "--json", habits.path()});
+    EXPECT_NE(json.out.find(
+                  "\"targets\": {\"ios\": [{\"name\": \"Widget\", \"productType\": "
+                  "\"com.apple.product-type.app-extension\", \"id\": \"com.example.habits.Widget\", \"versionName\": "
+                  "\"1.0\", \"versionNumber\": \"1\", \"places\": {\"id\": {\"value\": \"com.example.habits.Widget\", "
+                  "\"file\": \"ios/Runner.xcodeproj/project.pbxproj\", \"key\": \"PRODUCT_BUNDLE_IDENTIFIER\", "
+                  "\"fromPubspec\": false, \"readOnly\": null}, \"versionName\": {\"value\": \"1.0\", \"file\": "
+                  "\"ios/Widget/Info.plist\", \"key\": \"CFBundleShortVersionString\", \"fromPubspec\": false, "
+                  "\"readOnly\": null}, \"versionNumber\": {\"value\": \"1\", \"file\": \"ios/Widget/Info.plist\", "
+                  "\"key\": \"CFBundleVersion\", \"fromPubspec\": false, \"readOnly\": null}}, \"inStep\": false}"),
+              std::string::npos)
+        << json.out;
+
+    EXPECT_EQ(runLockstep({"set", habits.path(), "--version-name", "9.8.7", "--build-number", "987"}).status, 0);
+    EXPECT_EQ(runLockstep({"check", habits.path()}).out, habits.path() + ": in step\n");
+    EXPECT_EQ(runLockstep({"bump", habits.path(), "minor"}).status, 0);
+    EXPECT_EQ(runLockstep({"check", habits.path()}).out, habits.path() + ": in step\n");
+    EXPECT_NE(
+        runLockstep({"show", habits.path()}).out.find("    ShareExtension com.example.habits.Share 9.9.0 (987)\n"),
+        std::string::npos);
+}

@@ -78,6 +78,7 @@ public:
         Setting setting;
         std::string key;
         std::vector<std::string> configurationIds;
+        std::string target = {};  // the embedded target whose line it is; empty for the app's
     };
     // The record with these lines as values after the id (index 1 on).
     // Throws lockstep::NotFoundError when a configuration does not set the key.

@@ -26,9 +26,10 @@ const std::array<SettingDefinition, 3> definitions = {{
 
 }  // namespace
 
-MacosInfoPlist::MacosInfoPlist(Passkey, std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
+MacosInfoPlist::MacosInfoPlist(Passkey, std::string_view path, SettingSource source,
+                               std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
                                std::array<PlistPlace, 3> places)
-    : SettingsRecord(filePath, SettingSource::macos, std::move(content), std::move(values))
+    : SettingsRecord(path, source, std::move(content), std::move(values))
     , _places(places)
 {}
 
@@ -38,6 +39,12 @@ const SettingDefinition& MacosInfoPlist::definition(size_t index) const
 }
 
 std::shared_ptr<const MacosInfoPlist> MacosInfoPlist::fromXml(std::shared_ptr<const std::string> content)
+{
+    return fromXml(std::move(content), filePath, SettingSource::macos);
+}
+
+std::shared_ptr<const MacosInfoPlist> MacosInfoPlist::fromXml(std::shared_ptr<const std::string> content,
+                                                              std::string_view path, SettingSource source)
 {
     const std::string_view text = *content;
     const CommentRanges comments = CommentRanges::of(text, CommentSyntax::xml);
@@ -61,7 +68,8 @@ std::shared_ptr<const MacosInfoPlist> MacosInfoPlist::fromXml(std::shared_ptr<co
         values.push_back(std::move(read));
         places[slot] = place;
     }
-    return std::make_shared<const MacosInfoPlist>(Passkey{}, std::move(content), std::move(values), places);
+    return std::make_shared<const MacosInfoPlist>(Passkey{}, path, source, std::move(content), std::move(values),
+                                                  places);
 }
 
 bool MacosInfoPlist::hasOwnDisplayName() const
@@ -131,7 +139,8 @@ std::vector<ValueProblem> MacosInfoPlist::problems() const
 
 std::vector<ValueProblem> MacosInfoPlist::readBackProblems(std::string_view updated) const
 {
-    const std::shared_ptr<const MacosInfoPlist> again = fromXml(std::make_shared<const std::string>(updated));
+    const std::shared_ptr<const MacosInfoPlist> again =
+        fromXml(std::make_shared<const std::string>(updated), path(), source());
     std::vector<std::optional<std::string>> read = shownBy(again->values());
     for (size_t slot = 0; slot < _places.size(); ++slot) {
         // A value the list lacks is lacked still; a resolved one is written

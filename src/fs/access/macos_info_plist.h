@@ -44,6 +44,10 @@ public:
     };
 
     static std::shared_ptr<const MacosInfoPlist> fromXml(std::shared_ptr<const std::string> content);
+    // The same rules for another property list: an embedded target's
+    // (ios/ShareExtension/Info.plist), whose values are its own.
+    static std::shared_ptr<const MacosInfoPlist> fromXml(std::shared_ptr<const std::string> content,
+                                                         std::string_view path, SettingSource source);
     // The very same record when nothing changes.
     std::shared_ptr<const MacosInfoPlist> edit(const Changes& changes) const;
     std::shared_ptr<const MacosInfoPlist> edit(const std::string& name) const { return edit(Changes{name}); }
@@ -69,8 +73,8 @@ public:
     std::vector<ValueProblem> problems() const override;
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
 
-    MacosInfoPlist(Passkey, std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
-                   std::array<PlistPlace, 3> places);
+    MacosInfoPlist(Passkey, std::string_view path, SettingSource source, std::shared_ptr<const std::string> content,
+                   std::vector<SettingValue> values, std::array<PlistPlace, 3> places);
     MacosInfoPlist(const MacosInfoPlist&) = default;
 
 private:

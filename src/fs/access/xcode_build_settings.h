@@ -114,6 +114,7 @@ namespace lockstep {
 struct BuildSettingLink {
     Setting setting;
     xcode::BuildSettingPlace place;
+    std::string target = {};  // the embedded target whose value it is; empty for the app's
 };
 
 }  // namespace lockstep

@@ -519,10 +519,14 @@ const Target* ProjectStructure::appTarget() const
 
 std::vector<std::string> appInfoPlistFiles(const ProjectStructure& structure, std::string_view sourceRoot)
 {
-    std::vector<std::string> files;
     const Target* app = structure.appTarget();
-    if (!app)
-        return files;
+    return app ? infoPlistFiles(*app, sourceRoot) : std::vector<std::string>{};
+}
+
+std::vector<std::string> infoPlistFiles(const Target& target, std::string_view sourceRoot)
+{
+    std::vector<std::string> files;
+    const Target* app = &target;
     // Release, else the first release of a flavour (Release-production), first.
     const BuildConfiguration* release = app->releaseConfiguration();
     std::vector<const BuildConfiguration*> order;

@@ -67,6 +67,8 @@ struct ProjectStructure {
 // $(SRCROOT) and $(CONFIGURATION) are resolved; a file named through any other
 // build setting is left out. `sourceRoot` is the folder of the .xcodeproj ("ios").
 std::vector<std::string> appInfoPlistFiles(const ProjectStructure& structure, std::string_view sourceRoot = "ios");
+// The same for any target (an app extension's).
+std::vector<std::string> infoPlistFiles(const Target& target, std::string_view sourceRoot);
 
 // Throws lockstep::Error "<path>: not a project file (<what> at line N)" when
 // the text is not a property list of objects.

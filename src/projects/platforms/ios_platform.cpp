@@ -5,6 +5,7 @@
 #include "fs/access/ios_info_plist.h"
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/line_text.h"
+#include "fs/access/macos_info_plist.h"
 #include "fs/access/text_file.h"
 #include "fs/access/xcconfig_file.h"
 #include "fs/access/xcode_project_structure.h"
@@ -90,6 +91,8 @@ std::vector<const SettingsRecord*> IosFiles::records() const
         out.push_back(xcodeProject.get());
     for (const auto& xcconfig : xcconfigFiles)
         out.push_back(xcconfig.get());
+    for (const auto& plist : targets.plists)
+        out.push_back(plist.get());
     return out;
 }
 
@@ -114,6 +117,18 @@ std::optional<PlatformValue> IosFiles::value(Setting setting) const
     return std::nullopt;
 }
 
+namespace {
+
+AppleTargets::EditProjectLine projectLineEditor(IosFiles& files)
+{
+    return [&files](std::string_view key, std::string_view configurationId, const std::string& v) {
+        if (const std::optional<size_t> index = files.xcodeProject->buildSettingIndex(key, configurationId))
+            files.xcodeProject = files.xcodeProject->editBuildSetting(*index, v);
+    };
+}
+
+}  // namespace
+
 std::shared_ptr<const PlatformFiles> IosFiles::with(Setting setting, const std::string& value) const
 {
     auto files = std::make_shared<IosFiles>(*this);
@@ -122,10 +137,24 @@ std::shared_ptr<const PlatformFiles> IosFiles::with(Setting setting, const std::
     case Setting::applicationId:
         files->xcodeProject = xcodeProject->edit(value);
         editIosBuildSettings(*files, Setting::applicationId, value);
+        files->targets.editIds(xcodeProject->loadedBundleId(), value, files->xcconfigFiles, IosXcodeProject::filePath,
+                               projectLineEditor(*files));
         break;
     case Setting::visibleVersion: editPlists(*files, {.versionName = value}); break;
     case Setting::internalVersion: editPlists(*files, {.versionNumber = value}); break;
     }
+    // The embedded targets carry the app's version.
+    if (setting == Setting::visibleVersion || setting == Setting::internalVersion)
+        files->targets.editVersion(setting, value, files->xcconfigFiles, IosXcodeProject::filePath,
+                                   projectLineEditor(*files));
+    return files;
+}
+
+std::shared_ptr<const PlatformFiles> IosFiles::withTargetsVersion(Setting setting, const std::string& value) const
+{
+    auto files = std::make_shared<IosFiles>(*this);
+    files->targets.editVersion(setting, value, files->xcconfigFiles, IosXcodeProject::filePath,
+                               projectLineEditor(*files));
     return files;
 }
 
@@ -166,6 +195,10 @@ std::shared_ptr<const PlatformFiles> IosPlatform::load(const std::string& direct
             files->image = ImageReference{*image};
     }
     resolveIosBuildSettings(directory, *files);
+    const std::shared_ptr<const xcode::ProjectStructure> read = files->xcodeProject->sharedStructure();
+    files->targets = readAppleTargets(directory, iosProjectFiles, *read);
+    joinTargetLines(directory, iosProjectFiles, *read, files->buildSettingLinks, files->targets.links,
+                    files->xcodeProject, files->xcconfigFiles);
     return files;
 }
 

@@ -3,6 +3,7 @@
 #include "fs/access/ios_configurations.h"
 #include "fs/access/xcode_build_settings.h"
 #include "fs/icons/launcher_icon_resolution.h"
+#include "projects/apple_targets.h"
 #include "projects/platforms/platform_unit.h"
 
 namespace lockstep {
@@ -30,10 +31,15 @@ public:
     std::vector<BuildSettingLink> buildSettingLinks;
     std::shared_ptr<const IosIconSet> iconSet;
     std::optional<ImageReference> image;
+    // The app extensions, widgets, watch apps and App Clips the app embeds;
+    // their build setting lines are held by xcodeProject and xcconfigFiles.
+    AppleTargets targets;
 
     std::vector<const SettingsRecord*> records() const override;
     std::optional<PlatformValue> value(Setting setting) const override;
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
+    std::vector<EmbeddedTarget> embeddedTargets() const override { return targets.shown(); }
+    std::shared_ptr<const PlatformFiles> withTargetsVersion(Setting setting, const std::string& value) const override;
     std::optional<ImageReference> iconImage() const override { return image; }
 };
 

@@ -6,6 +6,7 @@
 #include "fs/access/macos_info_plist.h"
 #include "fs/access/macos_xcode_project.h"
 #include "fs/access/xcconfig_file.h"
+#include "fs/access/xcode_project_structure.h"
 #include "projects/apple_build_settings.h"
 #include "projects/platforms/platform_records.h"
 
@@ -42,7 +43,29 @@ std::vector<const SettingsRecord*> MacosFiles::records() const
     std::vector<const SettingsRecord*> out = presentRecords({appInfo.get(), infoPlist.get(), xcodeProject.get()});
     for (const auto& xcconfig : xcconfigFiles)
         out.push_back(xcconfig.get());
+    for (const auto& plist : targets.plists)
+        out.push_back(plist.get());
     return out;
+}
+
+namespace {
+
+AppleTargets::EditProjectLine projectLineEditor(MacosFiles& files)
+{
+    return [&files](std::string_view key, std::string_view configurationId, const std::string& v) {
+        if (const std::optional<size_t> index = files.xcodeProject->buildSettingIndex(key, configurationId))
+            files.xcodeProject = files.xcodeProject->editBuildSetting(*index, v);
+    };
+}
+
+}  // namespace
+
+std::shared_ptr<const PlatformFiles> MacosFiles::withTargetsVersion(Setting setting, const std::string& value) const
+{
+    auto files = std::make_shared<MacosFiles>(*this);
+    files->targets.editVersion(setting, value, files->xcconfigFiles, MacosXcodeProject::filePath,
+                               projectLineEditor(*files));
+    return files;
 }
 
 std::optional<PlatformValue> MacosFiles::value(Setting setting) const
@@ -97,6 +120,9 @@ std::shared_ptr<const PlatformFiles> MacosFiles::with(Setting setting, const std
         if (product.isFound() && product.loaded == oldProduct)
             files->xcodeProject = xcodeProject->edit(std::nullopt, value);
     } else if (setting == Setting::applicationId) {
+        if (const std::optional<PlatformValue> id = this->value(Setting::applicationId))
+            files->targets.editIds(id->loaded, value, files->xcconfigFiles, MacosXcodeProject::filePath,
+                                   projectLineEditor(*files));
         files->appInfo = appInfo->edit({std::nullopt, value});
         // The Runner target's own lines, or the lines that held the build
         // settings file's id (the tests'), follow, each with its suffix.
@@ -110,6 +136,10 @@ std::shared_ptr<const PlatformFiles> MacosFiles::with(Setting setting, const std
                                                                : MacosInfoPlist::Changes{.versionNumber = value});
         editMacosBuildSettings(buildSettingLinks, files->xcconfigFiles, files->xcodeProject, setting, value);
     }
+    // The embedded targets carry the app's version.
+    if (setting == Setting::visibleVersion || setting == Setting::internalVersion)
+        files->targets.editVersion(setting, value, files->xcconfigFiles, MacosXcodeProject::filePath,
+                                   projectLineEditor(*files));
     return files;
 }
 
@@ -123,6 +153,13 @@ std::shared_ptr<const PlatformFiles> MacosPlatform::load(const std::string& proj
     files->xcconfigFiles = std::move(read.xcconfigFiles);
     files->buildSettingLinks = std::move(read.links);
     files->icon = macosIconFile(projectDir);
+    const xcode::ProjectStructure structure =
+        xcode::readProjectStructure(files->xcodeProject->content(), MacosXcodeProject::filePath);
+    files->targets = readAppleTargets(projectDir, macosProjectFiles, structure);
+    // AppInfo.xcconfig's record holds the app's name and id alone.
+    files->targets.setAside(MacosAppInfo::filePath);
+    joinTargetLines(projectDir, macosProjectFiles, structure, files->buildSettingLinks, files->targets.links,
+                    files->xcodeProject, files->xcconfigFiles);
     return files;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fs/access/xcode_build_settings.h"
+#include "projects/apple_targets.h"
 #include "projects/platforms/platform_unit.h"
 
 #include <memory>
@@ -31,10 +32,15 @@ public:
     std::vector<std::shared_ptr<const XcconfigFile>> xcconfigFiles;
     std::vector<BuildSettingLink> buildSettingLinks;
     std::optional<DesktopIconFile> icon;
+    // The app extensions and widgets the app embeds; their build setting
+    // lines are held by xcodeProject and xcconfigFiles.
+    AppleTargets targets;
 
     std::vector<const SettingsRecord*> records() const override;
     std::optional<PlatformValue> value(Setting setting) const override;
     std::shared_ptr<const PlatformFiles> with(Setting setting, const std::string& value) const override;
+    std::vector<EmbeddedTarget> embeddedTargets() const override { return targets.shown(); }
+    std::shared_ptr<const PlatformFiles> withTargetsVersion(Setting setting, const std::string& value) const override;
     std::optional<DesktopIconFile> iconFile() const override { return icon; }
 };
 

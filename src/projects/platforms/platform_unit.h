@@ -44,6 +44,17 @@ struct PlatformValue {
     bool changed() const { return shown != loaded; }
 };
 
+// A target the app carries inside it (an Apple app extension, widget, watch
+// app or App Clip), as its platform shows it: each value where it lives.
+struct EmbeddedTarget {
+    std::string name;         // "ShareExtension"
+    std::string productType;  // "com.apple.product-type.app-extension"
+    PlatformValue id;
+    // `absent` when the target gives none; `fromPubspec` when it takes the pubspec's.
+    PlatformValue versionName;
+    PlatformValue versionNumber;
+};
+
 // One platform's settings files as read, with the pending values edits gave
 // them, and its current icon. Immutable: an edit gives new files that share
 // every record the edit did not change.
@@ -67,6 +78,15 @@ public:
     virtual std::string completedText(const SettingsRecord&, std::string text, std::vector<std::string>&) const
     {
         return text;
+    }
+    // The targets embedded in its app, in the project's order.
+    virtual std::vector<EmbeddedTarget> embeddedTargets() const { return {}; }
+    // The files with each embedded target's own value of a version setting
+    // (visibleVersion, internalVersion) set to `value`, where the target
+    // keeps one that can be written; the same files when it has none.
+    virtual std::shared_ptr<const PlatformFiles> withTargetsVersion(Setting, const std::string&) const
+    {
+        return shared_from_this();
     }
     // The image of its current icon, when that file is there.
     virtual std::optional<ImageReference> iconImage() const { return std::nullopt; }
