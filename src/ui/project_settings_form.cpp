@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "projects/available_projects.h"
+#include "projects/embedded_targets.h"
 #include "projects/shown_values.h"
 #include "ui/app_icons_section.h"
 #include "ui/appearance.h"
@@ -13,6 +14,7 @@
 #include "ui/platform_label.h"
 #include "ui/review_dialog.h"
 #include "ui/separator.h"
+#include "ui/target_list.h"
 #include "ui/tri_source_text_field.h"
 
 #include <QDesktopServices>
@@ -261,6 +263,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     , _icons(new AppIconsSection(icons))
     , _visibleVersion(new TriSourceTextField)
     , _internalVersion(new TriSourceTextField)
+    , _targets(new TargetList)
 {
     // The header: the project's icon, its name and its folder, and the buttons
     // that act on the whole project; in a narrow pane the buttons go below.
@@ -318,6 +321,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     _flavours->setObjectName(QStringLiteral("flavours"));
     _visibleVersion->setObjectName(QStringLiteral("visibleVersion"));
     _internalVersion->setObjectName(QStringLiteral("internalVersion"));
+    _targets->setObjectName(QStringLiteral("targets"));
 
     // The header and the messages stay in view; the fields scroll under them.
     auto* top = new QVBoxLayout;
@@ -341,6 +345,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     column->addWidget(_visibleVersion);
     column->addSpacing(8);
     column->addWidget(_internalVersion);
+    column->addWidget(_targets);
     column->addStretch();
 
     // The column scrolls when it is taller than the pane.
@@ -367,6 +372,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
             [this](const QString& text, bool linked, const PlatformDataDescriptor& descriptor) {
                 edit(ApplicationIdEdit{text.toStdString(), targetOf(linked, descriptor)});
             });
+    connect(_targets, &TargetList::bringInStepRequested, this, [this] { edit(TargetsInStepEdit{}); });
     connect(_icons, &AppIconsSection::iconChosen, this,
             [this](const std::filesystem::path& file) { edit(AppIconEdit{file.string()}); });
     connect(_icons, &AppIconsSection::variantChosen, this,
@@ -592,6 +598,11 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     for (const ShownValues::Flavour& flavour : values.flavours)
         flavours.push_back({flavour.platform, QString::fromStdString(flavourLine(flavour))});
     _flavours->setLines(flavours);
+    std::vector<TargetList::Line> targets;
+    for (const TargetInStep& target : targetsInStep(p))
+        targets.push_back(
+            {target.platform, QString::fromStdString(targetLine(target)), QString::fromStdString(target.drift())});
+    _targets->setLines(targets);
     const auto fileOf = [](const std::optional<ImageReference>& image) {
         return image ? std::optional(image->file) : std::nullopt;
     };
@@ -824,6 +835,8 @@ std::vector<QWidget*> ProjectSettingsForm::focusOrder() const
         order.push_back(widget);
     for (QWidget* widget : _internalVersion->focusOrder())
         order.push_back(widget);
+    if (QWidget* button = _targets->findChild<QPushButton*>(QStringLiteral("bringTargetsInStep")))
+        order.push_back(button);
     std::erase_if(order, [this](QWidget* widget) {
         return !widget->isVisibleTo(this) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus);
     });

@@ -22,6 +22,7 @@ namespace lockstep {
 class AppIconsSection;
 class BannerArea;
 class FlavourList;
+class TargetList;
 class IconImageCache;
 class LinkedTextField;
 class TriSourceTextField;
@@ -110,6 +111,7 @@ private:
     AppIconsSection* _icons;
     TriSourceTextField* _visibleVersion;
     TriSourceTextField* _internalVersion;
+    TargetList* _targets;
 };
 
 }  // namespace lockstep

@@ -6,6 +6,7 @@
 #include "projects/project_edit.h"
 #include "projects/save.h"
 #include "projects/version_bump.h"
+#include "projects/version_reach.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,10 @@ TEST(EmbeddedTargets, AValueThatCannotBeWrittenIsShownWithItsReasonAndLeftAlone)
     project = applyEdit(*project, PubspecEdit{.versionName = "9.8.7"});
     EXPECT_EQ(targetsInStep(*project)[1].versionName, "$(SHARE_VERSION)");
     EXPECT_FALSE(targetsInStep(*project)[1].inStep());
+    EXPECT_EQ(versionsKeptByPlatforms(*project),
+              std::vector<std::string>{"ios target ShareExtension keeps version name $(SHARE_VERSION): "
+                                       "ios/ShareExtension/Info.plist (CFBundleShortVersionString) cannot be written: "
+                                       "set at build time by $(SHARE_VERSION)"});
     EXPECT_EQ(saveError(*project), "(saved)");
 }
 
@@ -180,4 +185,24 @@ TEST(EmbeddedTargets, OnlyProductTypesShippedInsideTheAppCount)
              {"com.apple.product-type.framework", false},
          })
         EXPECT_EQ(isEmbeddedProductType(type), embedded) << type;
+}
+
+TEST(EmbeddedTargets, AMacosWidgetKeepsItsVersionInItsOwnBuildSettingsFile)
+{
+    // The fixture "macextensions": a macOS app at 2.0.0+7 and a widget whose
+    // property list refers to MARKETING_VERSION and CURRENT_PROJECT_VERSION,
+    // set in the build settings file its configuration is based on.
+    TempProject habits("macextensions");
+    constexpr std::string_view xcconfig = "macos/HabitsWidget/Widget.xcconfig";
+    const std::string before = habits.read(xcconfig);
+    auto project = open(habits);
+    ASSERT_TRUE(project->unreadablePlatforms().empty());
+    expectRows(rows(*project), {{"HabitsWidget", "com.example.habits.HabitsWidget", "1.0", "1", std::string(xcconfig),
+                                 "MARKETING_VERSION", false, false}});
+    project = applyEdit(*project, PubspecEdit{.versionName = "2.1.0"});
+    project = applyEdit(*project, TargetsInStepEdit{SupportedPlatform::macos});
+    ASSERT_EQ(saveError(*project), "(saved)");
+    EXPECT_EQ(habits.read(xcconfig), replaced(before, {{"= 1.0 //", "= 2.1.0 //"}, {"= 1\n", "= 7\n"}}));
+    expectRows(rows(*open(habits)), {{"HabitsWidget", "com.example.habits.HabitsWidget", "2.1.0", "7",
+                                      std::string(xcconfig), "MARKETING_VERSION", false, true}});
 }

@@ -1,10 +1,11 @@
 // The desktop window in the states that are worth looking at, for screenshots:
 // desktop_gallery [--dark] home|review|banner|platforms|icons|icons-review [SECONDS]
-// desktop_gallery [--dark] --grab FOLDER six|flavours|unreadable
+// desktop_gallery [--dark] --grab FOLDER six|flavours|unreadable|targets
 // The second form saves the window at 1600x1000, 900x700, 700x600 and its
 // smallest size as FOLDER/SCENE-light|dark-WxH.png, then ends: "six" is the
 // six-platform project, "flavours" one with Android flavours, "unreadable"
-// the six-platform project with a truncated AndroidManifest.xml. The dark
+// the six-platform project with a truncated AndroidManifest.xml, "targets"
+// an iOS app with a widget, a share extension, a watch app and an App Clip. The dark
 // palette leaves the placeholder colour unset, as some desktops do.
 // "home": the home pane with recent projects, one of them gone; "review": the
 // review of pending edits; "banner": a file changed on disk under pending
@@ -28,6 +29,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStyleFactory>
@@ -166,8 +168,11 @@ int main(int argc, char** argv)
         fs::create_directories(unreadable.parent_path());
         fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "sixplatforms", unreadable, fs::copy_options::recursive);
         writeFile(unreadable / "android/app/src/main/AndroidManifest.xml", "<manifest xmlns:android=\"http://sch");
+        const fs::path extensions = base / "work" / "extensions" / "habits";
+        fs::create_directories(extensions.parent_path());
+        fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "extensions", extensions, fs::copy_options::recursive);
         open = {QString::fromStdString(six.string()), QString::fromStdString(flavoured.string()),
-                QString::fromStdString(unreadable.string())};
+                QString::fromStdString(unreadable.string()), QString::fromStdString(extensions.string())};
     }
     recent.setOpenFolders(open);
 
@@ -183,13 +188,23 @@ int main(int argc, char** argv)
     waitFor([&] { return sidebar->count() == open.size() + 1; });
 
     if (!grabFolder.isEmpty()) {
-        const int row = scene == QStringLiteral("six") ? 1 : scene == QStringLiteral("flavours") ? 2 : 3;
+        const int row = scene == QStringLiteral("six")        ? 1
+                        : scene == QStringLiteral("flavours") ? 2
+                        : scene == QStringLiteral("targets")  ? 4
+                                                              : 3;
         window.select(row);
         QTest::qWait(200);
         const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
         for (const QSize size : {QSize(1600, 1000), QSize(900, 700), QSize(700, 600), smallest}) {
             window.resize(size);
             QTest::qWait(200);
+            // The targets' lines sit under the versions: scrolled into view in a small window.
+            if (scene == QStringLiteral("targets")) {
+                QWidget* pane = window.findChild<QStackedWidget*>()->currentWidget();
+                if (auto* scroll = pane->findChild<QScrollArea*>(QStringLiteral("formScroll")))
+                    scroll->ensureWidgetVisible(pane->findChild<QWidget*>(QStringLiteral("targets")), 0, 0);
+                QTest::qWait(100);
+            }
             const QString file = QStringLiteral("%1/%2-%3-%4x%5.png")
                                      .arg(grabFolder, scene, dark ? QStringLiteral("dark") : QStringLiteral("light"))
                                      .arg(window.width())

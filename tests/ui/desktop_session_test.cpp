@@ -400,6 +400,27 @@ private slots:
                                 "(CFBundleVersion), which the pubspec's does not reach"));
     }
 
+    void embeddedTargetsOutOfStepAreBroughtInStepByOneActionAndApply()
+    {
+        TempProject habits("extensions");
+        const std::string pubspec = habits.read("pubspec.yaml");
+        Fixture f;
+        f.open(habits.path());
+        QCOMPARE(inPane<QLabel>(&f.window, QStringLiteral("target0"))->text(),
+                 QStringLiteral("Widget com.example.habits.Widget 1.0 (1): version 1.0 (the app's 1.2.3), build 1 "
+                                "(the app's 45)"));
+        QVERIFY(!inPane(&f.window, QStringLiteral("apply"))->isEnabled());
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("bringTargetsInStep")), Qt::LeftButton);
+        QTRY_VERIFY(inPane(&f.window, QStringLiteral("apply"))->isEnabled());
+        QCOMPARE(inPane<QLabel>(&f.window, QStringLiteral("target0"))->text(),
+                 QStringLiteral("Widget com.example.habits.Widget 1.2.3 (45)"));
+        QVERIFY(!inPane(&f.window, QStringLiteral("bringTargetsInStep"))->isVisible());
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("apply")), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.project().hasEdits(), 20000);
+        QCOMPARE(habits.read("pubspec.yaml"), pubspec);
+        QVERIFY(habits.read("ios/Widget/Info.plist").find("<string>1.2.3</string>") != std::string::npos);
+    }
+
     void aPlatformMendedOnDiskIsReadAgain()
     {
         TempProject six("sixplatforms");
