@@ -155,6 +155,12 @@ TEST(PlatformsCli, EmbeddedTargetsAreShownCheckedAndKeptInStepBySetAndBump)
               std::string::npos)
         << json.out;
 
+    // The version the app already has, set again, brings the targets in step and leaves the pubspec.
+    const std::string pubspec = habits.read("pubspec.yaml");
+    EXPECT_EQ(runLockstep({"set", habits.path(), "--version-name", "1.2.3", "--build-number", "45"}).out,
+              "Wrote ios/Runner.xcodeproj/project.pbxproj\nWrote ios/Widget/Info.plist\n");
+    EXPECT_EQ(runLockstep({"check", habits.path()}).out, habits.path() + ": in step\n");
+    EXPECT_EQ(habits.read("pubspec.yaml"), pubspec);
     EXPECT_EQ(runLockstep({"set", habits.path(), "--version-name", "9.8.7", "--build-number", "987"}).status, 0);
     EXPECT_EQ(runLockstep({"check", habits.path()}).out, habits.path() + ": in step\n");
     EXPECT_EQ(runLockstep({"bump", habits.path(), "minor"}).status, 0);
