@@ -84,11 +84,6 @@ QWidget* desktopCaption(SupportedPlatform platform, QLabel* missing, QWidget* pa
     return column;
 }
 
-QString pointerKey(const void* p)
-{
-    return QString::number(reinterpret_cast<quintptr>(p), 16);
-}
-
 QString pathKey(const std::optional<std::string>& path)
 {
     return path ? QString::fromStdString(*path) : QString();
@@ -301,12 +296,8 @@ void AppIconsSection::showImages()
     const AndroidLauncherIcon* icon = _props.android && _props.android->icon ? &*_props.android->icon : nullptr;
     const AndroidAdaptiveIcon* adaptive = icon && icon->adaptive ? &*icon->adaptive : nullptr;
     const std::filesystem::path dir = _props.projectDir;
-    const QString current = pointerKey(_props.android.get());
     const auto drawCurrent = [&](LauncherMask mask, bool themed) {
-        const AndroidAdaptiveIcon copy = *adaptive;
-        return _renderer->image(
-            current + QStringLiteral(":%1:%2").arg(int(mask)).arg(themed),
-            [dir, copy, mask, themed] { return composeAdaptiveIcon(dir, copy, drawnSide, mask, themed); });
+        return _renderer->currentAdaptiveIcon(dir, _props.android, drawnSide, mask, themed);
     };
     if (adaptive) {
         _android->setImage(drawCurrent(LauncherMask::circle, false));

@@ -5,12 +5,15 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 
-namespace lockstep {
+#include "fs/icons/image_ops.h"
+#include "fs/icons/launcher_icon_resolution.h"
 
-class Image;
+namespace lockstep {
 
 // Draws launcher icon previews (adaptive icons under their masks, themed and
 // tinted variants) on a worker thread of its own: the drawing reads and
@@ -30,6 +33,14 @@ public:
     // a key is asked for.
     QImage image(const QString& key, std::function<std::optional<Image>()> draw);
 
+    // The project's adaptive icon as a launcher shows it under `mask` (its
+    // themed variant when `themed`), side x side pixels: the one drawing of a
+    // current adaptive icon that the form and the review share. A null image
+    // while drawing, and when the resolution has no adaptive icon.
+    QImage currentAdaptiveIcon(const std::filesystem::path& projectDir,
+                               const std::shared_ptr<const AndroidIconResolution>& android, int side, LauncherMask mask,
+                               bool themed = false);
+
     static QImage toQImage(const Image& image);
 
 signals:
@@ -37,6 +48,7 @@ signals:
 
 private:
     QHash<QString, std::optional<QImage>> _images;  // absent while drawing
+    QHash<QString, std::weak_ptr<const AndroidIconResolution>> _owners;  // of the current icons' drawings
     QThreadPool _workers;
 };
 

@@ -3,6 +3,7 @@
 #include "ui/appearance.h"
 #include "ui/icon_frame.h"
 #include "ui/icon_image_cache.h"
+#include "ui/icon_preview_renderer.h"
 #include "ui/platform_label.h"
 
 #include <QDialogButtonBox>
@@ -70,6 +71,7 @@ ReviewDialog::ReviewDialog(std::shared_ptr<const ValidProject> project, IconImag
     : QDialog(parent)
     , _project(std::move(project))
     , _icons(icons)
+    , _renderer(new IconPreviewRenderer(this))
     , _summary(new QLabel(QStringLiteral("Checking what Apply will write\u2026")))
     , _changes(new QVBoxLayout)
 {
@@ -121,6 +123,7 @@ ReviewDialog::ReviewDialog(std::shared_ptr<const ValidProject> project, IconImag
         }
     }));
     connect(&_icons, &IconImageCache::imageReady, this, &ReviewDialog::showIcons);
+    connect(_renderer, &IconPreviewRenderer::rendered, this, &ReviewDialog::showIcons);
 }
 
 ReviewDialog::~ReviewDialog() = default;
@@ -219,8 +222,15 @@ void ReviewDialog::showIcons()
     const auto image = [this](const std::optional<ImageReference>& reference) {
         return reference ? _icons.image(reference->file) : QImage();
     };
-    for (const auto& [platform, frame] : _now)
-        frame->setImage(image(_project->iconImage(platform)));
+    const std::shared_ptr<const AndroidIconResolution>& android = _project->androidIcon();
+    for (const auto& [platform, frame] : _now) {
+        // An adaptive icon as launchers show it, under the circle, like the form's.
+        const bool adaptive =
+            platform == SupportedPlatform::android && android && android->icon && android->icon->adaptive;
+        frame->setImage(adaptive ? _renderer->currentAdaptiveIcon(_project->directory(), android, IconFrame::side * 3,
+                                                                  LauncherMask::circle)
+                                 : image(_project->iconImage(platform)));
+    }
     if (_new)
         _new->setImage(image(_project->replacementPreviewImage()));
 }

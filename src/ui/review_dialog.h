@@ -17,12 +17,14 @@ namespace lockstep {
 
 class IconFrame;
 class IconImageCache;
+class IconPreviewRenderer;
 
 // Shows what Apply will write for one project: the diff of each settings
 // file, and the icon files that the chosen image becomes, beside the icons
-// as they are now and the new one. The review is made off this thread with
-// the same checks as the save, so a save that would refuse says why here.
-// "Apply" asks for the save; closing changes nothing.
+// as they are now (an adaptive icon drawn as the form draws it) and the new
+// one. The review is made off this thread with the same checks as the save,
+// so a save that would refuse says why here. "Apply" asks for the save;
+// closing changes nothing.
 class ReviewDialog final : public QDialog {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReviewDialog)
@@ -42,6 +44,7 @@ private:
 
     std::shared_ptr<const ValidProject> _project;
     IconImageCache& _icons;
+    IconPreviewRenderer* _renderer;
     QLabel* _summary;
     QVBoxLayout* _changes;
     QPushButton* _apply;

@@ -44,6 +44,7 @@ private slots:
     void choosePassesThePickedFileAndCancelDoesNothing();
     void iconsSectionControlsHaveTheirAccessibleNames();
     void adaptiveIconsAreShownAsLaunchersDrawThem();
+    void vectorLayersAreDrawn();
     void variantChoosersAreReachedByKeyboardAndHandOnTheirChoices();
     void onlyThePlatformsOfTheProjectHaveARow_data();
     void onlyThePlatformsOfTheProjectHaveARow();
@@ -230,6 +231,31 @@ void AppIconsSectionTest::adaptiveIconsAreShownAsLaunchersDrawThem()
     QVERIFY(legacy->isVisible());
     QTRY_COMPARE(cornerColour(legacy), QColor(Qt::green));
     QVERIFY(!child<IconFrame>(section, "androidThemedIcon")->isVisible());
+}
+
+void AppIconsSectionTest::vectorLayersAreDrawn()
+{
+    // The fixture's foreground is a vector drawable (a red square left of a
+    // blue one in the upper half), also its monochrome layer.
+    TempProject folder("vectoricon");
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    AppIconsSection::Props props;
+    props.projectDir = folder.dir();
+    props.android = std::make_shared<const AndroidIconResolution>(resolveAndroidIcon(folder.dir()));
+    section.setProps(props);
+    section.show();
+    auto* android = child<IconFrame>(section, "androidIcon");
+    QTRY_VERIFY(!android->image().isNull());
+    const QImage shown = android->image();
+    const int unit = shown.width() / 12;  // the shown 72 units in cells of 6
+    QCOMPARE(shown.pixelColor(unit * 3, unit * 3), QColor(Qt::red));
+    QCOMPARE(shown.pixelColor(unit * 8, unit * 3), QColor(Qt::blue));
+    QCOMPARE(shown.pixelColor(unit * 6, unit), QColor(0x1b, 0x5e, 0x20));
+    auto* themed = child<IconFrame>(section, "androidThemedIcon");
+    QVERIFY(themed->isVisible());
+    QTRY_VERIFY(!themed->image().isNull());
+    QVERIFY(themed->image().pixelColor(unit * 3, unit * 3) != themed->image().pixelColor(unit * 6, unit));
 }
 
 void AppIconsSectionTest::variantChoosersAreReachedByKeyboardAndHandOnTheirChoices()

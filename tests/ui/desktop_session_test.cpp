@@ -8,6 +8,7 @@
 #include "projects/available_projects.h"
 #include "projects/recent_projects.h"
 #include "ui/app_icons_section.h"
+#include "ui/icon_frame.h"
 #include "ui/main_window.h"
 #include "ui/project_settings_form.h"
 #include "ui/sidebar_delegate.h"
@@ -349,6 +350,34 @@ private slots:
         QVERIFY2(status->text().section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral(" icons")),
                  qPrintable(status->text()));
         QVERIFY(inPane(&f.window, QStringLiteral("showFolder"))->isVisible());
+    }
+
+    void theReviewDrawsTheAdaptiveIconAsTheFormDoes()
+    {
+        // The fixture's adaptive icon has a vector foreground.
+        TempProject project("vectoricon");
+        Fixture f;
+        f.open(project.path());
+        auto* icons = currentPane(&f.window)->findChild<AppIconsSection*>();
+        auto* formIcon = icons->findChild<IconFrame*>(QStringLiteral("androidIcon"));
+        QTRY_VERIFY(!formIcon->image().isNull());
+        QImage image(32, 32, QImage::Format_ARGB32);
+        image.fill(Qt::blue);
+        const std::string icon = (project.dir() / "icon.png").string();
+        QVERIFY(image.save(qs(icon)));
+        icons->setFilePicker([icon](QWidget*, const QString&) { return std::optional<std::filesystem::path>(icon); });
+        QTest::mouseClick(icons->findChild<QPushButton*>(QStringLiteral("choose")), Qt::LeftButton);
+        QTRY_VERIFY(inPane(&f.window, QStringLiteral("review"))->isEnabled());
+        QTest::mouseClick(inPane(&f.window, QStringLiteral("review")), Qt::LeftButton);
+        auto* dialog = f.window.findChild<QDialog*>(QStringLiteral("reviewDialog"));
+        QVERIFY(dialog);
+        QTRY_VERIFY2_WITH_TIMEOUT(dialog->findChild<IconFrame*>(QStringLiteral("androidNow")),
+                                  qPrintable(dialog->findChild<QLabel*>(QStringLiteral("reviewSummary"))->text()),
+                                  10000);
+        auto* now = dialog->findChild<IconFrame*>(QStringLiteral("androidNow"));
+        QTRY_VERIFY(!now->image().isNull());
+        QCOMPARE(now->image(), formIcon->image());
+        QCOMPARE(now->image().pixelColor(now->image().width() / 4, now->image().height() / 4), QColor(Qt::red));
     }
 
     void aReviewOfASaveThatWouldRefuseSaysWhy()

@@ -1,7 +1,10 @@
 #include "fs/icons/adaptive_icon_preview.h"
 
 #include "error.h"
+#include "fs/access/text_file.h"
+#include "fs/icons/vector_drawable.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace lockstep {
@@ -11,27 +14,40 @@ namespace {
 constexpr uint32_t themedInk = 0xff1f3a5fu;
 constexpr uint32_t themedPaper = 0xffd6e4f5u;
 
+// The part of the canvas a layer drawn in by `inset` covers, or none when nothing is left.
+std::optional<int> innerSide(int canvas, double inset)
+{
+    const int inner = static_cast<int>(std::lround(canvas * (1.0 - 2.0 * inset)));
+    return inner > 0 ? std::optional(std::min(inner, canvas)) : std::nullopt;
+}
+
 // A layer at `canvas` pixels (108 dp), or none when it cannot be drawn.
 std::optional<Image> layerImage(const std::filesystem::path& projectDir, const AndroidIconLayer& layer, int canvas)
 {
     switch (layer.kind) {
     case AndroidIconLayer::Kind::color: return solidImage(canvas, canvas, *layer.color);
     case AndroidIconLayer::Kind::bitmap: {
-        Image source;
+        const std::optional<int> inner = innerSide(canvas, layer.inset);
+        if (!inner)
+            return std::nullopt;
         try {
-            source = Image::decodeFile(projectDir / *layer.file);
+            const Image source = Image::decodeFile(projectDir / *layer.file);
+            return *inner == canvas ? toRgba(source.resized(canvas, canvas)) : centredOnCanvas(source, canvas, *inner);
         } catch (const Error&) {
             return std::nullopt;
         }
-        const int inner = static_cast<int>(std::lround(canvas * (1.0 - 2.0 * layer.inset)));
-        if (inner <= 0)
+    }
+    case AndroidIconLayer::Kind::vector: {
+        const std::optional<int> inner = innerSide(canvas, layer.inset);
+        if (!inner)
             return std::nullopt;
-        if (inner >= canvas)
-            return toRgba(source.resized(canvas, canvas));
-        return centredOnCanvas(source, canvas, inner);
+        try {
+            return centredOnCanvas(vectorLayerImage(projectDir, layer, *inner), canvas, *inner);
+        } catch (const Error&) {
+            return std::nullopt;
+        }
     }
     case AndroidIconLayer::Kind::none:
-    case AndroidIconLayer::Kind::vector:
     case AndroidIconLayer::Kind::unknown: break;
     }
     return std::nullopt;
@@ -66,6 +82,11 @@ int canvasFor(int size)
 }
 
 }  // namespace
+
+Image vectorLayerImage(const std::filesystem::path& projectDir, const AndroidIconLayer& layer, int side)
+{
+    return renderVectorDrawable(readFile(projectDir, *layer.file), side, side, layer.colors, *layer.file);
+}
 
 uint32_t defaultAdaptiveBackground(const Image& image)
 {

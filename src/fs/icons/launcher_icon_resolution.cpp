@@ -3,6 +3,7 @@
 #include "error.h"
 #include "fs/access/adaptive_icon_xml.h"
 #include "fs/access/text_file.h"
+#include "fs/icons/vector_drawable.h"
 
 #include <algorithm>
 #include <array>
@@ -222,6 +223,11 @@ AndroidIconLayer resolveLayer(const Resources& res, const std::string& drawable,
     if (root == "vector") {
         layer.kind = AndroidIconLayer::Kind::vector;
         layer.file = *xmlFile;
+        for (const std::string& name : vectorColorNames(*text)) {
+            std::string unresolved;
+            if (std::optional<uint32_t> argb = colorValue(res, "@color/" + name, unresolved))
+                layer.colors.emplace(name, *argb);
+        }
         return layer;
     }
     if (root == "inset" && depth < 4) {

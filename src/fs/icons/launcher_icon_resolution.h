@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ struct AndroidIconLayer {
     std::optional<uint32_t> color;    // 0xAARRGGBB, for a colour
     std::optional<std::string> file;  // the bitmap at the highest density, or the vector's XML
     double inset = 0.0;               // drawn in by this fraction of each side (an <inset>)
+    std::map<std::string, uint32_t> colors;  // for a vector: the @color/NAME it names that the values define
     std::string reason;               // for unknown: why
 };
 
