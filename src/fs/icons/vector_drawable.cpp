@@ -357,12 +357,23 @@ public:
         image.fill(Qt::transparent);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
+        // A drawable refused inside its groups leaves the painter as it found it.
+        struct Groups {
+            QPainter& painter;
+            int open = 0;
+            ~Groups()
+            {
+                for (; open > 0; --open)
+                    painter.restore();
+            }
+        } groups{painter};
         double alpha = 1.0;
         bool rootSeen = false;
         while (!_reader.atEnd()) {
             const QXmlStreamReader::TokenType token = _reader.readNext();
-            if (token == QXmlStreamReader::EndElement && _reader.qualifiedName() == u"group") {
+            if (token == QXmlStreamReader::EndElement && _reader.qualifiedName() == u"group" && groups.open > 0) {
                 painter.restore();
+                --groups.open;
                 continue;
             }
             if (token != QXmlStreamReader::StartElement)
@@ -379,8 +390,10 @@ public:
                 alpha = std::clamp(numberOr("alpha", 1.0), 0.0, 1.0);
                 painter.scale(width / viewportWidth, height / viewportHeight);
             } else if (name == u"group") {
+                const QTransform transform = groupTransform();
                 painter.save();
-                painter.setTransform(groupTransform(), true);
+                ++groups.open;
+                painter.setTransform(transform, true);
             } else if (name == u"clip-path") {
                 const QPainterPath clip = path();
                 painter.setClipPath(clip, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
@@ -396,6 +409,8 @@ public:
             fail(_reader.errorString().toStdString());
         if (!rootSeen)
             fail("no <vector> element");
+        for (; groups.open > 0; --groups.open)
+            painter.restore();
         painter.end();
         if (alpha < 1.0) {
             QImage faded(width, height, QImage::Format_ARGB32_Premultiplied);
