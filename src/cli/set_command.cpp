@@ -1,4 +1,6 @@
 #include "cli/save_edits.h"
+#include "error.h"
+#include "fs/icons/icon_source_check.h"
 #include "projects/project_edit.h"
 
 #include <algorithm>
@@ -250,6 +252,18 @@ int setCommand(const std::vector<std::string>& args, Streams io)
                                std::string(platformName(unread.platform)) + " not read (" + unread.reason +
                                    "): its " + what + " cannot be set. Nothing was written.",
                                *folder);
+        }
+    }
+    // The chosen image is decoded at once: one that is no image is refused
+    // before anything is planned, one that will look worse than it could is said.
+    for (const ProjectEdit& edit : edits) {
+        if (const auto* icon = std::get_if<AppIconEdit>(&edit)) {
+            try {
+                for (const std::string& warning : checkIconSource(icon->iconPath).warnings)
+                    io.err << "lockstep set: warning: " << warning << "\n";
+            } catch (const Error& error) {
+                return failure(io, "set", std::string(error.what()) + ". Nothing was written.", icon->iconPath);
+            }
         }
     }
     return saveEdits({.command = "set", .folder = *folder, .dryRun = dryRun}, project, edits, io);

@@ -1,14 +1,19 @@
 #include "ui/app_icons_section.h"
 
+#include <QFutureWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <variant>
 
 #include "fs/access/adaptive_icon_xml.h"
 #include "fs/icons/adaptive_icon_preview.h"
+#include "fs/icons/icon_source_check.h"
 #include "fs/icons/image_ops.h"
+#include "fs/icons/png_jobs.h"
 #include "projects/save.h"
 #include "ui/appearance.h"
 #include "ui/glyph_view.h"
@@ -117,6 +122,7 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
     , _previewThemed(
           frame(this, QStringLiteral("previewThemedIcon"), QStringLiteral("Preview, Android themed icon"), variantSide))
     , _choose(new QPushButton(QStringLiteral("Choose"), this))
+    , _choiceNote(caption(QString(), this))
     , _choosers(new IconVariantChoosers(this))
 {
     _choose->setObjectName(QStringLiteral("choose"));
@@ -190,6 +196,11 @@ AppIconsSection::AppIconsSection(IconImageCache& cache, QWidget* parent)
         columnLayout->addWidget(row.replacement);
     }
     columnLayout->addWidget(_choose, 0, Qt::AlignLeft);
+    _choiceNote->setObjectName(QStringLiteral("iconChoiceNote"));
+    _choiceNote->setParent(column);
+    _choiceNote->setWordWrap(true);
+    _choiceNote->setVisible(false);
+    columnLayout->addWidget(_choiceNote);
     columnLayout->addWidget(_choosers, 0, Qt::AlignLeft);
     columnLayout->addStretch();  // a column shorter than the current icons' keeps to the top
     replacementLayout->addWidget(caption(QStringLiteral("Preview"), replacement), 0, Qt::AlignTop);
@@ -242,8 +253,51 @@ QString AppIconsSection::imageNameFilter()
 
 void AppIconsSection::choose()
 {
-    if (const auto file = _picker(window(), imageNameFilter()))
-        emit iconChosen(*file);
+    const std::optional<std::filesystem::path> file = _picker(window(), imageNameFilter());
+    if (!file)
+        return;
+    // Decoded whole, off this thread, before it is taken: what Apply would refuse is refused now.
+    using Outcome = std::variant<IconSourceCheck, QString>;
+    _checking = *file;
+    auto* watcher = new QFutureWatcher<Outcome>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, file = *file] {
+        watcher->deleteLater();
+        if (_checking != file)
+            return;  // a later choice supersedes this one
+        _checking.reset();
+        const Outcome outcome = watcher->result();
+        _checked = file;
+        if (const auto* refusal = std::get_if<QString>(&outcome)) {
+            _refusal = QStringLiteral("Not taken: ") + *refusal;
+            _warnings.clear();
+            showChoiceNote();
+            return;
+        }
+        _refusal.clear();
+        QStringList warnings;
+        for (const std::string& warning : std::get<IconSourceCheck>(outcome).warnings)
+            warnings << QString::fromStdString(warning);
+        _warnings = warnings.join(QLatin1Char('\n'));
+        showChoiceNote();
+        emit iconChosen(file);
+    });
+    watcher->setFuture(QtConcurrent::run([file = *file]() -> Outcome {
+        try {
+            return checkIconSource(file);
+        } catch (const std::exception& error) {
+            return QString::fromStdString(error.what());
+        }
+    }));
+}
+
+void AppIconsSection::showChoiceNote()
+{
+    // A refusal stays until the next choice; warnings while their file is the chosen icon.
+    const bool refused = !_refusal.isEmpty();
+    const bool warned = !refused && !_warnings.isEmpty() && _props.previewIcon == _checked;
+    _choiceNote->setText(refused ? _refusal : warned ? _warnings : QString());
+    _choiceNote->setStyleSheet(refused ? QStringLiteral("color: %1").arg(problemColor(palette()).name()) : QString());
+    _choiceNote->setVisible(refused || warned);
 }
 
 void AppIconsSection::showImages()
@@ -280,6 +334,7 @@ void AppIconsSection::showImages()
     _iconSettings->setVisible(!_props.iconSettings.isEmpty());
     // Nothing to make icons for: a replacement could only be refused.
     _choose->setEnabled(!noIcons);
+    showChoiceNote();
 
     // iOS: the set's own images.
     const IosIconSet* set = _props.ios.get();
@@ -312,8 +367,16 @@ void AppIconsSection::showImages()
         show(_androidThemed, false, {});
     }
 
-    // The replacement: every variant that the project will show.
-    _preview->setImage(imageOf(_props.previewIcon));
+    // The replacement: every variant that the project will show. The iOS
+    // icon is written without alpha, so its preview is flattened as it is.
+    if (pending) {
+        const std::filesystem::path main = *_props.previewIcon;
+        _preview->setImage(_renderer->image(QStringLiteral("ios:") + QString::fromStdString(main.string()), [main] {
+            return std::optional(flattened(Image::decodeFile(main)).resized(drawnSide, drawnSide));
+        }));
+    } else {
+        _preview->setImage({});
+    }
     const IconVariantChoices& v = _props.variants;
     show(_previewDark, pending && (hasDark || v.dark),
          pending ? imageOf(v.dark ? std::optional<std::filesystem::path>(*v.dark) : _props.previewIcon) : QImage());

@@ -41,8 +41,12 @@ class IconVariantChoosers;
 // Windows; until then, one empty frame. Files are decoded through the shared
 // cache, and compositions drawn by a worker, never on this thread; a frame
 // stays empty while its image is missing or cannot be decoded. "Choose" asks
-// the picker for one bmp, gif, jpeg, jpg or png file and hands the path on
-// through iconChosen; a cancelled dialog does nothing.
+// the picker for one bmp, gif, jpeg, jpg or png file, decodes it off this
+// thread and hands the path on through iconChosen; a file that is no image
+// is refused with the reason, in a note under "Choose", and is not handed
+// on; one that is not square or smaller than 1024 pixels is handed on with a
+// warning in the same note, shown while it is the chosen icon. A cancelled
+// dialog does nothing.
 class AppIconsSection final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(AppIconsSection)
@@ -99,6 +103,7 @@ private:
     };
 
     void choose();
+    void showChoiceNote();
     void showImages();
     void showDesktopImages(const QImage& preview);
 
@@ -129,6 +134,12 @@ private:
     IconFrame* _previewRounded;
     IconFrame* _previewThemed;
     QPushButton* _choose;
+    QLabel* _choiceNote;
+    // The file whose check is awaited; the last file checked, with its warnings, or the reason it was refused.
+    std::optional<std::filesystem::path> _checking;
+    std::filesystem::path _checked;
+    QString _warnings;
+    QString _refusal;
     IconVariantChoosers* _choosers;
 };
 

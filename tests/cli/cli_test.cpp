@@ -274,31 +274,36 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
 namespace {
 
 // A 4 x 4 BMP of one colour, written by hand.
-std::string bmp(unsigned char red, unsigned char green, unsigned char blue)
+// A width x height BMP of one colour (4 x 4 unless said).
+std::string bmp(unsigned char red, unsigned char green, unsigned char blue, uint32_t width = 4, uint32_t height = 4)
 {
     auto le = [](std::string& out, uint32_t value, int bytes) {
         for (int i = 0; i < bytes; ++i)
             out.push_back(static_cast<char>(value >> (8 * i)));
     };
+    const uint32_t row = (width * 3 + 3) / 4 * 4;
     std::string out = "BM";
-    le(out, 54 + 48, 4);
+    le(out, 54 + row * height, 4);
     le(out, 0, 4);
     le(out, 54, 4);
     le(out, 40, 4);
-    le(out, 4, 4);
-    le(out, 4, 4);
+    le(out, width, 4);
+    le(out, height, 4);
     le(out, 1, 2);
     le(out, 24, 2);
     le(out, 0, 4);
-    le(out, 48, 4);
+    le(out, row * height, 4);
     le(out, 2835, 4);
     le(out, 2835, 4);
     le(out, 0, 4);
     le(out, 0, 4);
-    for (int i = 0; i < 16; ++i) {
-        out.push_back(static_cast<char>(blue));
-        out.push_back(static_cast<char>(green));
-        out.push_back(static_cast<char>(red));
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            out.push_back(static_cast<char>(blue));
+            out.push_back(static_cast<char>(green));
+            out.push_back(static_cast<char>(red));
+        }
+        out.append(row - width * 3, '\0');
     }
     return out;
 }
@@ -325,6 +330,36 @@ void makeAdaptive(const TempProject& shop)
 }
 
 }  // namespace
+
+TEST(SetCommand, TheChosenImageIsDecodedFirstRefusedByNameOrTakenWithWarnings)
+{
+    TempProject shop("shop");
+    makeAdaptive(shop);
+    const std::string pubspec = shop.read("pubspec.yaml");
+    shop.write("notes.png", "not an image\n");
+    const std::string notes = (shop.dir() / "notes.png").string();
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"set", shop.path(), "--icon", notes, "--name", "Store"},
+                                               {"set", shop.path(), "--icon", notes, "--dry-run"}}) {
+        const Outcome refused = runLockstep(args);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.err,
+                  "lockstep set: cannot decode " + notes + ": not an image in a known format. Nothing was written.\n");
+    }
+    EXPECT_EQ(shop.read("pubspec.yaml"), pubspec);
+
+    // Not square and small: taken, and said.
+    shop.write("wide.bmp", bmp(200, 30, 30, 6, 4));
+    const std::string wide = (shop.dir() / "wide.bmp").string();
+    const Outcome taken = runLockstep({"set", shop.path(), "--icon", wide, "--dry-run"});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(taken.err, "lockstep set: warning: " + wide +
+                             " is 6 x 4 pixels, not square: every icon stretches it to a square\n"
+                             "lockstep set: warning: " +
+                             wide +
+                             " is 6 x 4 pixels, smaller than 1024 x 1024: the larger icons enlarge it and look "
+                             "blurred\n");
+}
 
 TEST(SetCommand, IconOptionsListEveryFileAndSayWhatKeepsAnOldImageOrIsTakenOut)
 {

@@ -9,8 +9,10 @@
 #include "ui/icon_image_cache.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -39,6 +41,7 @@ private slots:
     void iconsAreScaledDownToFitAndCentred_data();
     void iconsAreScaledDownToFitAndCentred();
     void filesThatCannotBeShownLeaveTheirFrameEmpty();
+    void theIosPreviewIsFlattenedAndSquareAsWritten();
     void iconFileIsDecodedAgainOnlyWhenItChanged();
     void choosePassesThePickedFileAndCancelDoesNothing_data();
     void choosePassesThePickedFileAndCancelDoesNothing();
@@ -73,10 +76,10 @@ void AppIconsSectionTest::iconsAreScaledDownToFitAndCentred()
 
     IconImageCache cache;
     AppIconsSection section(cache);
-    section.setProps({std::nullopt, std::nullopt, fs::path(file.toStdString())});
+    section.setProps({fs::path(file.toStdString()), std::nullopt, std::nullopt});
     section.resize(600, 200);
     section.show();
-    auto* preview = child<IconFrame>(section, "previewIcon");
+    auto* preview = child<IconFrame>(section, "iosIcon");
     QTRY_VERIFY(!preview->image().isNull());
 
     QCOMPARE(preview->imageRect(), shown);
@@ -112,6 +115,31 @@ void AppIconsSectionTest::filesThatCannotBeShownLeaveTheirFrameEmpty()
     QCOMPARE(child<IconFrame>(section, "androidIcon")->imageRect(), QRect());
 }
 
+void AppIconsSectionTest::theIosPreviewIsFlattenedAndSquareAsWritten()
+{
+    // Transparent on the left, red on the right, twice as wide as tall: the
+    // written iOS icon is square and white where the image is transparent.
+    TempProject folder;
+    const QString file = filePath(folder, "wide.png");
+    QImage image(60, 30, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 30; x < 60; ++x)
+            image.setPixelColor(x, y, Qt::red);
+    QVERIFY(image.save(file));
+
+    IconImageCache cache;
+    AppIconsSection section(cache);
+    section.setProps({std::nullopt, std::nullopt, fs::path(file.toStdString())});
+    auto* preview = child<IconFrame>(section, "previewIcon");
+    QTRY_VERIFY(!preview->image().isNull());
+    const QImage shown = preview->image();
+    QCOMPARE(shown.width(), shown.height());
+    QCOMPARE(shown.pixelColor(2, 2), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(2, shown.height() - 3), QColor(Qt::white));
+    QCOMPARE(shown.pixelColor(shown.width() - 3, shown.height() - 3), QColor(Qt::red));
+}
+
 void AppIconsSectionTest::iconFileIsDecodedAgainOnlyWhenItChanged()
 {
     TempProject folder;
@@ -142,35 +170,93 @@ void AppIconsSectionTest::iconFileIsDecodedAgainOnlyWhenItChanged()
 
 void AppIconsSectionTest::choosePassesThePickedFileAndCancelDoesNothing_data()
 {
-    QTest::addColumn<QString>("picked");  // empty: cancelled
-    QTest::newRow("cancelled") << "";
-    QTest::newRow("picked") << "/tmp/icons/new icon.png";
+    // What the picked file holds (none: cancelled), whether it is handed on,
+    // and the note under Choose ("FILE" stands for its path; a note ending
+    // in "..." is compared up to there).
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("cancelled") << "" << false << "";
+    QTest::newRow("square, 1024") << "1024x1024" << true << "";
+    QTest::newRow("square, larger") << "1100x1100" << true << "";
+    QTest::newRow("not square, small")
+        << "300x200" << true
+        << "FILE is 300 x 200 pixels, not square: every icon stretches it to a square\n"
+           "FILE is 300 x 200 pixels, smaller than 1024 x 1024: the larger icons enlarge it and look blurred";
+    QTest::newRow("wide, large") << "2048x1024" << true
+                                 << "FILE is 2048 x 1024 pixels, not square: every icon stretches it to a square";
+    QTest::newRow("text named .png") << "text" << false
+                                     << "Not taken: cannot decode FILE: not an image in a known format";
+    QTest::newRow("truncated PNG") << "truncated" << false << "Not taken: cannot decode FILE: ...";
 }
 
 void AppIconsSectionTest::choosePassesThePickedFileAndCancelDoesNothing()
 {
-    QFETCH(QString, picked);
+    QFETCH(QString, content);
+    QFETCH(bool, taken);
+    QFETCH(QString, note);
+
+    TempProject folder;
+    const QString file = filePath(folder, "new icon.png");
+    if (content == QStringLiteral("text") || content == QStringLiteral("truncated")) {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        if (content == QStringLiteral("text")) {
+            out.write("not an image\n");
+        } else {
+            QImage image(64, 64, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            QVERIFY(buffer.open(QIODevice::WriteOnly));
+            QVERIFY(image.save(&buffer, "PNG"));
+            out.write(bytes.left(bytes.size() / 2));
+        }
+    } else if (!content.isEmpty()) {
+        const QStringList sides = content.split(QLatin1Char('x'));
+        writeImage(file, sides[0].toInt(), sides[1].toInt(), Qt::red);
+    }
 
     IconImageCache cache;
     AppIconsSection section(cache);
     QStringList filters;
     section.setFilePicker([&](QWidget*, const QString& filter) -> std::optional<fs::path> {
         filters << filter;
-        if (picked.isEmpty())
+        if (content.isEmpty())
             return std::nullopt;
-        return fs::path(picked.toStdString());
+        return fs::path(file.toStdString());
     });
     QList<fs::path> chosen;
-    connect(&section, &AppIconsSection::iconChosen, &section, [&chosen](const fs::path& file) { chosen << file; });
+    connect(&section, &AppIconsSection::iconChosen, &section, [&](const fs::path& path) {
+        chosen << path;
+        // As the form does: the chosen file becomes the pending replacement.
+        section.setProps({std::nullopt, std::nullopt, path});
+    });
     section.show();
+    auto* shown = child<QLabel>(section, "iconChoiceNote");
 
     QTest::mouseClick(child<QPushButton>(section, "choose"), Qt::LeftButton);
 
     QCOMPARE(filters, QStringList{QStringLiteral("Images (*.bmp *.gif *.jpeg *.jpg *.png)")});
-    if (picked.isEmpty())
+    if (taken) {
+        QTRY_COMPARE(chosen, QList<fs::path>{fs::path(file.toStdString())});
+    } else if (!content.isEmpty()) {
+        QTRY_VERIFY(shown->isVisible());
         QVERIFY(chosen.isEmpty());
-    else
-        QCOMPARE(chosen, QList<fs::path>{fs::path(picked.toStdString())});
+    } else {
+        QTest::qWait(20);
+        QVERIFY(chosen.isEmpty());
+    }
+    note.replace(QStringLiteral("FILE"), file);
+    if (note.endsWith(QStringLiteral("..."))) {
+        QVERIFY2(shown->text().startsWith(note.chopped(3)), qPrintable(shown->text()));
+    } else {
+        QCOMPARE(shown->isVisible() ? shown->text() : QString(), note);
+    }
+
+    // The warnings belong to the chosen icon: they go when it does.
+    section.setProps({});
+    QCOMPARE(shown->isVisible(), !taken && !content.isEmpty());
 }
 
 void AppIconsSectionTest::iconsSectionControlsHaveTheirAccessibleNames()

@@ -10,8 +10,9 @@
 // "home": the home pane with recent projects, one of them gone; "review": the
 // review of pending edits; "banner": a file changed on disk under pending
 // edits; "platforms": a project of six platforms, its name and id fields
-// separate; "icons": the same project with its icons (the web's file missing)
-// and a replacement chosen; "icons-review": its review. The window stays up for
+// separate; "icons": the same project with its icons (the web's file missing,
+// Android's adaptive icon drawn from vectors) and a replacement chosen that is
+// not square; "icons-review": its review. The window stays up for
 // SECONDS (default 20), then
 // the program ends.
 // Projects are copies of the hand-written fixture in a temporary folder.
@@ -74,13 +75,15 @@ QLineEdit* input(QWidget* window, const QString& name)
 }
 
 // A made-up icon: a rounded square of `colour` with a white ring, on a
-// transparent background.
-std::string iconPng(int edge, const QColor& colour)
+// transparent background; `width` wide when given, the square stretched.
+std::string iconPng(int edge, const QColor& colour, int width = 0)
 {
-    QImage image(edge, edge, QImage::Format_ARGB32);
+    width = width > 0 ? width : edge;
+    QImage image(width, edge, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(double(width) / edge, 1.0);
     painter.setPen(Qt::NoPen);
     painter.setBrush(colour);
     painter.drawRoundedRect(QRectF(edge * 0.08, edge * 0.08, edge * 0.84, edge * 0.84), edge * 0.2, edge * 0.2);
@@ -158,7 +161,10 @@ int main(int argc, char** argv)
                   iconPng(256, QColor(120, 70, 200)));
         writeFile(six / "windows/runner/resources/app_icon.ico",
                   encodeIco({{16, iconPng(16, QColor(220, 120, 30))}, {256, iconPng(256, QColor(220, 120, 30))}}));
-        writeFile(base / "new-icon.png", iconPng(256, QColor(210, 50, 80)));
+        // Android's adaptive icon has a vector foreground; the new icon is wider than tall.
+        fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "vectoricon/android/app/src/main/res",
+                 six / "android/app/src/main/res", fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        writeFile(base / "new-icon.png", iconPng(256, QColor(210, 50, 80), 384));
     }
     const fs::path flavoured = base / "work" / "flavoured" / "shop";
     const fs::path unreadable = base / "work" / "broken" / "storefront";

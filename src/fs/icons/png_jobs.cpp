@@ -15,8 +15,6 @@ namespace lockstep {
 
 namespace {
 
-constexpr Image::Rgb white{255, 255, 255};
-
 // The jobs that take one source: the sizes its one pass makes, and the
 // jobs that want each of them.
 struct SourceGroup {
@@ -153,12 +151,11 @@ std::vector<std::string> makePngFiles(const std::vector<PngJob>& jobs, unsigned 
                 if (job.flatten && source.hasAlpha()) {
                     SourceGroup* group = groupOf.contains(&source) ? groupOf.at(&source) : nullptr;
                     if (group) {
-                        std::call_once(group->flattenOnce, [&] {
-                            group->flattened = std::make_shared<const Image>(source.withoutAlpha(white));
-                        });
+                        std::call_once(group->flattenOnce,
+                                       [&] { group->flattened = std::make_shared<const Image>(flattened(source)); });
                         from = group->flattened;
                     } else {
-                        from = std::make_shared<const Image>(source.withoutAlpha(white));
+                        from = std::make_shared<const Image>(flattened(source));
                     }
                 }
                 if (from->width() != job.size || from->height() != job.size)
@@ -172,7 +169,8 @@ std::vector<std::string> makePngFiles(const std::vector<PngJob>& jobs, unsigned 
 
     for (const std::unique_ptr<SourceGroup>& owned : groups) {
         SourceGroup* group = owned.get();
-        group->batch = std::make_unique<BoxResizeBatch>(group->source, group->targets, bandsFor(*group->source));
+        group->batch = std::make_unique<BoxResizeBatch>(group->source, group->targets, bandsFor(*group->source),
+                                                        flattenedBackground);
         const size_t bands = group->batch->bands();
         group->bandsLeft = bands;
         group->bandFailures.resize(bands);

@@ -9,6 +9,16 @@
 
 namespace lockstep {
 
+// The colour a flattened job's transparency is laid over: icons that must
+// have no alpha (iOS's) show white where the source is transparent.
+inline constexpr Image::Rgb flattenedBackground{255, 255, 255};
+
+// `image` as a flattened job takes it: laid over flattenedBackground, without alpha.
+inline Image flattened(const Image& image)
+{
+    return image.withoutAlpha(flattenedBackground);
+}
+
 // One PNG file to make. Either `source` resized to size x size (laid over
 // white first when `flatten`; a source of that size is taken as it is),
 // then `finish` applied when there is one; or, for an image that is no
