@@ -353,12 +353,8 @@ TEST(SetCommand, TheChosenImageIsDecodedFirstRefusedByNameOrTakenWithWarnings)
     const std::string wide = (shop.dir() / "wide.bmp").string();
     const Outcome taken = runLockstep({"set", shop.path(), "--icon", wide, "--dry-run"});
     EXPECT_EQ(taken.status, 0) << taken.err;
-    EXPECT_EQ(taken.err, "lockstep set: warning: " + wide +
-                             " is 6 x 4 pixels, not square: every icon stretches it to a square\n"
-                             "lockstep set: warning: " +
-                             wide +
-                             " is 6 x 4 pixels, smaller than 1024 x 1024: the larger icons enlarge it and look "
-                             "blurred\n");
+    EXPECT_EQ(taken.err, "lockstep set: warning: wide.bmp is 6 x 4 pixels, not square: every icon stretches it to a "
+                         "square; and smaller than 1024 x 1024: the larger icons enlarge it and look blurred\n");
 }
 
 TEST(SetCommand, IconOptionsListEveryFileAndSayWhatKeepsAnOldImageOrIsTakenOut)

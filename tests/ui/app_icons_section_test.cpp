@@ -181,10 +181,13 @@ void AppIconsSectionTest::choosePassesThePickedFileAndCancelDoesNothing_data()
     QTest::newRow("square, larger") << "1100x1100" << true << "";
     QTest::newRow("not square, small")
         << "300x200" << true
-        << "FILE is 300 x 200 pixels, not square: every icon stretches it to a square\n"
-           "FILE is 300 x 200 pixels, smaller than 1024 x 1024: the larger icons enlarge it and look blurred";
-    QTest::newRow("wide, large") << "2048x1024" << true
-                                 << "FILE is 2048 x 1024 pixels, not square: every icon stretches it to a square";
+        << "new icon.png is 300 x 200 pixels, not square: every icon stretches it to a square; and smaller than "
+           "1024 x 1024: the larger icons enlarge it and look blurred";
+    QTest::newRow("wide, large")
+        << "2048x1024" << true << "new icon.png is 2048 x 1024 pixels, not square: every icon stretches it to a square";
+    QTest::newRow("square, small") << "512x512" << true
+                                   << "new icon.png is 512 x 512 pixels, smaller than 1024 x 1024: the larger icons "
+                                      "enlarge it and look blurred";
     QTest::newRow("text named .png") << "text" << false
                                      << "Not taken: cannot decode FILE: not an image in a known format";
     QTest::newRow("truncated PNG") << "truncated" << false << "Not taken: cannot decode FILE: ...";

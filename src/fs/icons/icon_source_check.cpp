@@ -10,14 +10,19 @@ IconSourceCheck checkIconSource(const std::filesystem::path& file)
 {
     const Image image = Image::decodeFile(file);
     IconSourceCheck check{image.width(), image.height(), {}};
-    const std::string size =
-        file.string() + " is " + std::to_string(image.width()) + " x " + std::to_string(image.height()) + " pixels";
+    std::vector<std::string> reasons;
     if (image.width() != image.height())
-        check.warnings.push_back(size + ", not square: every icon stretches it to a square");
+        reasons.emplace_back("not square: every icon stretches it to a square");
     if (std::min(image.width(), image.height()) < iconSourceMinimumSide)
-        check.warnings.push_back(size + ", smaller than " + std::to_string(iconSourceMinimumSide) + " x " +
-                                 std::to_string(iconSourceMinimumSide) +
-                                 ": the larger icons enlarge it and look blurred");
+        reasons.push_back("smaller than " + std::to_string(iconSourceMinimumSide) + " x " +
+                          std::to_string(iconSourceMinimumSide) + ": the larger icons enlarge it and look blurred");
+    if (!reasons.empty()) {
+        std::string warning = file.filename().string() + " is " + std::to_string(image.width()) + " x " +
+                              std::to_string(image.height()) + " pixels, " + reasons.front();
+        if (reasons.size() > 1)
+            warning += "; and " + reasons.back();
+        check.warnings.push_back(std::move(warning));
+    }
     return check;
 }
 

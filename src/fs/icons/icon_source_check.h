@@ -12,9 +12,10 @@ namespace lockstep {
 struct IconSourceCheck {
     int width = 0;
     int height = 0;
-    // What a device will show worse than the image: it is not square (every
-    // icon stretches it to a square) or smaller than minimumSide on a side
-    // (the larger icons enlarge it). Each names the file.
+    // What a device will show worse than the image, in one sentence that
+    // names the file: it is not square (every icon stretches it to a square)
+    // or smaller than iconSourceMinimumSide on a side (the larger icons
+    // enlarge it). Empty when neither.
     std::vector<std::string> warnings;
 };
 
