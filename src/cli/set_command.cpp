@@ -2,6 +2,7 @@
 #include "error.h"
 #include "fs/icons/icon_source_check.h"
 #include "projects/project_edit.h"
+#include "projects/shown_values.h"
 
 #include <algorithm>
 #include <functional>
@@ -40,6 +41,7 @@ std::string help()
     std::vector<std::pair<std::string, std::string>> lines = {
         {"--name NAME", "app name, every platform the project has"},
         {"--id ID", "application id, every platform that has one"},
+        {"--name-in LOCALE=NAME", "app name in one language or store listing"},
         {"--version-name X.Y.Z", "visible version in pubspec.yaml"},
         {"--build-number N", "build number in pubspec.yaml"},
     };
@@ -77,6 +79,11 @@ const std::map<std::string, MakeEdit>& editOptions()
             {"--id",
              [](const std::string& v) {
                  return ApplicationIdEdit{v, everyPlatform};
+             }},
+            {"--name-in",
+             [](const std::string& v) {
+                 const size_t equals = v.find('=');
+                 return LocalizedNameEdit{v.substr(0, equals), v.substr(equals + 1)};
              }},
             {"--version-name", [](const std::string& v) { return PubspecEdit{.versionName = v}; }},
             {"--build-number", [](const std::string& v) { return PubspecEdit{.versionNumber = v}; }},
@@ -155,6 +162,22 @@ std::optional<std::string> declaredIconSource(const ValidProject& project, std::
     return std::nullopt;
 }
 
+// The locales the project names the app in, for a message.
+std::string localesOf(const ValidProject& project)
+{
+    std::vector<std::string> locales;
+    for (const ShownValues::LocalizedName& name : shownValues(project).localizedNames) {
+        if (std::find(locales.begin(), locales.end(), name.locale) == locales.end())
+            locales.push_back(name.locale);
+    }
+    if (locales.empty())
+        return "the project keeps its name in no other language";
+    std::string list;
+    for (const std::string& locale : locales)
+        list += (list.empty() ? "" : ", ") + locale;
+    return "the project has " + list;
+}
+
 }  // namespace
 
 int setCommand(const std::vector<std::string>& args, Streams io)
@@ -203,6 +226,8 @@ int setCommand(const std::vector<std::string>& args, Streams io)
             if (std::optional<std::string> invalid = invalidArgumentMessage("the value of " + arg, *value))
                 return usageError(io, "set", *invalid);
         }
+        if (arg == "--name-in" && (value->find('=') == std::string::npos || value->starts_with("=")))
+            return usageError(io, "set", "--name-in takes LOCALE=NAME, as in --name-in de=Notizen");
         (isForEveryPlatform(arg) ? bothEdits : edits).push_back(option->second(*value));
     }
     if (!folder)
@@ -253,6 +278,11 @@ int setCommand(const std::vector<std::string>& args, Streams io)
                                    "): its " + what + " cannot be set. Nothing was written.",
                                *folder);
         }
+        // A language the project does not have is no file to write.
+        if (const auto* named = std::get_if<LocalizedNameEdit>(&edit); named && !hasLocalizedName(*project, *named))
+            return failure(io, "set", "no language or store listing " + named->locale + " to name: " +
+                                          localesOf(*project) + ". Nothing was written.",
+                           *folder);
     }
     // The chosen image is decoded at once: one that is no image is refused
     // before anything is planned, one that will look worse than it could is said.

@@ -44,19 +44,38 @@ std::string platformsJson(const ValidProject& project)
     return out + "]";
 }
 
-std::string translationsJson(const std::vector<StringTranslation>& translations)
+// The Android name's translations as the app name's "translations" has
+// always given them: file and text.
+std::string androidTranslationsJson(const std::vector<ShownValues::LocalizedName>& names)
 {
     std::string out = "[";
-    for (const StringTranslation& t : translations)
-        out += (out.size() > 1 ? ", " : "") + std::string("{\"file\": ") + jsonString(t.file) +
-               ", \"text\": " + jsonString(t.text) + "}";
+    for (const ShownValues::LocalizedName& name : names) {
+        if (name.platform == SupportedPlatform::android && name.kind == LocalizedNameKind::translation)
+            out += (out.size() > 1 ? ", " : "") + std::string("{\"file\": ") + jsonString(name.value.file) +
+                   ", \"text\": " + jsonString(name.value.shown) + "}";
+    }
+    return out + "]";
+}
+
+// Every platform's name in each language and store listing.
+std::string localizedNamesJson(const std::vector<ShownValues::LocalizedName>& names)
+{
+    std::string out = "[";
+    for (const ShownValues::LocalizedName& name : names) {
+        out += (out.size() > 1 ? ", " : "") + std::string("{\"platform\": ") + jsonString(platformName(name.platform)) +
+               ", \"kind\": " + (name.kind == LocalizedNameKind::translation ? "\"translation\"" : "\"listing\"") +
+               ", \"locale\": " + jsonString(name.locale) + ", \"name\": " + jsonString(name.value.shown) +
+               ", \"file\": " + jsonString(name.value.file) + ", \"key\": " + jsonString(name.value.key);
+        if (name.value.readOnly)
+            out += ", \"readOnly\": " + jsonString(*name.value.readOnly);
+        out += "}";
+    }
     return out + "]";
 }
 
 // Values that cannot be edited carry their reasons in "readOnly", a name
 // that is a translated string resource its translations in "translations".
-std::string perPlatformJson(const ShownValues::PerPlatform& values,
-                            const std::vector<StringTranslation>& translations = {})
+std::string perPlatformJson(const ShownValues::PerPlatform& values, const std::string& translations = "[]")
 {
     std::string out = "{";
     std::string readOnly;
@@ -69,8 +88,8 @@ std::string perPlatformJson(const ShownValues::PerPlatform& values,
     }
     if (!readOnly.empty())
         out += ", \"readOnly\": {" + readOnly + "}";
-    if (!translations.empty())
-        out += ", \"translations\": " + translationsJson(translations);
+    if (translations != "[]")
+        out += ", \"translations\": " + translations;
     return out + "}";
 }
 
@@ -101,11 +120,19 @@ std::string platformStatesJson(const ValidProject& project, const ShownValues& v
     return out + "}";
 }
 
-// A resource file as the app's resources name it: values-de/strings.xml.
-std::string resourceFile(const std::string& file)
+// A name's file as its platform's folders name it: values-de/strings.xml,
+// de.lproj/InfoPlist.strings, InfoPlist.xcstrings (de); a listing's file whole.
+std::string localizedNameFile(const ShownValues::LocalizedName& name)
 {
+    const std::string& file = name.value.file;
+    if (name.kind == LocalizedNameKind::listing)
+        return file;
     const std::string prefix = std::string(androidResourcesDir) + "/";
-    return file.starts_with(prefix) ? file.substr(prefix.size()) : file;
+    if (file.starts_with(prefix))
+        return file.substr(prefix.size());
+    const size_t folder = file.rfind('/', file.ends_with(".xcstrings") ? std::string::npos : file.rfind('/') - 1);
+    const std::string shortName = folder == std::string::npos ? file : file.substr(folder + 1);
+    return file.ends_with(".xcstrings") ? shortName + " (" + name.locale + ")" : shortName;
 }
 
 std::string versionJson(const ShownValues::Version& version)
@@ -261,7 +288,7 @@ std::string projectJson(const Project& project)
     const ShownValues values = shownValues(valid);
     return "{\"path\": " + jsonString(valid.directory()) + ", \"valid\": true, \"name\": " + jsonString(valid.name()) +
            ", \"platforms\": " + platformsJson(valid) +
-           ", \"appName\": " + perPlatformJson(values.appName, values.appNameTranslations) +
+           ", \"appName\": " + perPlatformJson(values.appName, androidTranslationsJson(values.localizedNames)) +
            ", \"applicationId\": " + perPlatformJson(values.applicationId) +
            ", \"visibleVersion\": " + versionJson(values.visibleVersion) +
            ", \"internalVersion\": " + versionJson(values.internalVersion) +
@@ -270,7 +297,7 @@ std::string projectJson(const Project& project)
            ", \"unreadablePlatforms\": " + unreadablePlatformsJson(valid) +
            ", \"platformStates\": " + platformStatesJson(valid, values) +
            ", \"iconSettings\": " + iconSettingsJson(valid) + ", \"targets\": " + targetsJson(targetsInStep(valid)) +
-           "}";
+           ", \"translations\": " + localizedNamesJson(values.localizedNames) + "}";
 }
 
 void printTable(std::ostream& out, const std::vector<std::vector<std::string>>& rows)
@@ -348,10 +375,20 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
             out << (i ? ", " : " ") << settings.values[i].key << " " << settings.values[i].value;
         out << "\n";
     }
-    if (!v.appNameTranslations.empty()) {
-        out << "  The Android app name is translated:\n";
-        for (const StringTranslation& t : v.appNameTranslations)
-            out << "    " << resourceFile(t.file) << ": " << t.text << "\n";
+    for (const SupportedPlatform platform : allPlatforms()) {
+        for (const LocalizedNameKind kind : {LocalizedNameKind::translation, LocalizedNameKind::listing}) {
+            bool first = true;
+            for (const ShownValues::LocalizedName& name : v.localizedNames) {
+                if (name.platform != platform || name.kind != kind)
+                    continue;
+                if (first)
+                    out << "  The " << platformFacts(platform).title
+                        << (kind == LocalizedNameKind::translation ? " app name is translated:\n"
+                                                                   : " store listings name the app:\n");
+                first = false;
+                out << "    " << localizedNameFile(name) << ": " << name.value.shown << "\n";
+            }
+        }
     }
     for (const SupportedPlatform platform : allPlatforms()) {
         bool first = true;

@@ -23,7 +23,7 @@ std::vector<std::string> filesChangedOnDisk(const ValidProject& project)
     for (const SettingsRecord* file : project.settingsFiles()) {
         const std::string name(file->path());
         try {
-            if (readFile(project.directory(), name) != file->content())
+            if (readFile(project.directory(), name) != *file->fileBytes())
                 changed.push_back(name);
         } catch (const std::exception&) {
             changed.push_back(name);

@@ -267,7 +267,7 @@ std::vector<const SettingsRecord*> ValidProject::settingsFiles() const
 {
     std::vector<const SettingsRecord*> records;
     for (const auto& files : _fields.platforms) {
-        for (const SettingsRecord* record : files->records())
+        for (const SettingsRecord* record : files->allRecords())
             records.push_back(record);
     }
     if (pubspecYaml())

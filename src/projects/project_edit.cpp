@@ -15,7 +15,7 @@ void editPlatforms(ValidProject::Fields& fields, EditTarget target, Setting sett
 {
     for (auto& files : fields.platforms) {
         if (isTargeted(target, files->platform()))
-            files = files->with(setting, value);
+            files = setting == Setting::appName ? files->withName(value) : files->with(setting, value);
     }
 }
 
@@ -103,6 +103,30 @@ ValidProject::Fields withIconVariant(ValidProject::Fields fields, const AppIconV
     return fields;
 }
 
+// Each name the edit is for, with the platform's files that hold it.
+template <typename Files, typename Visit>
+void forEachLocalizedName(Files& platforms, const LocalizedNameEdit& edit, Visit visit)
+{
+    for (auto& files : platforms) {
+        if (!isTargeted(edit.target, files->platform()))
+            continue;
+        for (const LocalizedNameKind kind : {LocalizedNameKind::translation, LocalizedNameKind::listing}) {
+            if (edit.kind && *edit.kind != kind)
+                continue;
+            if (const std::optional<size_t> index = files->names.find(kind, edit.locale))
+                visit(files, *index);
+        }
+    }
+}
+
+ValidProject::Fields withLocalizedName(ValidProject::Fields fields, const LocalizedNameEdit& edit)
+{
+    forEachLocalizedName(fields.platforms, edit, [&](std::shared_ptr<const PlatformFiles>& files, size_t index) {
+        files = files->withLocalizedName(index, edit.appName);
+    });
+    return fields;
+}
+
 struct Derive {
     const ValidProject::Fields& fields;
     ValidProject::Fields operator()(const AppNameEdit& e) const { return withNewAppName(fields, e); }
@@ -112,9 +136,17 @@ struct Derive {
     ValidProject::Fields operator()(const PubspecEdit& e) const { return withNewPubspecValues(fields, e); }
     ValidProject::Fields operator()(const PlatformVersionEdit& e) const { return withNewPlatformVersion(fields, e); }
     ValidProject::Fields operator()(const TargetsInStepEdit& e) const { return withTargetsInStep(fields, e); }
+    ValidProject::Fields operator()(const LocalizedNameEdit& e) const { return withLocalizedName(fields, e); }
 };
 
 }  // namespace
+
+bool hasLocalizedName(const ValidProject& project, const LocalizedNameEdit& edit)
+{
+    bool found = false;
+    forEachLocalizedName(project.fields().platforms, edit, [&](const auto&, size_t) { found = true; });
+    return found;
+}
 
 std::shared_ptr<const ValidProject> applyEdit(const ValidProject& project, const ProjectEdit& edit)
 {
@@ -129,7 +161,7 @@ std::shared_ptr<const ValidProject> applyEdit(const ValidProject& project, const
     };
     std::visit(
         [&]<typename Edit>(const Edit& e) {
-            if constexpr (std::is_same_v<Edit, AppNameEdit>)
+            if constexpr (std::is_same_v<Edit, AppNameEdit> || std::is_same_v<Edit, LocalizedNameEdit>)
                 checkText("name", e.appName);
             else if constexpr (std::is_same_v<Edit, ApplicationIdEdit>)
                 checkText("application id", e.applicationId);

@@ -58,8 +58,22 @@ struct TargetsInStepEdit {
     EditTarget target = everyPlatform;
 };
 
+// The app's name in one language or store listing: on the platform the
+// edit targets (every platform that has that locale when none), of the kind
+// it names (both kinds when none).
+struct LocalizedNameEdit {
+    std::string locale;
+    std::string appName;
+    EditTarget target = everyPlatform;
+    std::optional<LocalizedNameKind> kind = std::nullopt;
+};
+
 using ProjectEdit = std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit,
-                                 PlatformVersionEdit, TargetsInStepEdit>;
+                                 PlatformVersionEdit, TargetsInStepEdit, LocalizedNameEdit>;
+
+// The project has a name the edit would change: one in that locale, of that
+// kind, on the platform it targets.
+bool hasLocalizedName(const ValidProject& project, const LocalizedNameEdit& edit);
 
 // The successor of `project` with `edit` applied as a pending value. Always a
 // new project (even when every record stays the same), sharing every record

@@ -78,6 +78,11 @@ void plan(const ValidProject& project, const PlatformFiles* platform, const Sett
     }
     if (!problems.empty())
         throw Error(problems.front().message());
+    // A file kept in UTF-16 is checked and written in its own bytes.
+    if (record.fileBytes() != record.sharedContent()) {
+        write.before = record.fileBytes();
+        write.after = std::make_shared<const std::string>(record.encoded(*write.after));
+    }
     // A file edited elsewhere since it was read is not overwritten with a
     // text rebuilt from the old one. One that already holds the new text was
     // written by an earlier save that failed further on: applying again
@@ -145,12 +150,16 @@ SavePlan planSave(const ValidProject& project)
     }
     SavePlan out;
     for (const auto& files : project.platformFiles()) {
-        for (const SettingsRecord* record : files->records())
+        for (const SettingsRecord* record : files->allRecords())
             plan(project, files.get(), *record, out);
     }
     plan(project, nullptr, *project.pubspecYaml(), out);
     for (std::string& kept : versionsKeptByPlatforms(project))
         out.messages.push_back(std::move(kept));
+    for (const auto& files : project.platformFiles()) {
+        for (std::string& kept : files->namesKept())
+            out.messages.push_back(std::move(kept));
+    }
     // An icon that cannot be made into icons is refused before any settings
     // file is written, not after.
     if (project.replacementIconPath()) {

@@ -116,6 +116,10 @@ ShownValues shownValues(const ValidProject& project)
             if (std::optional<PlatformValue> value = files->value(setting))
                 shown->values.emplace(platform, std::move(*value));
         }
+        const LocalizedNames& names = files->names;
+        for (size_t i = 0; i < names.files().size(); ++i)
+            values.localizedNames.push_back(
+                {platform, names.files()[i].kind, names.files()[i].locale, names.value(i)});
         if (const std::optional<ImageReference> icon = project.iconImage(platform))
             values.icons.values.emplace(
                 platform, PlatformValue{.shown = icon->file.lexically_relative(project.directory()).generic_string()});
@@ -127,8 +131,6 @@ ShownValues shownValues(const ValidProject& project)
     values.internalVersion.fromPubspec = project.isInternalVersionFromPubspec();
     values.visibleVersion.pubspecHint = pubspec.hint();
     values.internalVersion.pubspecHint = pubspec.hint();
-    if (const AndroidFiles* android = project.filesOf<AndroidFiles>())
-        values.appNameTranslations = android->labelTranslations;
     values.flavours = flavoursOf(project);
     return values;
 }

@@ -55,8 +55,15 @@ struct ShownValues {
     // the version Windows writes as a literal instead of following the pubspec.
     Version visibleVersion;
     Version internalVersion;  // build number; versionCode; CFBundleVersion
-    // The app name's translations when it is a string resource.
-    std::vector<StringTranslation> appNameTranslations;
+    // The app's name in another language, or in a store listing, on one platform.
+    struct LocalizedName {
+        SupportedPlatform platform = SupportedPlatform::android;
+        LocalizedNameKind kind = LocalizedNameKind::translation;
+        std::string locale;
+        PlatformValue value;
+    };
+    // Each platform's, in the platforms' order, then as the platform lists them.
+    std::vector<LocalizedName> localizedNames;
     // The Android flavours and build types, then the iOS configurations of flavours.
     std::vector<Flavour> flavours;
     // Every platform's current icon file, relative to the project folder.

@@ -27,11 +27,13 @@ TEST(NameFromAStringResource, IsShownWithItsTranslations)
     const ShownValues shown = shownValues(*open(p));
     EXPECT_EQ(shown.appName.of(SupportedPlatform::android), "Tom's Notes");
     EXPECT_FALSE(shown.appName.readOnly(SupportedPlatform::android));
-    ASSERT_EQ(shown.appNameTranslations.size(), 2u);
-    EXPECT_EQ(shown.appNameTranslations[0].file, "android/app/src/main/res/values-de/strings.xml");
-    EXPECT_EQ(shown.appNameTranslations[0].text, "Toms Notizen");
-    EXPECT_EQ(shown.appNameTranslations[1].file, "android/app/src/main/res/values-fr-rCA/strings.xml");
-    EXPECT_EQ(shown.appNameTranslations[1].text, "Notes de Tom & Cie");
+    ASSERT_EQ(shown.localizedNames.size(), 2u);
+    EXPECT_EQ(shown.localizedNames[0].locale, "de");
+    EXPECT_EQ(shown.localizedNames[0].value.file, "android/app/src/main/res/values-de/strings.xml");
+    EXPECT_EQ(shown.localizedNames[0].value.shown, "Toms Notizen");
+    EXPECT_EQ(shown.localizedNames[1].locale, "fr-CA");
+    EXPECT_EQ(shown.localizedNames[1].value.file, "android/app/src/main/res/values-fr-rCA/strings.xml");
+    EXPECT_EQ(shown.localizedNames[1].value.shown, "Notes de Tom & Cie");
 }
 
 TEST(NameFromAStringResource, ARenameWritesTheStringAndKeepsTheReferenceAndTranslations)

@@ -56,6 +56,7 @@ const FileDescription& kioskConf()
 
 class KioskFiles final : public PlatformFiles {
 public:
+    std::shared_ptr<PlatformFiles> copy() const override { return std::make_shared<KioskFiles>(*this); }
     std::shared_ptr<const DescribedFile> conf;
     std::optional<DesktopIconFile> icon;
 

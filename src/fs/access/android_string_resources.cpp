@@ -49,6 +49,23 @@ std::vector<std::string> qualifiedValueFolders(const std::filesystem::path& proj
     return folders;
 }
 
+// The locale a values folder is for: values-de gives "de", values-pt-rBR
+// "pt-BR", values-b+sr+Latn "sr-Latn"; other qualifiers stay as written
+// (values-night gives "night").
+std::string androidLocale(std::string_view folder)
+{
+    std::string_view qualifiers = folder.substr(folder.find('-') + 1);
+    if (qualifiers.starts_with("b+")) {
+        std::string locale(qualifiers.substr(2));
+        std::replace(locale.begin(), locale.end(), '+', '-');
+        return locale;
+    }
+    std::string locale(qualifiers);
+    if (const size_t region = locale.find("-r"); region != std::string::npos && region + 4 <= locale.size())
+        locale.erase(region + 1, 1);
+    return locale;
+}
+
 bool setByResValue(std::string_view buildScript, std::string_view buildScriptPath, std::string_view name)
 {
     std::string escaped;
@@ -94,7 +111,10 @@ AndroidLabelString findLabelString(const std::filesystem::path& projectDir, std:
         for (const std::string& file : resourceFiles(projectDir, folder)) {
             auto content = std::make_shared<const std::string>(readTextFile(projectDir, file));
             if (StringResource::defines(*content, name)) {
-                found.translations.push_back({file, StringResource::read(file, name, std::move(content))->text()});
+                found.translations.push_back({LocalizedNameKind::translation,
+                                              androidLocale(folder.substr(folder.rfind('/') + 1)),
+                                              StringResource::read(file, name, std::move(content)),
+                                              {0}});
                 break;
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/localized_name_files.h"
 #include "fs/access/string_resource.h"
 
 #include <filesystem>
@@ -11,19 +12,14 @@
 
 namespace lockstep {
 
-// A translation of a string: the file that holds it and the text it shows.
-struct StringTranslation {
-    std::string file;  // relative to the project folder ("android/app/src/main/res/values-de/strings.xml")
-    std::string text;
-};
-
 // Where the app's name comes from when the manifest's label refers to a
 // string resource.
 struct AndroidLabelString {
     // The file of res/values that defines the string; absent when none does.
     std::shared_ptr<const StringResource> resource;
-    // The files of res/values-* that define it, by folder name.
-    std::vector<StringTranslation> translations;
+    // The files of res/values-* that define it, by folder name, each the
+    // name in the folder's locale (values-pt-rBR gives "pt-BR").
+    std::vector<LocalizedNameFile> translations;
     // Why the label cannot be edited, when no file of res/values defines the
     // string where it can be written ("set by resValue in android/app/build.gradle").
     std::optional<std::string> readOnlyReason;

@@ -1,5 +1,7 @@
 #include "fs/access/settings_record.h"
 
+#include <stdexcept>
+
 namespace lockstep {
 
 namespace {
@@ -46,6 +48,11 @@ SettingsRecord::SettingsRecord(std::string_view path, SettingSource source, std:
     , _content(std::move(content))
     , _values(std::move(values))
 {}
+
+std::shared_ptr<const SettingsRecord> SettingsRecord::withPending(const std::vector<std::optional<std::string>>&) const
+{
+    throw std::logic_error("the record of " + _path + " is edited through its accessors");
+}
 
 bool SettingsRecord::isModified() const
 {

@@ -47,12 +47,26 @@ public:
     bool isModified() const;
     // The setting a value is of.
     Setting setting(size_t index) const { return definition(index).setting; }
+    // The key the file names the value by ("CFBundleDisplayName").
+    std::string_view valueKey(size_t index) const { return definition(index).key; }
     // Why the value cannot be edited, when it cannot (SettingValue::readOnly).
     const std::optional<std::string>& readOnlyReason(size_t index) const { return _values[index].readOnly; }
 
     virtual std::string updatedContent() const = 0;
     virtual std::vector<ValueProblem> problems() const = 0;
     virtual std::vector<ValueProblem> readBackProblems(std::string_view updated) const = 0;
+
+    // The bytes the file holds for a text of the record: the text itself, but
+    // for a file kept in UTF-16, which the record reads as UTF-8.
+    virtual std::string encoded(std::string text) const { return text; }
+    // The bytes read, as encoded() gives them for content().
+    virtual std::shared_ptr<const std::string> fileBytes() const { return _content; }
+    // The record with each given value pending, for the kinds of file whose
+    // values are edited one by one without accessors of their own (a
+    // translation of the name); one entry per value, none keeps it. The very
+    // same record when nothing changes. Throws std::logic_error for the
+    // others, which their accessors edit.
+    virtual std::shared_ptr<const SettingsRecord> withPending(const std::vector<std::optional<std::string>>&) const;
 
 protected:
     SettingsRecord(std::string_view path, SettingSource source, std::shared_ptr<const std::string> content,

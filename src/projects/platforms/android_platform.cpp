@@ -161,6 +161,7 @@ std::shared_ptr<const PlatformFiles> AndroidPlatform::load(const std::string& di
         labelName));
     // A label that names a string resource is the string's text, or the
     // value the build script gives it by resValue.
+    std::vector<LocalizedNameFile> translations;
     if (const std::optional<std::string> name = stringResourceName(decodeXmlText(files->manifest->value(0).raw))) {
         AndroidLabelString label = findLabelString(directory, *name, script.content(), script.path());
         if (!label.resource) {
@@ -175,8 +176,9 @@ std::shared_ptr<const PlatformFiles> AndroidPlatform::load(const std::string& di
         if (label.readOnlyReason)
             files->manifest = files->manifest->withReadOnlyLabel(std::move(*label.readOnlyReason));
         files->labelString = std::move(label.resource);
-        files->labelTranslations = std::move(label.translations);
+        translations = std::move(label.translations);
     }
+    files->names = localizedNamesOf(std::move(translations), directory, SupportedPlatform::android);
     scripts = sharedScriptValues(std::move(scripts));
     files->buildScript = scripts.front();
     files->otherScripts.assign(scripts.begin() + 1, scripts.end());

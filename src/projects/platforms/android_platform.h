@@ -16,6 +16,7 @@ class StringResource;
 // the launcher icon as devices resolve it.
 class AndroidFiles final : public FilesOf<SupportedPlatform::android> {
 public:
+    std::shared_ptr<PlatformFiles> copy() const override { return std::make_shared<AndroidFiles>(*this); }
     std::shared_ptr<const AndroidManifest> manifest;
     std::shared_ptr<const AppBuildGradle> buildScript;
     // When the module has no script of its own but one per flavour
@@ -27,7 +28,6 @@ public:
     // label refers to one that a file of res/values defines; the label is
     // shown and edited there, and the manifest keeps its reference.
     std::shared_ptr<const StringResource> labelString;
-    std::vector<StringTranslation> labelTranslations;  // of that string, in res/values-*
     // The product flavours and build types, as read; shared by every edit. A
     // flavour's own id that extends the default id follows it when a save
     // writes a new one.

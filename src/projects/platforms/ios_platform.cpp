@@ -199,6 +199,11 @@ std::shared_ptr<const PlatformFiles> IosPlatform::load(const std::string& direct
     files->targets = readAppleTargets(directory, iosProjectFiles, *read);
     joinTargetLines(directory, iosProjectFiles, *read, files->buildSettingLinks, files->targets.links,
                     files->xcodeProject, files->xcconfigFiles);
+    // Translations stand beside the app's property list.
+    const std::string plist(files->infoPlist->path());
+    files->names = localizedNamesOf(
+        findAppleNameTranslations(directory, plist.substr(0, plist.rfind('/')), SupportedPlatform::ios), directory,
+        SupportedPlatform::ios);
     return files;
 }
 

@@ -17,6 +17,7 @@ class XcconfigFile;
 // configurations of flavours, and the icon set the Release configuration builds.
 class IosFiles final : public FilesOf<SupportedPlatform::ios> {
 public:
+    std::shared_ptr<PlatformFiles> copy() const override { return std::make_shared<IosFiles>(*this); }
     std::shared_ptr<const IosInfoPlist> infoPlist;
     // When the app has no ios/Runner/Info.plist but one per build
     // configuration: infoPlist is the Release configuration's, these are the

@@ -15,6 +15,7 @@ class DescribedFile;
 // (the header bar's where the window has one). Its template keeps no icon.
 class LinuxFiles final : public FilesOf<SupportedPlatform::linuxDesktop> {
 public:
+    std::shared_ptr<PlatformFiles> copy() const override { return std::make_shared<LinuxFiles>(*this); }
     std::shared_ptr<const DescribedFile> cmakeLists;
     std::shared_ptr<const DescribedFile> application;
 

@@ -160,6 +160,8 @@ std::shared_ptr<const PlatformFiles> MacosPlatform::load(const std::string& proj
     files->targets.setAside(MacosAppInfo::filePath);
     joinTargetLines(projectDir, macosProjectFiles, structure, files->buildSettingLinks, files->targets.links,
                     files->xcodeProject, files->xcconfigFiles);
+    files->names = localizedNamesOf(findAppleNameTranslations(projectDir, "macos/Runner", SupportedPlatform::macos),
+                                    projectDir, SupportedPlatform::macos);
     return files;
 }
 

@@ -23,6 +23,7 @@ class XcconfigFile;
 // written where it is defined (projects/apple_build_settings).
 class MacosFiles final : public FilesOf<SupportedPlatform::macos> {
 public:
+    std::shared_ptr<PlatformFiles> copy() const override { return std::make_shared<MacosFiles>(*this); }
     std::shared_ptr<const DescribedFile> appInfo;
     // Present when the property list is there.
     std::shared_ptr<const MacosInfoPlist> infoPlist;

@@ -28,6 +28,58 @@ std::vector<std::shared_ptr<const PlatformUnit>>& units()
 
 }  // namespace
 
+std::vector<const SettingsRecord*> PlatformFiles::allRecords() const
+{
+    std::vector<const SettingsRecord*> all = records();
+    for (const SettingsRecord* record : names.records())
+        all.push_back(record);
+    return all;
+}
+
+std::shared_ptr<const PlatformFiles> PlatformFiles::withLocalizedName(size_t index, const std::string& text) const
+{
+    std::shared_ptr<PlatformFiles> files = copy();
+    files->names = names.with(index, text);
+    return files;
+}
+
+std::shared_ptr<const PlatformFiles> PlatformFiles::withName(const std::string& name) const
+{
+    const std::optional<PlatformValue> old = value(Setting::appName);
+    std::shared_ptr<const PlatformFiles> renamed = with(Setting::appName, name);
+    if (!old || names.empty())
+        return renamed;
+    std::shared_ptr<PlatformFiles> files = renamed->copy();
+    files->names = names.following(old->shown, name);
+    return files;
+}
+
+std::vector<std::string> PlatformFiles::namesKept() const
+{
+    const std::optional<PlatformValue> name = value(Setting::appName);
+    if (!name || !name->changed())
+        return {};
+    std::vector<std::string> messages;
+    for (const LocalizedNameKind kind : {LocalizedNameKind::translation, LocalizedNameKind::listing}) {
+        std::vector<std::string> kept;
+        for (size_t i = 0; i < names.files().size(); ++i) {
+            const PlatformValue own = names.value(i);
+            if (names.files()[i].kind == kind && !own.changed() && own.loaded != name->loaded)
+                kept.push_back(names.files()[i].locale + " (\"" + own.shown + "\")");
+        }
+        if (kept.empty())
+            continue;
+        std::string list;
+        for (size_t i = 0; i < kept.size(); ++i)
+            list += (i == 0 ? "" : i + 1 == kept.size() ? " and " : ", ") + kept[i];
+        messages.push_back(std::string(platformName(platform())) +
+                           (kind == LocalizedNameKind::translation ? " keeps the name in " : " keeps the store listing name in ") +
+                           list + (kept.size() == 1 ? ": it was" : ": they were") + " not the old name \"" +
+                           name->loaded + "\".");
+    }
+    return messages;
+}
+
 bool PlatformUnit::isIn(const std::filesystem::path& projectDir) const
 {
     std::error_code ec;

@@ -2,6 +2,7 @@
 
 #include "fs/access/value_problem.h"
 #include "platform.h"
+#include "projects/platforms/localized_names.h"
 
 #include <filesystem>
 #include <memory>
@@ -92,6 +93,23 @@ public:
     virtual std::optional<ImageReference> iconImage() const { return std::nullopt; }
     // Where it keeps its icon, there or not, for a platform whose icon is one file.
     virtual std::optional<DesktopIconFile> iconFile() const { return std::nullopt; }
+
+    // The app's name in other languages and in the store listings kept in
+    // the project. A new name reaches those that had the old one.
+    LocalizedNames names;
+    // Every record a save may write: records(), then the names' files.
+    std::vector<const SettingsRecord*> allRecords() const;
+    // The files with the name at `index` of `names` set to `text`.
+    std::shared_ptr<const PlatformFiles> withLocalizedName(size_t index, const std::string& text) const;
+    // with(Setting::appName, name), and every language and listing that
+    // showed the name shown until now on the new one.
+    std::shared_ptr<const PlatformFiles> withName(const std::string& name) const;
+    // When the name changes: the languages and listings that keep theirs,
+    // because they were not the old name, as messages of a save.
+    std::vector<std::string> namesKept() const;
+
+    // A copy of the files, which an edit changes before sharing it.
+    virtual std::shared_ptr<PlatformFiles> copy() const = 0;
 };
 
 // The files of the built-in platform `P`: its class derives from this.
@@ -101,6 +119,7 @@ public:
     static constexpr SupportedPlatform id = P;
     SupportedPlatform platform() const final { return P; }
 };
+
 
 // A platform as the code knows it: its row of facts, how its files are read
 // and watched, and how a replacement icon reaches it.

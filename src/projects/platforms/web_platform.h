@@ -15,6 +15,7 @@ class DescribedFile;
 // repeat it; the manifest's icons and favicon.png.
 class WebFiles final : public FilesOf<SupportedPlatform::web> {
 public:
+    std::shared_ptr<PlatformFiles> copy() const override { return std::make_shared<WebFiles>(*this); }
     std::shared_ptr<const DescribedFile> manifest;
     std::shared_ptr<const DescribedFile> indexHtml;
     std::optional<DesktopIconFile> icon;

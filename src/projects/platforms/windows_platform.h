@@ -15,6 +15,7 @@ class DescribedFile;
 // literal), the window title in main.cpp, and the .ico the script names.
 class WindowsFiles final : public FilesOf<SupportedPlatform::windows> {
 public:
+    std::shared_ptr<PlatformFiles> copy() const override { return std::make_shared<WindowsFiles>(*this); }
     std::shared_ptr<const DescribedFile> runnerRc;
     std::shared_ptr<const DescribedFile> mainCpp;
     std::optional<DesktopIconFile> icon;
