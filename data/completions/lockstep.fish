@@ -17,6 +17,7 @@ complete -c lockstep -n "__fish_seen_subcommand_from $commands" -a '(__fish_comp
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l name -d 'App name, every platform'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l android-name -d 'android:label only'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-name -d 'CFBundleDisplayName only'
+complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l name-in -d 'App name in one language or store listing (LOCALE=NAME)'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l id -d 'Application id, every platform that has one'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l android-id -d 'applicationId only'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -l ios-id -d 'iOS PRODUCT_BUNDLE_IDENTIFIER only'

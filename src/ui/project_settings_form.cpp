@@ -8,6 +8,7 @@
 #include "ui/appearance.h"
 #include "ui/banner_area.h"
 #include "ui/flavour_list.h"
+#include "ui/localized_name_list.h"
 #include "ui/glyph.h"
 #include "ui/icon_image_cache.h"
 #include "ui/linked_text_field.h"
@@ -47,11 +48,26 @@ std::optional<QString> optionalText(const std::optional<std::string>& value)
     return QString::fromStdString(*value);
 }
 
-// The reason a pending value of `setting` from `source` cannot be written, or the empty text.
-QString problemOf(const std::vector<ValueProblem>& problems, Setting setting, SettingSource source)
+// The reason a pending value of `setting` from `source` cannot be written, or
+// the empty text. A problem of another file than the value's own (a listing
+// the new name follows) names its file.
+QString problemOf(const std::vector<ValueProblem>& problems, Setting setting, SettingSource source,
+                  const std::string& ownFile = {})
 {
     for (const ValueProblem& problem : problems) {
         if (problem.setting == setting && problem.source == source)
+            return QString::fromStdString(ownFile.empty() || problem.file == ownFile
+                                              ? problem.reason
+                                              : problem.file + ": " + problem.reason);
+    }
+    return {};
+}
+
+// The reason the pending `value` of `file` cannot be written, or the empty text.
+QString problemInFile(const std::vector<ValueProblem>& problems, const PlatformValue& value)
+{
+    for (const ValueProblem& problem : problems) {
+        if (problem.file == value.file && problem.value == value.shown)
             return QString::fromStdString(problem.reason);
     }
     return {};
@@ -109,7 +125,8 @@ std::vector<LinkedTextField::Side> sidesOf(const ValidProject& project, Setting 
             continue;
         const QString key = value ? QString::fromStdString(value->key) : QString();
         sides.push_back({PlatformDataDescriptor::forPlatform(platform, text(values.of(platform)), key),
-                         problemOf(problems, setting, settingSourceOf(platform)), text(values.readOnly(platform))});
+                         problemOf(problems, setting, settingSourceOf(platform), value ? value->file : std::string()),
+                         text(values.readOnly(platform))});
     }
     // A platform that could not be read keeps its place, read-only, with its reason.
     for (const PlatformFailure& failure : project.unreadablePlatforms()) {
@@ -258,6 +275,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     , _folder(new ElidedLabel)
     , _banners(new BannerArea)
     , _appName(new LinkedTextField)
+    , _localizedNames(new LocalizedNameList)
     , _applicationId(new LinkedTextField)
     , _flavours(new FlavourList)
     , _icons(new AppIconsSection(icons))
@@ -317,6 +335,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     _banners->setObjectName(QStringLiteral("banners"));
 
     _appName->setObjectName(QStringLiteral("appName"));
+    _localizedNames->setObjectName(QStringLiteral("localizedNames"));
     _applicationId->setObjectName(QStringLiteral("applicationId"));
     _flavours->setObjectName(QStringLiteral("flavours"));
     _visibleVersion->setObjectName(QStringLiteral("visibleVersion"));
@@ -335,6 +354,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     column->setSpacing(0);
     addSeparator(column, 2, 8);
     column->addWidget(_appName);
+    column->addWidget(_localizedNames);
     column->addSpacing(16);
     column->addWidget(_applicationId);
     column->addWidget(_flavours);
@@ -367,6 +387,10 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     connect(_appName, &LinkedTextField::changed, this,
             [this](const QString& text, bool linked, const PlatformDataDescriptor& descriptor) {
                 edit(AppNameEdit{text.toStdString(), targetOf(linked, descriptor)});
+            });
+    connect(_localizedNames, &LocalizedNameList::changed, this,
+            [this](const LocalizedNameList::Row& row, const QString& text) {
+                edit(LocalizedNameEdit{row.locale.toStdString(), text.toStdString(), row.platform, row.kind});
             });
     connect(_applicationId, &LinkedTextField::changed, this,
             [this](const QString& text, bool linked, const PlatformDataDescriptor& descriptor) {
@@ -447,6 +471,7 @@ void ProjectSettingsForm::resizeEvent(QResizeEvent* event)
     const bool narrow = event->size().width() < narrowWidth;
     _header->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     _appName->setTitleAbove(narrow);
+    _localizedNames->setTitleAbove(narrow);
     _applicationId->setTitleAbove(narrow);
     _icons->setTitleAbove(narrow);
     _visibleVersion->setTitleAbove(narrow);
@@ -564,6 +589,12 @@ void ProjectSettingsForm::revertFocusedInput()
     };
     if (_appName->isAncestorOf(input)) {
         revertLinked(_appName, values.appName, [](const std::string& v, EditTarget t) { return AppNameEdit{v, t}; });
+    } else if (const std::optional<LocalizedNameList::Row> row = _localizedNames->rowOf(input)) {
+        // A language's input puts back that language's name as read.
+        for (const ShownValues::LocalizedName& name : values.localizedNames) {
+            if (name.platform == row->platform && name.kind == row->kind && name.locale == row->locale.toStdString())
+                edit(LocalizedNameEdit{name.locale, name.value.shown, name.platform, name.kind});
+        }
     } else if (_applicationId->isAncestorOf(input)) {
         revertLinked(_applicationId, values.applicationId, [](const std::string& v, EditTarget t) {
             return ApplicationIdEdit{v, t};
@@ -586,6 +617,12 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const QString nameHelp = helpOf(Setting::appName, nameSides);
     _appName->setProps({QStringLiteral("App Name"), std::move(nameSides)});
     _appName->setHelp(nameHelp);
+    std::vector<LocalizedNameList::Row> names;
+    for (const ShownValues::LocalizedName& name : values.localizedNames)
+        names.push_back({name.platform, name.kind, QString::fromStdString(name.locale),
+                         QString::fromStdString(name.value.shown), QString::fromStdString(name.value.file),
+                         problemInFile(problems, name.value), text(name.value.readOnly)});
+    _localizedNames->setRows(names);
     std::vector<LinkedTextField::Side> idSides = sidesOf(p, Setting::applicationId, values.applicationId, problems);
     // Only the web and Windows: no platform has an id to show.
     _applicationId->setVisible(!idSides.empty());
@@ -823,6 +860,8 @@ std::vector<QWidget*> ProjectSettingsForm::focusOrder() const
     for (QPushButton* button : _banners->findChildren<QPushButton*>())
         order.push_back(button);
     for (QWidget* widget : _appName->focusOrder())
+        order.push_back(widget);
+    for (QWidget* widget : _localizedNames->focusOrder())
         order.push_back(widget);
     if (_applicationId->isVisibleTo(this))
         for (QWidget* widget : _applicationId->focusOrder())

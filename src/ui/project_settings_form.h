@@ -25,6 +25,7 @@ class FlavourList;
 class TargetList;
 class IconImageCache;
 class LinkedTextField;
+class LocalizedNameList;
 class TriSourceTextField;
 
 // The settings form of one opened project. It keeps no data of its own: every
@@ -106,6 +107,7 @@ private:
     QString _reviewKeys;
 
     LinkedTextField* _appName;
+    LocalizedNameList* _localizedNames;
     LinkedTextField* _applicationId;
     FlavourList* _flavours;
     AppIconsSection* _icons;

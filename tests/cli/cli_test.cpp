@@ -30,7 +30,7 @@ TEST(ShowCommand, JsonHasAnObjectPerFolderInTheOrderGiven)
             "\"icons\": {\"android\": null, \"ios\": null, \"macos\": null, \"web\": null, \"windows\": null, "
             "\"linux\": null}, \"androidIcon\": null, \"iosIconSet\": null, "
             "\"flavors\": [], \"unreadablePlatforms\": [], \"platformStates\": {\"ios\": {\"state\": \"ok\"}}, "
-            "\"iconSettings\": [], \"targets\": {}},\n"
+            "\"iconSettings\": [], \"targets\": {}, \"translations\": []},\n"
             " {\"path\": \"/nowhere/shop\", \"valid\": false, \"name\": \"shop\", \"error\": "
             "{\"message\": \"cannot open /nowhere/shop: No such file or directory\", \"path\": \"/nowhere/shop\"}}]\n");
 }
@@ -102,6 +102,32 @@ TEST(SetCommand, RefusesValuesThatWouldNotReadBack)
     EXPECT_EQ(shop.read("android/app/src/main/AndroidManifest.xml"), before);
 }
 
+TEST(SetCommand, NameInSetsOneLanguageBesideARenameAndRefusesALocaleTheProjectLacks)
+{
+    TempProject shop("languages");
+    const Outcome run = runLockstep({"set", shop.path(), "--name-in", "de=Eckladen", "--name", "Corner Shop"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("ios keeps the name in ja (\"ショップ\"): it was not the old name \"Shop\".\n"),
+              std::string::npos)
+        << run.out;
+    const Outcome json = runLockstep({"show", "--json", shop.path()});
+    EXPECT_NE(json.out.find("{\"platform\": \"android\", \"kind\": \"translation\", \"locale\": \"de\", "
+                            "\"name\": \"Eckladen\", \"file\": \"android/app/src/main/res/values-de/strings.xml\", "
+                            "\"key\": \"string\"}"),
+              std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("{\"platform\": \"ios\", \"kind\": \"listing\", \"locale\": \"en-US\", "
+                            "\"name\": \"Corner Shop\", \"file\": \"ios/fastlane/metadata/en-US/name.txt\""),
+              std::string::npos)
+        << json.out;
+
+    const Outcome unknown = runLockstep({"set", shop.path(), "--name-in", "xx=Laden"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "lockstep set: no language or store listing xx to name: the project has de, fr, pt-BR, "
+                           "de-DE, en-US, es, ja. Nothing was written.\n");
+    EXPECT_EQ(runLockstep({"set", shop.path(), "--name-in", "Laden"}).status, 2);
+}
+
 TEST(CheckCommand, LiteralPlatformVersionsAreComparedWithThePubspec)
 {
     TempProject shop("shop");
@@ -169,7 +195,7 @@ TEST(ShowCommand, AnOlderProjectShowsItsValuesAndIcons)
                   "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
                   "\"unreadablePlatforms\": [], "
                   "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}, "
-                  "\"iconSettings\": [], \"targets\": {}}]\n");
+                  "\"iconSettings\": [], \"targets\": {}, \"translations\": []}]\n");
 }
 
 TEST(CheckCommand, OlderProjectsAreCheckedAndSetLikeAnyOther)
@@ -257,7 +283,7 @@ TEST(ShowCommand, ListsFlavoursAndSetTellsTheIdsThatStay)
                             "\"applicationIdSuffix\": null, \"versionNameSuffix\": null, \"appName\": null}], "
                             "\"unreadablePlatforms\": [], "
                             "\"platformStates\": {\"android\": {\"state\": \"ok\"}, \"ios\": {\"state\": \"ok\"}}, "
-                            "\"iconSettings\": [], \"targets\": {}}]\n"),
+                            "\"iconSettings\": [], \"targets\": {}, \"translations\": []}]\n"),
               std::string::npos)
         << json.out;
 

@@ -1,11 +1,12 @@
 // The desktop window in the states that are worth looking at, for screenshots:
 // desktop_gallery [--dark] home|review|banner|platforms|icons|icons-review [SECONDS]
-// desktop_gallery [--dark] --grab FOLDER six|flavours|unreadable|targets
+// desktop_gallery [--dark] --grab FOLDER six|flavours|unreadable|targets|languages
 // The second form saves the window at 1600x1000, 900x700, 700x600 and its
 // smallest size as FOLDER/SCENE-light|dark-WxH.png, then ends: "six" is the
 // six-platform project, "flavours" one with Android flavours, "unreadable"
 // the six-platform project with a truncated AndroidManifest.xml, "targets"
-// an iOS app with a widget, a share extension, a watch app and an App Clip. The dark
+// an iOS app with a widget, a share extension, a watch app and an App Clip,
+// "languages" one with translated names and store listings, their list open. The dark
 // palette leaves the placeholder colour unset, as some desktops do.
 // "home": the home pane with recent projects, one of them gone; "review": the
 // review of pending edits; "banner": a file changed on disk under pending
@@ -21,6 +22,7 @@
 #include "projects/recent_projects.h"
 #include "ui/app_icons_section.h"
 #include "ui/linked_text_field.h"
+#include "ui/localized_name_list.h"
 #include "ui/main_window.h"
 #include "ui/sidebar_delegate.h"
 
@@ -168,6 +170,7 @@ int main(int argc, char** argv)
     }
     const fs::path flavoured = base / "work" / "flavoured" / "shop";
     const fs::path unreadable = base / "work" / "broken" / "storefront";
+    const fs::path languages = base / "work" / "languages" / "shop";
     if (!grabFolder.isEmpty()) {
         fs::create_directories(flavoured.parent_path());
         fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "flavoured", flavoured, fs::copy_options::recursive);
@@ -177,8 +180,11 @@ int main(int argc, char** argv)
         const fs::path extensions = base / "work" / "extensions" / "habits";
         fs::create_directories(extensions.parent_path());
         fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "extensions", extensions, fs::copy_options::recursive);
+        fs::create_directories(languages.parent_path());
+        fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "languages", languages, fs::copy_options::recursive);
         open = {QString::fromStdString(six.string()), QString::fromStdString(flavoured.string()),
-                QString::fromStdString(unreadable.string()), QString::fromStdString(extensions.string())};
+                QString::fromStdString(unreadable.string()), QString::fromStdString(extensions.string()),
+                QString::fromStdString(languages.string())};
     }
     recent.setOpenFolders(open);
 
@@ -197,9 +203,12 @@ int main(int argc, char** argv)
         const int row = scene == QStringLiteral("six")        ? 1
                         : scene == QStringLiteral("flavours") ? 2
                         : scene == QStringLiteral("targets")  ? 4
-                                                              : 3;
+                        : scene == QStringLiteral("languages") ? 5
+                                                               : 3;
         window.select(row);
         QTest::qWait(200);
+        for (LocalizedNameList* names : window.findChildren<LocalizedNameList*>())
+            names->setOpen(true);
         const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
         for (const QSize size : {QSize(1600, 1000), QSize(900, 700), QSize(700, 600), smallest}) {
             window.resize(size);

@@ -266,6 +266,31 @@ private slots:
         QCOMPARE(edited, 5);
     }
 
+    // The languages follow a rename as it is typed; one typed in on its own
+    // keeps its text and focus, and Escape there reverts it alone.
+    void languagesFollowTheNameAsTypedAndEscapeRevertsOne()
+    {
+        TempProject shop("languages");
+        Fixture f;
+        f.open(shop.path());
+        QAbstractButton* disclosure = f.window.findChild<QAbstractButton*>(QStringLiteral("localizedNamesToggle"));
+        QVERIFY(disclosure);
+        QVERIFY(!input(&f.window, QStringLiteral("Android name in de")));
+        QTest::mouseClick(disclosure, Qt::LeftButton);
+        typeInto(input(&f.window, QStringLiteral("App Name")), QStringLiteral("s"));
+        QTRY_COMPARE(input(&f.window, QStringLiteral("iOS name in es"))->text(), QStringLiteral("Shops"));
+        QCOMPARE(input(&f.window, QStringLiteral("Android name in fr"))->text(), QStringLiteral("La Boutique"));
+
+        QLineEdit* german = input(&f.window, QStringLiteral("iOS name in de"));
+        typeInto(german, QStringLiteral("!"));
+        QTRY_COMPARE(german->text(), QStringLiteral("Shops!"));
+        QVERIFY(german->hasFocus());
+        QTest::keyClick(german, Qt::Key_Escape);
+        QTRY_COMPARE(german->text(), QStringLiteral("Shop"));
+        QCOMPARE(input(&f.window, QStringLiteral("iOS name in es"))->text(), QStringLiteral("Shops"));
+        QCOMPARE(input(&f.window, QStringLiteral("Android name in de"))->text(), QStringLiteral("Shops"));
+    }
+
     void collapsedDifferingValuesShowNoneAndAskBeforeReplacingThem()
     {
         TempProject six("sixplatforms");
