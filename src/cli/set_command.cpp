@@ -280,8 +280,9 @@ int setCommand(const std::vector<std::string>& args, Streams io)
         }
         // A language the project does not have is no file to write.
         if (const auto* named = std::get_if<LocalizedNameEdit>(&edit); named && !hasLocalizedName(*project, *named))
-            return failure(io, "set", "no language or store listing " + named->locale + " to name: " +
-                                          localesOf(*project) + ". Nothing was written.",
+            return failure(io, "set",
+                           "no language or store listing " + named->locale + " to name: " + localesOf(*project) +
+                               ". Nothing was written.",
                            *folder);
     }
     // The chosen image is decoded at once: one that is no image is refused

@@ -118,8 +118,7 @@ ShownValues shownValues(const ValidProject& project)
         }
         const LocalizedNames& names = files->names;
         for (size_t i = 0; i < names.files().size(); ++i)
-            values.localizedNames.push_back(
-                {platform, names.files()[i].kind, names.files()[i].locale, names.value(i)});
+            values.localizedNames.push_back({platform, names.files()[i].kind, names.files()[i].locale, names.value(i)});
         if (const std::optional<ImageReference> icon = project.iconImage(platform))
             values.icons.values.emplace(
                 platform, PlatformValue{.shown = icon->file.lexically_relative(project.directory()).generic_string()});

@@ -8,10 +8,10 @@
 #include "ui/appearance.h"
 #include "ui/banner_area.h"
 #include "ui/flavour_list.h"
-#include "ui/localized_name_list.h"
 #include "ui/glyph.h"
 #include "ui/icon_image_cache.h"
 #include "ui/linked_text_field.h"
+#include "ui/localized_name_list.h"
 #include "ui/platform_label.h"
 #include "ui/review_dialog.h"
 #include "ui/separator.h"
@@ -56,9 +56,8 @@ QString problemOf(const std::vector<ValueProblem>& problems, Setting setting, Se
 {
     for (const ValueProblem& problem : problems) {
         if (problem.setting == setting && problem.source == source)
-            return QString::fromStdString(ownFile.empty() || problem.file == ownFile
-                                              ? problem.reason
-                                              : problem.file + ": " + problem.reason);
+            return QString::fromStdString(
+                ownFile.empty() || problem.file == ownFile ? problem.reason : problem.file + ": " + problem.reason);
     }
     return {};
 }

@@ -143,7 +143,8 @@ TEST(LocalizedNames, AFileThatIsNotTextInItsEncodingSetsItsPlatformAsideByName)
     p.write(german, utf16("\"CFBundleDisplayName\" = \"Shop\";\n").substr(0, 9));
     const auto project = open(p);
     ASSERT_EQ(project->unreadablePlatforms().size(), 1u);
-    EXPECT_EQ(project->unreadablePlatforms()[0].reason, std::string("cannot read ") + german + ": not valid UTF-16 text");
+    EXPECT_EQ(project->unreadablePlatforms()[0].reason,
+              std::string("cannot read ") + german + ": not valid UTF-16 text");
     EXPECT_TRUE(project->files(SupportedPlatform::android));
 
     p.write(german, utf16("\"CFBundleName\" = \"Shop\";", true));

@@ -200,9 +200,9 @@ int main(int argc, char** argv)
     waitFor([&] { return sidebar->count() == open.size() + 1; });
 
     if (!grabFolder.isEmpty()) {
-        const int row = scene == QStringLiteral("six")        ? 1
-                        : scene == QStringLiteral("flavours") ? 2
-                        : scene == QStringLiteral("targets")  ? 4
+        const int row = scene == QStringLiteral("six")         ? 1
+                        : scene == QStringLiteral("flavours")  ? 2
+                        : scene == QStringLiteral("targets")   ? 4
                         : scene == QStringLiteral("languages") ? 5
                                                                : 3;
         window.select(row);

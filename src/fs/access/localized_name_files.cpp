@@ -209,7 +209,8 @@ public:
 
     std::string encoded(std::string text) const override { return encodeText(_encoding, std::move(text)); }
     std::shared_ptr<const std::string> fileBytes() const override { return _bytes; }
-    std::shared_ptr<const SettingsRecord> withPending(const std::vector<std::optional<std::string>>& changes) const override
+    std::shared_ptr<const SettingsRecord>
+    withPending(const std::vector<std::optional<std::string>>& changes) const override
     {
         return edited(*this, changes);
     }
@@ -334,7 +335,8 @@ public:
         return problemsOf(&read);
     }
 
-    std::shared_ptr<const SettingsRecord> withPending(const std::vector<std::optional<std::string>>& changes) const override
+    std::shared_ptr<const SettingsRecord>
+    withPending(const std::vector<std::optional<std::string>>& changes) const override
     {
         return edited(*this, changes);
     }
@@ -439,10 +441,9 @@ std::vector<LocalizedNameFile> findStoreListingNames(const fs::path& projectDir,
             if (locale == "android" || !isFile(projectDir / file))
                 continue;
             std::string bytes = readFile(projectDir, file, {.maxSize = settingsFileSizeLimit});
-            names.push_back(nameOf(LocalizedNameKind::listing, locale,
-                                   NameTextFile::read(describeListing(file, settingSourceOf(platform), key),
-                                                      std::move(bytes)),
-                                   {0}));
+            names.push_back(nameOf(
+                LocalizedNameKind::listing, locale,
+                NameTextFile::read(describeListing(file, settingSourceOf(platform), key), std::move(bytes)), {0}));
         }
     }
     return names;

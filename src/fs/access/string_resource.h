@@ -31,7 +31,8 @@ public:
 
     // The very same record when text equals the shown one.
     std::shared_ptr<const StringResource> edit(const std::string& text) const { return edited(*this, {text}); }
-    std::shared_ptr<const SettingsRecord> withPending(const std::vector<std::optional<std::string>>& changes) const override
+    std::shared_ptr<const SettingsRecord>
+    withPending(const std::vector<std::optional<std::string>>& changes) const override
     {
         return edited(*this, changes);
     }

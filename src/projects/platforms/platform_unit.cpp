@@ -72,10 +72,10 @@ std::vector<std::string> PlatformFiles::namesKept() const
         std::string list;
         for (size_t i = 0; i < kept.size(); ++i)
             list += (i == 0 ? "" : i + 1 == kept.size() ? " and " : ", ") + kept[i];
-        messages.push_back(std::string(platformName(platform())) +
-                           (kind == LocalizedNameKind::translation ? " keeps the name in " : " keeps the store listing name in ") +
-                           list + (kept.size() == 1 ? ": it was" : ": they were") + " not the old name \"" +
-                           name->loaded + "\".");
+        messages.push_back(
+            std::string(platformName(platform())) +
+            (kind == LocalizedNameKind::translation ? " keeps the name in " : " keeps the store listing name in ") +
+            list + (kept.size() == 1 ? ": it was" : ": they were") + " not the old name \"" + name->loaded + "\".");
     }
     return messages;
 }

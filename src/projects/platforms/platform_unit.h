@@ -120,7 +120,6 @@ public:
     SupportedPlatform platform() const final { return P; }
 };
 
-
 // A platform as the code knows it: its row of facts, how its files are read
 // and watched, and how a replacement icon reaches it.
 class PlatformUnit {
