@@ -95,12 +95,10 @@ ValidProject::ValidProject(Fields fields, std::optional<SaveRecovery> interrupte
         _supported.push_back(files->platform());
 }
 
-namespace {
-
 // The adaptive layers the icon generator's settings declare, as the choices a
 // replacement starts from, so that it gives what the project declared: the
 // first declaration of each decides, an image only when its file is there.
-IconVariantChoices declaredVariants(const std::string& directory, const std::vector<IconSettings>& settings)
+IconVariantChoices declaredIconVariants(const std::string& directory, const std::vector<IconSettings>& settings)
 {
     IconVariantChoices choices;
     std::set<IconSettingRole> declared;
@@ -133,6 +131,9 @@ IconVariantChoices declaredVariants(const std::string& directory, const std::vec
     }
     return choices;
 }
+
+namespace {
+
 
 }  // namespace
 
@@ -172,7 +173,7 @@ std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& dir
         }
     }
     fields.iconSettings = findIconSettings(directory, fields.pubspecYaml->content(), flavours);
-    fields.iconVariants = declaredVariants(directory, fields.iconSettings);
+    fields.iconVariants = declaredIconVariants(directory, fields.iconSettings);
     return std::make_shared<const ValidProject>(std::move(fields), std::move(interruptedSave));
 }
 

@@ -46,6 +46,11 @@ struct IconVariantChoices {
     bool operator==(const IconVariantChoices&) const = default;
 };
 
+// The adaptive layers the icon generator's settings declare, as the choices a
+// replacement starts from, so that it gives what the project declared: the
+// first declaration of each decides, an image only when its file is there.
+IconVariantChoices declaredIconVariants(const std::string& directory, const std::vector<IconSettings>& settings);
+
 // One entry of the project list: a ValidProject or an InvalidProject.
 // Immutable; held by shared_ptr<const Project>.
 class Project {

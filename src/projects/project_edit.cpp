@@ -5,6 +5,7 @@
 #include "fs/access/value_rules.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace lockstep {
 
@@ -84,9 +85,28 @@ ValidProject::Fields withNewPlatformVersion(ValidProject::Fields fields, const P
     return fields;
 }
 
+// The image the icon settings name as the source the icons are made from.
+bool isDeclaredSource(const ValidProject::Fields& fields, const std::string& image)
+{
+    for (const IconSettings& settings : fields.iconSettings) {
+        const IconSettings::Value* source = settings.mainImage();
+        if (source && (std::filesystem::path(fields.directory) / source->value).lexically_normal() ==
+                          std::filesystem::path(image).lexically_normal())
+            return true;
+    }
+    return false;
+}
+
 ValidProject::Fields withReplacementIconPath(ValidProject::Fields fields, const AppIconEdit& edit)
 {
     fields.replacementIconPath = edit.iconPath;
+    // A declared foreground is the old icon's artwork: a new image puts it
+    // on Android's adaptive icon too, unless the user chose a foreground of
+    // their own, or the new image is the one the settings make icons from.
+    const IconVariantChoices declared = declaredIconVariants(fields.directory, fields.iconSettings);
+    if (declared.foreground && fields.iconVariants.foreground == declared.foreground &&
+        !isDeclaredSource(fields, edit.iconPath))
+        fields.iconVariants.foreground.reset();
     return fields;
 }
 

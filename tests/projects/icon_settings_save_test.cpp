@@ -161,7 +161,16 @@ TEST(IconSettingsFollow, TheDeclaredLayersAreTheChoicesAReplacementStartsFrom)
     EXPECT_EQ(p.read("pubspec.yaml"), replaced(pubspec, "icon/icon.jpg", "icon/icon.png"));
     EXPECT_NE(p.read("android/app/src/main/res/values/ic_launcher_background.xml").find(">#1B5E20<"),
               std::string::npos);
-    // The declared foreground is a whole layer.
+    // A new image takes the declared foreground's place, which held the old
+    // artwork: the launcher shows the new icon.
     const Image layer = decoded(p, "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png");
-    EXPECT_EQ(rgbaAt(layer, 1, 1), "0,255,0,255");
+    EXPECT_EQ(rgbaAt(layer, layer.width() / 2, layer.height() / 2), "200,40,10,255");
+
+    // Icons made from the settings' own image keep the declared foreground, a whole layer.
+    TempProject declared("icon-settings-pubspec");
+    declared.write("assets/icon/foreground.png", png(12, 12, 0, 255, 0));
+    declared.write("assets/icon/icon.jpg", sources.read("new.png"));
+    ASSERT_TRUE(saveProject(*applyEdit(*open(declared), AppIconEdit{declared.path("assets/icon/icon.jpg").string()})));
+    const Image kept = decoded(declared, "android/app/src/main/res/mipmap-xxxhdpi/ic_launcher_foreground.png");
+    EXPECT_EQ(rgbaAt(kept, 1, 1), "0,255,0,255");
 }
