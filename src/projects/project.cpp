@@ -132,10 +132,7 @@ IconVariantChoices declaredIconVariants(const std::string& directory, const std:
     return choices;
 }
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 std::shared_ptr<const ValidProject> ValidProject::fromDir(const std::string& directory)
 {
