@@ -24,7 +24,8 @@ _lockstep()
                 --icon | --icon-background | --icon-foreground | --icon-monochrome | --icon-dark | --icon-tinted)
                     _filedir '@(bmp|gif|jpg|jpeg|png|webp|BMP|GIF|JPG|JPEG|PNG|WEBP)'
                     return ;;
-                --name | --name-in | --android-name | --ios-name | --id | --android-id | --ios-id | \
+                --name | --name-in | --flavor | --id-suffix | --version-suffix | \
+                    --android-name | --ios-name | --id | --android-id | --ios-id | \
                     --macos-name | --web-name | --windows-name | --linux-name | --macos-id | --linux-id | \
                     --version-name | --build-number | --android-version-name | \
                     --android-version-code | --android-build-number | --ios-version-name | \
@@ -32,7 +33,8 @@ _lockstep()
                     return ;;
             esac
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "--name --name-in --android-name --ios-name --id --android-id --ios-id
+                COMPREPLY=($(compgen -W "--name --name-in --flavor --id-suffix --version-suffix
+                    --android-name --ios-name --id --android-id --ios-id
                     --macos-name --web-name --windows-name --linux-name --macos-id --linux-id
                     --version-name --build-number --android-version-name --android-version-code
                     --android-build-number --ios-version-name --ios-version-number --ios-build-number

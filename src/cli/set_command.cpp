@@ -1,6 +1,7 @@
 #include "cli/save_edits.h"
 #include "error.h"
 #include "fs/icons/icon_source_check.h"
+#include "projects/platforms/ios_platform.h"
 #include "projects/project_edit.h"
 #include "projects/shown_values.h"
 
@@ -42,6 +43,13 @@ std::string help()
         {"--name NAME", "app name, every platform the project has"},
         {"--id ID", "application id, every platform that has one"},
         {"--name-in LOCALE=NAME", "app name in one language or store listing"},
+        {"--flavor NAME", "the options after it, up to the next --flavor, set"},
+        {"", "the Android flavour or build type NAME and the iOS"},
+        {"", "configurations of NAME (Debug-NAME, Release-NAME...):"},
+        {"--id ID", "  its own application id (after --flavor)"},
+        {"--id-suffix SUFFIX", "  its applicationIdSuffix (after --flavor)"},
+        {"--name NAME", "  its resValue app name (after --flavor)"},
+        {"--version-suffix SUFFIX", "  its versionNameSuffix (after --flavor)"},
         {"--version-name X.Y.Z", "visible version in pubspec.yaml"},
         {"--build-number N", "build number in pubspec.yaml"},
     };
@@ -60,6 +68,7 @@ std::string help()
         lines.push_back(std::move(line));
     for (const auto& [option, what] : lines)
         text += "  " + option + std::string(option.size() < 29 ? 29 - option.size() : 1, ' ') + what + "\n";
+
     return text + "\n"
                   "Values that could not be read back from their files are refused before\n"
                   "anything is written. Exit status: 0 saved (or nothing to change), 1 refused\n"
@@ -178,6 +187,65 @@ std::string localesOf(const ValidProject& project)
     return "the project has " + list;
 }
 
+// The options --flavor scopes, and the value of the flavour each sets.
+std::optional<FlavourValue> flavourOption(const std::string& option)
+{
+    if (option == "--id")
+        return FlavourValue::applicationId;
+    if (option == "--id-suffix")
+        return FlavourValue::applicationIdSuffix;
+    if (option == "--name")
+        return FlavourValue::appName;
+    if (option == "--version-suffix")
+        return FlavourValue::versionNameSuffix;
+    return std::nullopt;
+}
+
+struct FlavourOption {
+    std::string flavour;
+    std::string option;
+    FlavourValue value;
+    std::string text;
+};
+
+// The edits a flavour's option makes: on Android, where the flavour or build
+// type is; on iOS, for an id, where configurations of it are (a name or a
+// version suffix only when Android has no such flavour, which then says why
+// not). Empty when neither has the flavour.
+std::vector<ProjectEdit> flavourEdits(const ValidProject& project, const FlavourOption& option)
+{
+    const std::vector<AndroidFlavour>& android = project.androidFlavours();
+    const bool onAndroid =
+        std::any_of(android.begin(), android.end(), [&](const AndroidFlavour& f) { return f.name == option.flavour; });
+    const std::vector<IosConfiguration>& ios = project.iosConfigurations();
+    const bool onIos = std::any_of(
+        ios.begin(), ios.end(), [&](const IosConfiguration& c) { return isConfigurationOf(c.name, option.flavour); });
+    const bool idValue =
+        option.value == FlavourValue::applicationId || option.value == FlavourValue::applicationIdSuffix;
+    std::vector<ProjectEdit> edits;
+    if (onAndroid)
+        edits.push_back(FlavourEdit{SupportedPlatform::android, option.flavour, option.value, option.text});
+    if (onIos && (idValue || !onAndroid))
+        edits.push_back(FlavourEdit{SupportedPlatform::ios, option.flavour, option.value, option.text});
+    return edits;
+}
+
+// The flavours the project has, for a message.
+std::string flavoursOf(const ValidProject& project)
+{
+    std::vector<std::string> names;
+    for (const AndroidFlavour& f : project.androidFlavours())
+        names.push_back(f.name);
+    for (const IosConfiguration& c : project.iosConfigurations())
+        names.push_back(c.name);
+    if (names.empty())
+        return "the project has no flavours";
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return "the project has " + list;
+}
+
 }  // namespace
 
 int setCommand(const std::vector<std::string>& args, Streams io)
@@ -187,6 +255,8 @@ int setCommand(const std::vector<std::string>& args, Streams io)
     bool fromSettings = false;
     std::vector<ProjectEdit> bothEdits;
     std::vector<ProjectEdit> edits;
+    std::optional<std::string> flavour;
+    std::vector<FlavourOption> flavourOptions;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         if (arg == "--help" || arg == "-h") {
@@ -213,7 +283,8 @@ int setCommand(const std::vector<std::string>& args, Streams io)
             arg.resize(equals);
         }
         const auto option = editOptions().find(arg);
-        if (option == editOptions().end())
+        const std::optional<FlavourValue> ofFlavour = flavourOption(arg);
+        if (option == editOptions().end() && !ofFlavour && arg != "--flavor")
             return usageError(io, "set", "unknown option '" + arg + "'");
         if (!value) {
             if (i + 1 >= args.size())
@@ -228,12 +299,32 @@ int setCommand(const std::vector<std::string>& args, Streams io)
         }
         if (arg == "--name-in" && (value->find('=') == std::string::npos || value->starts_with("=")))
             return usageError(io, "set", "--name-in takes LOCALE=NAME, as in --name-in de=Notizen");
+        // --flavor scopes the options after it to that flavour.
+        if (arg == "--flavor") {
+            if (value->empty())
+                return usageError(io, "set", "--flavor takes the name of a flavour");
+            flavour = *value;
+            continue;
+        }
+        if (flavour) {
+            if (!ofFlavour)
+                return usageError(io, "set", arg + " does not go after --flavor: give it before the first --flavor");
+            flavourOptions.push_back({*flavour, arg, *ofFlavour, *value});
+            continue;
+        }
+        if (option == editOptions().end())
+            return usageError(io, "set", arg + " goes after --flavor NAME, which names the flavour it sets");
         (isForEveryPlatform(arg) ? bothEdits : edits).push_back(option->second(*value));
     }
     if (!folder)
         return usageError(io, "set", "no folder given");
     edits.insert(edits.begin(), bothEdits.begin(), bothEdits.end());
-    if (edits.empty() && !fromSettings)
+    if (flavour && flavourOptions.empty())
+        return usageError(io, "set",
+                          "--flavor " + *flavour +
+                              " sets nothing: give --id, --id-suffix, --name or "
+                              "--version-suffix after it");
+    if (edits.empty() && flavourOptions.empty() && !fromSettings)
         return usageError(io, "set", "nothing to set: give at least one option");
     const auto has = [&]<typename Edit>() {
         return std::any_of(edits.begin(), edits.end(),
@@ -284,6 +375,16 @@ int setCommand(const std::vector<std::string>& args, Streams io)
                            "no language or store listing " + named->locale + " to name: " + localesOf(*project) +
                                ". Nothing was written.",
                            *folder);
+    }
+    // A flavour's values come after the default ones, which they win over.
+    for (const FlavourOption& option : flavourOptions) {
+        const std::vector<ProjectEdit> made = flavourEdits(*project, option);
+        if (made.empty())
+            return failure(io, "set",
+                           "no flavour " + option.flavour + " to set: " + flavoursOf(*project) +
+                               ". Nothing was written.",
+                           *folder);
+        edits.insert(edits.end(), made.begin(), made.end());
     }
     // The chosen image is decoded at once: one that is no image is refused
     // before anything is planned, one that will look worse than it could is said.

@@ -295,8 +295,10 @@ std::optional<DesktopIconFile> ValidProject::desktopIcon(SupportedPlatform platf
 bool ValidProject::hasEdits() const
 {
     const std::vector<const SettingsRecord*> files = settingsFiles();
+    const auto& platforms = _fields.platforms;
     return replacementIconPath().has_value() ||
-           std::any_of(files.begin(), files.end(), [](const SettingsRecord* file) { return file->isModified(); });
+           std::any_of(files.begin(), files.end(), [](const SettingsRecord* file) { return file->isModified(); }) ||
+           std::any_of(platforms.begin(), platforms.end(), [](const auto& p) { return !p->flavourEdits.empty(); });
 }
 
 namespace {

@@ -147,6 +147,21 @@ ValidProject::Fields withLocalizedName(ValidProject::Fields fields, const Locali
     return fields;
 }
 
+ValidProject::Fields withFlavourValue(ValidProject::Fields fields, const FlavourEdit& edit)
+{
+    bool found = false;
+    for (auto& files : fields.platforms) {
+        if (files->platform() == edit.platform) {
+            files = files->withFlavourValue(edit.flavour, edit.value, edit.text);
+            found = true;
+        }
+    }
+    if (!found)
+        throw Error("the project has no " + std::string(platformName(edit.platform)) + " files to set the flavour " +
+                    edit.flavour + " in");
+    return fields;
+}
+
 struct Derive {
     const ValidProject::Fields& fields;
     ValidProject::Fields operator()(const AppNameEdit& e) const { return withNewAppName(fields, e); }
@@ -157,6 +172,7 @@ struct Derive {
     ValidProject::Fields operator()(const PlatformVersionEdit& e) const { return withNewPlatformVersion(fields, e); }
     ValidProject::Fields operator()(const TargetsInStepEdit& e) const { return withTargetsInStep(fields, e); }
     ValidProject::Fields operator()(const LocalizedNameEdit& e) const { return withLocalizedName(fields, e); }
+    ValidProject::Fields operator()(const FlavourEdit& e) const { return withFlavourValue(fields, e); }
 };
 
 }  // namespace
@@ -185,6 +201,8 @@ std::shared_ptr<const ValidProject> applyEdit(const ValidProject& project, const
                 checkText("name", e.appName);
             else if constexpr (std::is_same_v<Edit, ApplicationIdEdit>)
                 checkText("application id", e.applicationId);
+            else if constexpr (std::is_same_v<Edit, FlavourEdit>)
+                checkText("flavour's value", e.text);
             else if constexpr (std::is_same_v<Edit, PubspecEdit> || std::is_same_v<Edit, PlatformVersionEdit>) {
                 checkText("version name", e.versionName);
                 checkText("version number", e.versionNumber);

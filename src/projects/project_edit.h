@@ -68,8 +68,20 @@ struct LocalizedNameEdit {
     std::optional<LocalizedNameKind> kind = std::nullopt;
 };
 
+// One value of a flavour on one platform: an Android product flavour or
+// build type by its name, or the iOS configurations of a flavour (Debug-dev,
+// Release-dev, Profile-dev, or the configuration of exactly that name). An
+// iOS configuration takes an id, or a suffix written as the default id and
+// the suffix. It wins over the default value that the flavour followed.
+struct FlavourEdit {
+    SupportedPlatform platform = SupportedPlatform::android;
+    std::string flavour;
+    FlavourValue value = FlavourValue::applicationId;
+    std::string text;
+};
+
 using ProjectEdit = std::variant<AppNameEdit, ApplicationIdEdit, AppIconEdit, AppIconVariantEdit, PubspecEdit,
-                                 PlatformVersionEdit, TargetsInStepEdit, LocalizedNameEdit>;
+                                 PlatformVersionEdit, TargetsInStepEdit, LocalizedNameEdit, FlavourEdit>;
 
 // The project has a name the edit would change: one in that locale, of that
 // kind, on the platform it targets.

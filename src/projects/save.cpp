@@ -62,7 +62,9 @@ void refuseWhatCannotReachEveryPlatform(const ValidProject& project)
 
 void plan(const ValidProject& project, const PlatformFiles* platform, const SettingsRecord& record, SavePlan& out)
 {
-    if (!record.isModified())
+    // A record none of whose values changed may still hold a pending value
+    // of the platform's that it writes (a flavour's).
+    if (!record.isModified() && !(platform && platform->completes(record)))
         return;
     PlannedWrite write{std::string(record.path()),
                        record.sharedContent(),

@@ -4,6 +4,7 @@
 #include "fs/access/ios_xcode_project.h"
 #include "fs/access/pubspec_yaml.h"
 #include "projects/platforms/android_platform.h"
+#include "projects/platforms/ios_platform.h"
 
 #include <utility>
 
@@ -34,15 +35,37 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
                 shown.applicationId = script->appId() + f.applicationId->substr(script->loadedAppId().size());
             else if (f.applicationId || (!byCode && !f.idByCode))
                 shown.applicationId = f.idWith(script->appId());
+            // A value edited on its own wins over the one it followed.
+            if (const PlatformFiles* android = project.files(SupportedPlatform::android)) {
+                if (const std::string* id = android->pendingFlavourValue(f.name, FlavourValue::applicationId))
+                    shown.applicationId = *id;
+                if (const std::string* suffix =
+                        android->pendingFlavourValue(f.name, FlavourValue::applicationIdSuffix)) {
+                    shown.applicationIdSuffix = *suffix;
+                    if (!f.applicationId && !f.idByCode && !byCode)
+                        shown.applicationId = script->appId() + *suffix;
+                }
+                if (const std::string* suffix = android->pendingFlavourValue(f.name, FlavourValue::versionNameSuffix))
+                    shown.versionNameSuffix = *suffix;
+                if (const std::string* name = android->pendingFlavourValue(f.name, FlavourValue::appName))
+                    shown.appName = *name;
+            }
             flavours.push_back(std::move(shown));
         }
     }
     if (const std::shared_ptr<const IosXcodeProject>& xcode = project.iosXcodeProject()) {
+        const PlatformFiles* ios = project.files(SupportedPlatform::ios);
         for (const IosConfiguration& c : project.iosConfigurations()) {
+            std::optional<std::string> id = xcode->savedIdOf(c.bundleId);
+            for (const PlatformFiles::FlavourValueEdit& edit :
+                 ios ? ios->flavourEdits : decltype(ios->flavourEdits){}) {
+                if (isConfigurationOf(c.name, edit.flavour))
+                    id = edit.text;
+            }
             flavours.push_back({.platform = SupportedPlatform::ios,
                                 .kind = Flavour::Kind::configuration,
                                 .name = c.name,
-                                .applicationId = xcode->savedIdOf(c.bundleId)});
+                                .applicationId = id});
         }
     }
     return flavours;

@@ -128,6 +128,35 @@ TEST(SetCommand, NameInSetsOneLanguageBesideARenameAndRefusesALocaleTheProjectLa
     EXPECT_EQ(runLockstep({"set", shop.path(), "--name-in", "Laden"}).status, 2);
 }
 
+TEST(SetCommand, FlavorScopesTheOptionsAfterItToThatFlavourOnEachPlatform)
+{
+    TempProject courier("flavoured");
+    const std::string script = courier.read("android/app/build.gradle");
+    const Outcome run =
+        runLockstep({"set", courier.path(), "--flavor", "dev", "--id-suffix", ".develop", "--name", "Courier Develop",
+                     "--flavor", "beta", "--id", "com.example.beta", "--name", "Courier Beta"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string expected = script;
+    for (const auto& [from, to] : std::initializer_list<std::pair<std::string, std::string>>{
+             {"\".dev\"", "\".develop\""},
+             {"\"Courier Dev\"", "\"Courier Develop\""},
+             {"\"com.example.courier.beta\"", "\"com.example.beta\""},
+             {"\"Courier {Beta}\"", "\"Courier Beta\""}})
+        expected.replace(expected.find(from), from.size(), to);
+    EXPECT_EQ(courier.read("android/app/build.gradle"), expected);
+    const std::string pbxproj = courier.read("ios/Runner.xcodeproj/project.pbxproj");
+    EXPECT_NE(pbxproj.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.courier.develop;"), std::string::npos);
+    EXPECT_NE(pbxproj.find("PRODUCT_BUNDLE_IDENTIFIER = com.example.beta;"), std::string::npos);
+
+    const Outcome unknown = runLockstep({"set", courier.path(), "--flavor", "qa", "--id", "com.example.qa"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "lockstep set: no flavour qa to set: the project has dev, beta, partner, prod, debug, "
+                           "Debug-dev, Release-prod, Release-beta. Nothing was written.\n");
+    EXPECT_EQ(runLockstep({"set", courier.path(), "--flavor", "dev", "--version-name", "2.0.0"}).status, 2);
+    EXPECT_EQ(runLockstep({"set", courier.path(), "--version-suffix", "-x"}).status, 2);
+    EXPECT_EQ(runLockstep({"set", courier.path(), "--flavor", "dev"}).status, 2);
+}
+
 TEST(CheckCommand, LiteralPlatformVersionsAreComparedWithThePubspec)
 {
     TempProject shop("shop");

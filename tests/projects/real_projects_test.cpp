@@ -2,8 +2,9 @@
 // set by code, flavours and configurations, files per configuration. Each
 // opens, shows its values, and saves exactly the values changed.
 #include "../support/temp_project.h"
-#include "project_test_support.h"
+#include "error.h"
 #include "fs/access/ios_info_plist.h"
+#include "project_test_support.h"
 #include "projects/disk_changes.h"
 #include "projects/project_edit.h"
 #include "projects/save.h"
@@ -303,6 +304,126 @@ TEST(Flavours, ANewDefaultIdIsWrittenInTheFlavoursThatExtendedTheOldOne)
     EXPECT_EQ(kts.read("android/app/build.gradle.kts"),
               replaced(ktsBefore, {{"val appId = \"io.meter.app\"", "val appId = \"io.meter.next\""},
                                    {"\"io.meter.app.nightly\"", "\"io.meter.next.nightly\""}}));
+}
+
+TEST(Flavours, EachValueIsWrittenInItsFlavourAloneAndWinsOverTheDefaultItFollowed)
+{
+    TempProject p("flavoured");
+    const std::string script = p.read(groovyScript);
+    const std::string project = p.read(pbxproj);
+    auto edited = applyEdit(*open(p), ApplicationIdEdit{"org.courier.app"});
+    for (const FlavourEdit& edit : {
+             FlavourEdit{SupportedPlatform::android, "dev", FlavourValue::applicationIdSuffix, ".develop"},
+             FlavourEdit{SupportedPlatform::android, "dev", FlavourValue::versionNameSuffix, "-develop"},
+             FlavourEdit{SupportedPlatform::android, "dev", FlavourValue::appName, "Courier \"Dev\" $1"},
+             FlavourEdit{SupportedPlatform::android, "beta", FlavourValue::applicationId, "org.courier.beta"},
+             FlavourEdit{SupportedPlatform::android, "debug", FlavourValue::applicationIdSuffix, ".dbg"},
+             FlavourEdit{SupportedPlatform::ios, "beta", FlavourValue::applicationId, "org.courier.beta"},
+             FlavourEdit{SupportedPlatform::ios, "dev", FlavourValue::applicationIdSuffix, ".develop"},
+         })
+        edited = applyEdit(*edited, edit);
+    EXPECT_EQ(flavourLines(*edited),
+              (std::vector<std::string>{
+                  "android dev: org.courier.app.develop, version suffix -develop, named Courier \"Dev\" $1",
+                  "android beta: org.courier.beta, named Courier {Beta}",
+                  "android partner: org.partner.courier",
+                  "android prod: org.courier.app",
+                  "android debug (build type): org.courier.app.dbg",
+                  "ios Debug-dev: org.courier.app.develop",
+                  "ios Release-prod: org.courier.app",
+                  "ios Release-beta: org.courier.beta",
+              }));
+    ASSERT_TRUE(saveProject(*edited));
+    EXPECT_EQ(p.read(groovyScript),
+              replaced(script, {{"applicationId \"com.example.courier\"", "applicationId \"org.courier.app\""},
+                                {"\".dev\"", "\".develop\""},
+                                {"\"-dev\"", "\"-develop\""},
+                                {"\"Courier Dev\"", "\"Courier \\\"Dev\\\" \\$1\""},
+                                {"\"com.example.courier.beta\" // its", "\"org.courier.beta\" // its"},
+                                {"applicationId \"com.example.courier\"\n        }",
+                                 "applicationId \"org.courier.app\"\n        }"},
+                                {"\".debug\"", "\".dbg\""}}));
+    EXPECT_EQ(p.read(pbxproj), replaced(project, {{"com.example.courier.dev;", "org.courier.app.develop;"},
+                                                  {"com.example.courier.beta;", "org.courier.beta;"},
+                                                  {"com.example.courier;", "org.courier.app;"}}));
+    const auto reopened = open(p);
+    EXPECT_EQ(flavourLines(*reopened), flavourLines(*edited));
+
+    // Kotlin, in its own quotes and escapes; a flavour edit alone writes the script.
+    TempProject kts("flavoured-kts");
+    const std::string ktsBefore = kts.read("android/app/build.gradle.kts");
+    auto meter = applyEdit(*open(kts),
+                           FlavourEdit{SupportedPlatform::android, "nightly", FlavourValue::appName, "Meter Nightly"});
+    meter = applyEdit(*meter, FlavourEdit{SupportedPlatform::android, "store", FlavourValue::applicationIdSuffix, ""});
+    meter =
+        applyEdit(*meter, FlavourEdit{SupportedPlatform::android, "profile", FlavourValue::versionNameSuffix, "-p"});
+    ASSERT_TRUE(saveProject(*meter));
+    EXPECT_EQ(kts.read("android/app/build.gradle.kts"),
+              replaced(ktsBefore, {{"\"Meter \\\"Nightly\\\"\"", "\"Meter Nightly\""},
+                                   {"applicationIdSuffix = \".store\"", "applicationIdSuffix = \"\""},
+                                   {"\"-profile\"", "\"-p\""}}));
+}
+
+TEST(Flavours, AValueTheFlavourCannotTakeIsRefusedBeforeAnythingIsPending)
+{
+    TempProject p("flavoured");
+    TempProject kts("flavoured-kts");
+    const auto courier = open(p);
+    const auto meter = open(kts);
+    struct Case {
+        const ValidProject& project;
+        FlavourEdit edit;
+        const char* message;
+    };
+    const Case cases[] = {
+        {*courier,
+         {SupportedPlatform::android, "qa", FlavourValue::appName, "QA"},
+         "cannot set the resValue \"QA\": no flavour or build type qa in android/app/build.gradle: it has dev, beta, "
+         "partner, prod, debug"},
+        {*courier,
+         {SupportedPlatform::android, "partner", FlavourValue::versionNameSuffix, "-p"},
+         "cannot set the versionNameSuffix \"-p\": the flavour partner sets no versionNameSuffix as a plain string: "
+         "add the versionNameSuffix line in android/app/build.gradle first"},
+        {*courier,
+         {SupportedPlatform::android, "dev", FlavourValue::applicationId, "com.example.x"},
+         "cannot set the applicationId \"com.example.x\": the flavour dev sets an applicationIdSuffix, not an "
+         "applicationId of its own, in android/app/build.gradle: set its suffix"},
+        {*courier,
+         {SupportedPlatform::android, "beta", FlavourValue::applicationId, "com.example.1beta"},
+         "the applicationId \"com.example.1beta\" of the flavour beta: "},
+        {*courier,
+         {SupportedPlatform::android, "dev", FlavourValue::applicationIdSuffix, "-dev"},
+         "the applicationIdSuffix \"-dev\" of the flavour dev (id com.example.courier-dev): "},
+        {*courier,
+         {SupportedPlatform::android, "dev", FlavourValue::appName, ""},
+         "the resValue \"\" of the flavour dev: must not be empty"},
+        {*courier,
+         {SupportedPlatform::ios, "qa", FlavourValue::applicationId, "com.example.qa"},
+         "no configuration of the flavour qa in ios/Runner.xcodeproj/project.pbxproj: it has Debug-dev, Release-prod, "
+         "Release-beta"},
+        {*courier,
+         {SupportedPlatform::ios, "prod", FlavourValue::applicationId, "com.example.p"},
+         "the configuration Release-prod gives the app's own bundle id in ios/Runner.xcodeproj/project.pbxproj: set "
+         "it as the app's id"},
+        {*courier,
+         {SupportedPlatform::ios, "dev", FlavourValue::appName, "Dev"},
+         "the iOS configurations of the flavour dev keep no name of their own"},
+        {*courier,
+         {SupportedPlatform::ios, "beta", FlavourValue::applicationId, "com.example_beta"},
+         "the bundle id \"com.example_beta\" of the flavour beta: "},
+        {*meter,
+         {SupportedPlatform::android, "templated", FlavourValue::applicationId, "io.meter.t"},
+         "cannot set the applicationId \"io.meter.t\": the flavour templated makes its applicationId by code in "
+         "android/app/build.gradle.kts: edit it there"},
+    };
+    for (const Case& c : cases) {
+        try {
+            applyEdit(c.project, c.edit);
+            ADD_FAILURE() << c.message;
+        } catch (const Error& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(c.message)) << error.what();
+        }
+    }
 }
 
 TEST(FlavourIcons, AreShownAndAReplacementIsSavedInEachSourceSetThatHoldsThem)

@@ -274,6 +274,7 @@ private:
                     flavour.appNameQuote = name.raw ? 0 : _script[name.begin - 1];
                     flavour.appNameBegin = name.begin;
                     flavour.appNameEnd = name.begin + name.text.size();
+                    flavour.appNamePlace = place(name);
                 }
                 continue;
             }
@@ -296,13 +297,21 @@ private:
                 flavour.applicationId = text;
                 flavour.idBegin = _t[*v].begin;
                 flavour.idEnd = _t[*v].begin + text.size();
+                flavour.idPlace = place(_t[*v]);
             } else if (isName(i, "applicationIdSuffix")) {
                 flavour.applicationIdSuffix = text;
+                flavour.suffixPlace = place(_t[*v]);
             } else if (isName(i, "versionNameSuffix")) {
                 flavour.versionNameSuffix = text;
+                flavour.versionSuffixPlace = place(_t[*v]);
             }
         }
         return flavour;
+    }
+
+    FlavourValuePlace place(const Token& token) const
+    {
+        return {token.begin, token.begin + token.text.size(), token.raw ? '\0' : _script[token.begin - 1]};
     }
 
     std::string_view _script;
@@ -320,6 +329,107 @@ std::string AndroidFlavour::idWith(std::string_view defaultId) const
     if (idByCode)
         return {};
     return std::string(defaultId) + applicationIdSuffix.value_or("");
+}
+
+const std::optional<std::string>& AndroidFlavour::stated(FlavourValue which) const
+{
+    switch (which) {
+    case FlavourValue::applicationId: return applicationId;
+    case FlavourValue::applicationIdSuffix: return applicationIdSuffix;
+    case FlavourValue::versionNameSuffix: return versionNameSuffix;
+    case FlavourValue::appName: break;
+    }
+    return appName;
+}
+
+std::optional<FlavourValuePlace> AndroidFlavour::placeOf(FlavourValue which) const
+{
+    switch (which) {
+    case FlavourValue::applicationId: return idPlace;
+    case FlavourValue::applicationIdSuffix: return suffixPlace;
+    case FlavourValue::versionNameSuffix: return versionSuffixPlace;
+    case FlavourValue::appName: break;
+    }
+    return appNamePlace;
+}
+
+std::string_view flavourValueKey(FlavourValue which)
+{
+    switch (which) {
+    case FlavourValue::applicationId: return "applicationId";
+    case FlavourValue::applicationIdSuffix: return "applicationIdSuffix";
+    case FlavourValue::versionNameSuffix: return "versionNameSuffix";
+    case FlavourValue::appName: break;
+    }
+    return "resValue";
+}
+
+namespace {
+
+const AndroidFlavour* flavourNamed(const std::vector<AndroidFlavour>& flavours, std::string_view name)
+{
+    // A product flavour first: a build type of the same name comes second.
+    for (const AndroidFlavour::Kind kind : {AndroidFlavour::Kind::flavour, AndroidFlavour::Kind::buildType}) {
+        for (const AndroidFlavour& flavour : flavours) {
+            if (flavour.kind == kind && flavour.name == name)
+                return &flavour;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+std::optional<std::string> flavourValueRefusal(const std::vector<AndroidFlavour>& flavours, std::string_view path,
+                                               std::string_view name, FlavourValue which)
+{
+    const AndroidFlavour* flavour = flavourNamed(flavours, name);
+    if (!flavour) {
+        std::string list;
+        for (const AndroidFlavour& f : flavours)
+            list += (list.empty() ? "" : ", ") + f.name;
+        return "no flavour or build type " + std::string(name) + " in " + std::string(path) +
+               (list.empty() ? ": it has none that states an id, name or version suffix" : ": it has " + list);
+    }
+    const std::string what = flavour->kind == AndroidFlavour::Kind::flavour ? "flavour" : "build type";
+    const std::string key(flavourValueKey(which));
+    if (which == FlavourValue::applicationId && flavour->idByCode)
+        return "the " + what + " " + flavour->name + " makes its applicationId by code in " + std::string(path) +
+               ": edit it there";
+    if (which == FlavourValue::applicationId && !flavour->applicationId && flavour->applicationIdSuffix)
+        return "the " + what + " " + flavour->name +
+               " sets an applicationIdSuffix, not an applicationId of its own, "
+               "in " +
+               std::string(path) + ": set its suffix";
+    if (!flavour->stated(which)) {
+        const std::string line = which == FlavourValue::appName ? "resValue line of the app's name" : key + " line";
+        return "the " + what + " " + flavour->name + " sets no " +
+               (which == FlavourValue::appName ? std::string("app name") : key) + " as a plain string: add the " +
+               line + " in " + std::string(path) + " first";
+    }
+    if (!flavour->placeOf(which) || !flavour->placeOf(which)->quote)
+        return "the " + key + " of the " + what + " " + flavour->name + " in " + std::string(path) +
+               " stands in three quotes, which Lockstep does not write";
+    return std::nullopt;
+}
+
+std::string withFlavourValue(std::string_view script, std::string_view path, std::string_view name, FlavourValue which,
+                             std::string_view text, CommentSyntax syntax, std::string_view appName)
+{
+    const std::vector<AndroidFlavour> flavours = readAndroidFlavours(script, syntax, appName);
+    if (const std::optional<std::string> refusal = flavourValueRefusal(flavours, path, name, which))
+        throw Error("cannot write the " + std::string(flavourValueKey(which)) + " \"" + std::string(text) +
+                    "\": " + *refusal);
+    const AndroidFlavour& flavour = *flavourNamed(flavours, name);
+    const FlavourValuePlace place = *flavour.placeOf(which);
+    std::string out(script);
+    out.replace(place.begin, place.end - place.begin, encodeValue(Escaping::gradleString, text, place.quote));
+    const std::vector<AndroidFlavour> after = readAndroidFlavours(out, syntax, appName);
+    const AndroidFlavour* written = flavourNamed(after, name);
+    if (!written || written->stated(which) != std::optional<std::string>(text))
+        throw Error("cannot write the " + std::string(flavourValueKey(which)) + " \"" + std::string(text) +
+                    "\" of the flavour " + flavour.name + " to " + std::string(path) + ": it would not read back");
+    return out;
 }
 
 std::vector<AndroidFlavour> readAndroidFlavours(std::string_view script, CommentSyntax syntax, std::string_view appName)

@@ -10,6 +10,19 @@
 
 namespace lockstep {
 
+// A value of the identity a flavour or build type states of its own.
+enum class FlavourValue { applicationId, applicationIdSuffix, versionNameSuffix, appName };
+
+// A flavour's value as the script writes it: the byte offsets of its text,
+// inside its quotes, and the quote it stands in (none in three quotes, which
+// is not written).
+struct FlavourValuePlace {
+    size_t begin = 0;
+    size_t end = 0;
+    char quote = 0;
+    bool operator==(const FlavourValuePlace&) const = default;
+};
+
 // A product flavour or a build type of the Android app module's build script,
 // with what it says about the app's identity. Values are taken only when they
 // are plain strings ("com.example.app.beta"); one built by code is left out.
@@ -33,6 +46,15 @@ struct AndroidFlavour {
     // Byte offsets of the flavour's block, from its opening brace to after its closing one.
     size_t blockBegin = 0;
     size_t blockEnd = 0;
+    // Where each value the flavour states as a plain string is written.
+    std::optional<FlavourValuePlace> idPlace;
+    std::optional<FlavourValuePlace> suffixPlace;
+    std::optional<FlavourValuePlace> versionSuffixPlace;
+    std::optional<FlavourValuePlace> appNamePlace;
+
+    // The value of that kind the flavour states, if it does.
+    const std::optional<std::string>& stated(FlavourValue which) const;
+    std::optional<FlavourValuePlace> placeOf(FlavourValue which) const;
 
     // The id the flavour builds with when the default one is `defaultId`;
     // empty when code makes it.
@@ -80,5 +102,22 @@ std::string withFlavourNamesFollowing(const std::vector<AndroidFlavour>& flavour
                                       std::vector<AndroidFlavour>* kept = nullptr,
                                       CommentSyntax syntax = CommentSyntax::groovy,
                                       std::string_view appName = "app_name");
+
+// The key the script names a flavour's value by ("applicationIdSuffix", "resValue").
+std::string_view flavourValueKey(FlavourValue which);
+
+// Why `text` cannot be written as that value of the flavour (or build type)
+// `name` of `flavours`, read from the script at `path`: the flavour is not
+// there, or does not state the value as a plain string; none when it can.
+std::optional<std::string> flavourValueRefusal(const std::vector<AndroidFlavour>& flavours, std::string_view path,
+                                               std::string_view name, FlavourValue which);
+
+// The script with that value of the flavour (or build type) `name` written
+// as `text` in its quotes and escapes, every other byte kept. Throws
+// lockstep::Error naming the flavour and the file when it cannot be written
+// there (flavourValueRefusal), or would not read back.
+std::string withFlavourValue(std::string_view script, std::string_view path, std::string_view name, FlavourValue which,
+                             std::string_view text, CommentSyntax syntax = CommentSyntax::groovy,
+                             std::string_view appName = "app_name");
 
 }  // namespace lockstep

@@ -7,6 +7,7 @@
 #include "fs/access/not_found_error.h"
 #include "fs/access/string_resource.h"
 #include "fs/access/value_escaping.h"
+#include "fs/access/value_rules.h"
 #include "fs/icons/icon_store.h"
 #include "projects/platforms/platform_records.h"
 
@@ -108,6 +109,25 @@ std::string AndroidFiles::completedText(const SettingsRecord& record, std::strin
     const std::vector<AndroidFlavour> flavours = readAndroidFlavours(script->content(), syntax, name);
     if (flavours.empty())
         return text;
+    text = followingText(*script, std::move(text), flavours, syntax, name, messages);
+    // A flavour's value edited on its own wins over the one it followed.
+    // A flavour the script does not have is another script's.
+    for (const FlavourValueEdit& edit : flavourEdits) {
+        const std::vector<AndroidFlavour> now = readAndroidFlavours(text, syntax, name);
+        const bool here = std::any_of(now.begin(), now.end(), [&](const AndroidFlavour& f) {
+            return f.name == edit.flavour && f.stated(edit.value);
+        });
+        if (here)
+            text = lockstep::withFlavourValue(text, script->path(), edit.flavour, edit.value, edit.text, syntax, name);
+    }
+    return text;
+}
+
+std::string AndroidFiles::followingText(const AppBuildGradle& record, std::string text,
+                                        const std::vector<AndroidFlavour>& flavours, CommentSyntax syntax,
+                                        const std::string& name, std::vector<std::string>& messages) const
+{
+    const AppBuildGradle* script = &record;
     if (script->newAppId()) {
         const std::string& oldId = script->loadedAppId();
         const std::string& newId = script->appId();
@@ -140,6 +160,39 @@ std::string AndroidFiles::completedText(const SettingsRecord& record, std::strin
                                "\": it was not the old name \"" + script->loadedLabel() + "\".");
     }
     return text;
+}
+
+bool AndroidFiles::completes(const SettingsRecord& record) const
+{
+    return !flavourEdits.empty() && dynamic_cast<const AppBuildGradle*>(&record);
+}
+
+std::shared_ptr<const PlatformFiles> AndroidFiles::withFlavourValue(const std::string& flavour, FlavourValue value,
+                                                                    const std::string& text) const
+{
+    static const std::vector<AndroidFlavour> none;
+    const std::vector<AndroidFlavour>& read = flavours ? *flavours : none;
+    if (const std::optional<std::string> refusal = flavourValueRefusal(read, buildScript->path(), flavour, value))
+        throw Error("cannot set the " + std::string(flavourValueKey(value)) + " \"" + echoedValue(text) +
+                    "\": " + *refusal);
+    std::optional<std::string> broken;
+    switch (value) {
+    case FlavourValue::applicationId: broken = androidApplicationIdRule(text); break;
+    case FlavourValue::applicationIdSuffix: broken = androidApplicationIdRule(buildScript->appId() + text); break;
+    case FlavourValue::versionNameSuffix: broken = text.empty() ? std::nullopt : appNameRule(text); break;
+    case FlavourValue::appName: broken = text.empty() ? "must not be empty" : appNameRule(text); break;
+    }
+    if (broken) {
+        const std::string shown =
+            value == FlavourValue::applicationIdSuffix ? " (id " + buildScript->appId() + text + ")" : "";
+        throw Error("the " + std::string(flavourValueKey(value)) + " \"" + echoedValue(text) + "\" of the flavour " +
+                    flavour + shown + ": " + *broken);
+    }
+    auto files = std::make_shared<AndroidFiles>(*this);
+    std::erase_if(files->flavourEdits,
+                  [&](const FlavourValueEdit& e) { return e.flavour == flavour && e.value == value; });
+    files->flavourEdits.push_back({flavour, value, text});
+    return files;
 }
 
 std::shared_ptr<const PlatformFiles> AndroidPlatform::load(const std::string& directory) const

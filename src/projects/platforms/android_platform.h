@@ -42,8 +42,20 @@ public:
     // default id on the new one, and the flavour names (resValue) that were
     // the old default name on the new one, checked to read back so; the
     // flavours whose id or name stays are told in `messages`.
+    // The flavours' values edited one by one are written last: each wins
+    // over the value its flavour followed.
     std::string completedText(const SettingsRecord& record, std::string text,
                               std::vector<std::string>& messages) const override;
+    // A value of a flavour or build type, written where it states it.
+    std::shared_ptr<const PlatformFiles> withFlavourValue(const std::string& flavour, FlavourValue value,
+                                                          const std::string& text) const override;
+    bool completes(const SettingsRecord& record) const override;
+
+private:
+    // The text with the flavours' ids and names that follow the default ones.
+    std::string followingText(const AppBuildGradle& script, std::string text,
+                              const std::vector<AndroidFlavour>& flavours, CommentSyntax syntax,
+                              const std::string& name, std::vector<std::string>& messages) const;
     std::optional<ImageReference> iconImage() const override { return image; }
 };
 

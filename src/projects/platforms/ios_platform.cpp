@@ -7,6 +7,7 @@
 #include "fs/access/line_text.h"
 #include "fs/access/macos_info_plist.h"
 #include "fs/access/text_file.h"
+#include "fs/access/value_rules.h"
 #include "fs/access/xcconfig_file.h"
 #include "fs/access/xcode_project_structure.h"
 #include "fs/icons/icon_store.h"
@@ -156,6 +157,112 @@ std::shared_ptr<const PlatformFiles> IosFiles::withTargetsVersion(Setting settin
     files->targets.editVersion(setting, value, files->xcconfigFiles, IosXcodeProject::filePath,
                                projectLineEditor(*files));
     return files;
+}
+
+namespace {
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+}  // namespace
+
+bool isConfigurationOf(std::string_view configuration, std::string_view flavour)
+{
+    if (equalsIgnoringCase(configuration, flavour))
+        return true;
+    for (const std::string_view build : {"Debug-", "Release-", "Profile-"}) {
+        if (configuration.starts_with(build) && equalsIgnoringCase(configuration.substr(build.size()), flavour))
+            return true;
+    }
+    return false;
+}
+
+std::shared_ptr<const PlatformFiles> IosFiles::withFlavourValue(const std::string& flavour, FlavourValue value,
+                                                                const std::string& text) const
+{
+    std::vector<std::string> names;
+    std::vector<std::string> matching;
+    for (const IosConfiguration& c : configurations ? *configurations : std::vector<IosConfiguration>{}) {
+        names.push_back(c.name);
+        if (isConfigurationOf(c.name, flavour))
+            matching.push_back(c.name);
+    }
+    if (matching.empty()) {
+        std::string list;
+        for (const std::string& name : names)
+            list += (list.empty() ? "" : ", ") + name;
+        throw Error("no configuration of the flavour " + flavour + " in " + std::string(IosXcodeProject::filePath) +
+                    (list.empty() ? ": its configurations build with the app's one id" : ": it has " + list));
+    }
+    if (value != FlavourValue::applicationId && value != FlavourValue::applicationIdSuffix)
+        throw Error("the iOS configurations of the flavour " + flavour + " keep no " +
+                    (value == FlavourValue::appName ? "name" : "version suffix") + " of their own");
+    // The configuration the app's id is read from is set as the app's id.
+    const xcode::Target* app = xcodeProject->structure().appTarget();
+    const xcode::BuildConfiguration* release = app ? app->releaseOrFirstConfiguration() : nullptr;
+    for (const std::string& name : matching) {
+        if (release && release->name == name)
+            throw Error("the configuration " + name + " gives the app's own bundle id in " +
+                        std::string(IosXcodeProject::filePath) + ": set it as the app's id");
+    }
+    const std::string id = value == FlavourValue::applicationId ? text : xcodeProject->bundleId() + text;
+    if (const std::optional<std::string> broken = iosBundleIdRule(id))
+        throw Error("the bundle id \"" + echoedValue(id) + "\" of the flavour " + flavour + ": " + *broken);
+    auto files = std::make_shared<IosFiles>(*this);
+    std::erase_if(files->flavourEdits, [&](const FlavourValueEdit& e) { return e.flavour == flavour; });
+    files->flavourEdits.push_back({flavour, FlavourValue::applicationId, id});
+    return files;
+}
+
+bool IosFiles::completes(const SettingsRecord& record) const
+{
+    return !flavourEdits.empty() && &record == xcodeProject.get();
+}
+
+std::string IosFiles::completedText(const SettingsRecord& record, std::string text, std::vector<std::string>&) const
+{
+    if (flavourEdits.empty() || &record != xcodeProject.get())
+        return text;
+    const std::string path(record.path());
+    // Each configuration's line is written from the last to the first, so
+    // that the offsets of the earlier ones hold.
+    struct Write {
+        size_t begin, end;
+        std::string configuration, id;
+    };
+    std::vector<Write> writes;
+    const xcode::ProjectStructure structure = xcode::readProjectStructure(text, path);
+    const xcode::Target* app = structure.appTarget();
+    for (const FlavourValueEdit& edit : flavourEdits) {
+        for (const xcode::BuildConfiguration& c :
+             app ? app->configurations : std::vector<xcode::BuildConfiguration>{}) {
+            const xcode::BuildSetting* id = c.setting("PRODUCT_BUNDLE_IDENTIFIER");
+            if (!isConfigurationOf(c.name, edit.flavour) || !id || id->isList)
+                continue;
+            writes.push_back({id->valueBegin, id->valueEnd, c.name, edit.text});
+        }
+    }
+    std::sort(writes.begin(), writes.end(), [](const Write& a, const Write& b) { return a.begin > b.begin; });
+    for (const Write& write : writes) {
+        // Ids hold letters, digits, dots and hyphens, which the file takes bare;
+        // one that stood in quotes keeps them.
+        const bool quoted = text[write.begin] == '"';
+        text.replace(write.begin, write.end - write.begin, quoted ? "\"" + write.id + "\"" : write.id);
+    }
+    const xcode::ProjectStructure after = xcode::readProjectStructure(text, path);
+    const xcode::Target* written = after.appTarget();
+    for (const Write& write : writes) {
+        const xcode::BuildConfiguration* c = written ? written->configuration(write.configuration) : nullptr;
+        const xcode::BuildSetting* id = c ? c->setting("PRODUCT_BUNDLE_IDENTIFIER") : nullptr;
+        if (!id || id->value != write.id)
+            throw Error("cannot write PRODUCT_BUNDLE_IDENTIFIER \"" + write.id + "\" of the configuration " +
+                        write.configuration + " to " + path + ": it would not read back");
+    }
+    return text;
 }
 
 std::shared_ptr<const PlatformFiles> IosPlatform::load(const std::string& directory) const

@@ -42,7 +42,18 @@ public:
     std::vector<EmbeddedTarget> embeddedTargets() const override { return targets.shown(); }
     std::shared_ptr<const PlatformFiles> withTargetsVersion(Setting setting, const std::string& value) const override;
     std::optional<ImageReference> iconImage() const override { return image; }
+    // The bundle id of a flavour's configurations, each on its own line of
+    // the Xcode project; a suffix is written after the app's id.
+    std::shared_ptr<const PlatformFiles> withFlavourValue(const std::string& flavour, FlavourValue value,
+                                                          const std::string& text) const override;
+    bool completes(const SettingsRecord& record) const override;
+    std::string completedText(const SettingsRecord& record, std::string text,
+                              std::vector<std::string>& messages) const override;
 };
+
+// The configuration is one of the flavour's: Debug-dev, Release-dev,
+// Profile-dev, or dev itself (the flavour's name in any case).
+bool isConfigurationOf(std::string_view configuration, std::string_view flavour);
 
 class IosPlatform final : public UnitOf<IosFiles> {
 public:

@@ -1,5 +1,6 @@
 #include "projects/platforms/platform_unit.h"
 
+#include "error.h"
 #include "fs/icons/launcher_icon_plan.h"
 #include "projects/platforms/android_platform.h"
 #include "projects/platforms/ios_platform.h"
@@ -133,6 +134,21 @@ std::optional<std::string> readOptional(const std::filesystem::path& projectDir,
     } catch (const std::exception&) {
         return std::nullopt;
     }
+}
+
+const std::string* PlatformFiles::pendingFlavourValue(std::string_view flavour, FlavourValue value) const
+{
+    for (auto edit = flavourEdits.rbegin(); edit != flavourEdits.rend(); ++edit) {
+        if (edit->flavour == flavour && edit->value == value)
+            return &edit->text;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<const PlatformFiles> PlatformFiles::withFlavourValue(const std::string& flavour, FlavourValue,
+                                                                     const std::string&) const
+{
+    throw Error(std::string(platformName(platform())) + " has no flavour " + flavour);
 }
 
 }  // namespace lockstep

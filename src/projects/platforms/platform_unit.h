@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fs/access/android_flavours.h"
 #include "fs/access/value_problem.h"
 #include "platform.h"
 #include "projects/platforms/localized_names.h"
@@ -107,6 +108,26 @@ public:
     // When the name changes: the languages and listings that keep theirs,
     // because they were not the old name, as messages of a save.
     std::vector<std::string> namesKept() const;
+
+    // A value a flavour (an Android flavour or build type, the iOS
+    // configurations of a flavour) is to build with, pending until a save.
+    struct FlavourValueEdit {
+        std::string flavour;
+        FlavourValue value = FlavourValue::applicationId;
+        std::string text;
+    };
+    // In the order given; a later one of the same flavour and value replaces the earlier.
+    std::vector<FlavourValueEdit> flavourEdits;
+    // The pending value of that flavour, if there is one.
+    const std::string* pendingFlavourValue(std::string_view flavour, FlavourValue value) const;
+    // The files with that value of the flavour pending. Throws lockstep::Error
+    // saying why when the platform has no such flavour, the flavour states no
+    // such value where it can be written, or `text` breaks the value's rule.
+    virtual std::shared_ptr<const PlatformFiles> withFlavourValue(const std::string& flavour, FlavourValue value,
+                                                                  const std::string& text) const;
+    // A save writes the record for a pending value that completedText()
+    // writes in it, though none of the record's own values changed.
+    virtual bool completes(const SettingsRecord&) const { return false; }
 
     // A copy of the files, which an edit changes before sharing it.
     virtual std::shared_ptr<PlatformFiles> copy() const = 0;
