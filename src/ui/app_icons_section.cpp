@@ -319,7 +319,15 @@ void AppIconsSection::showImages()
     // Until a replacement is chosen, one empty frame stands for the preview.
     _previewIosRow->setVisible(!pending || has(SupportedPlatform::ios));
     _previewAndroidRow->setVisible(pending && has(SupportedPlatform::android));
-    showDesktopImages(imageOf(_props.previewIcon));
+    // The desktop and web icons are the image scaled to a square, as they are written.
+    QImage squared;
+    if (pending) {
+        const std::filesystem::path main = *_props.previewIcon;
+        squared = _renderer->image(QStringLiteral("square:") + QString::fromStdString(main.string()), [main] {
+            return std::optional(Image::decodeFile(main).resized(drawnSide, drawnSide));
+        });
+    }
+    showDesktopImages(squared);
     const bool noIcons = std::ranges::none_of(
         _props.platforms, [](SupportedPlatform platform) { return platformFacts(platform).hasIcon; });
     if (noIcons) {
@@ -413,9 +421,9 @@ void AppIconsSection::showImages()
 
 void AppIconsSection::showDesktopImages(const QImage& preview)
 {
-    // Each shows its own file, and the replacement as it is: the macOS set
+    // Each shows its own file, and the replacement as written: the macOS set
     // keeps the image's alpha, and the web's plain icons and the Windows
-    // frames are the image scaled.
+    // frames are the image scaled to a square.
     for (DesktopRow& row : _desktop) {
         const auto found =
             std::ranges::find(_props.desktopIcons, row.platform, [](const auto& icon) { return icon.first; });
