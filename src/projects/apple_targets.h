@@ -79,6 +79,17 @@ struct AppleTargets {
                  const EditProjectLine& editProjectLine);
 };
 
+// The writer of a project file line for editVersion and editIds, on the
+// platform's files being edited (IosFiles, MacosFiles).
+template <typename Files>
+AppleTargets::EditProjectLine projectLineEditor(Files& files)
+{
+    return [&files](std::string_view key, std::string_view configurationId, const std::string& v) {
+        if (const std::optional<size_t> index = files.xcodeProject->buildSettingIndex(key, configurationId))
+            files.xcodeProject = files.xcodeProject->editBuildSetting(*index, v);
+    };
+}
+
 // Reads the embedded targets of the project file's structure. A target
 // whose property list cannot be read is listed with that reason on its
 // versions; nothing here sets the platform aside.

@@ -5,6 +5,7 @@
 #include "fs/access/line_settings_file.h"
 #include "fs/access/owned_description.h"
 #include "fs/access/text_file.h"
+#include "fs/access/value_escaping.h"
 #include "fs/access/value_rules.h"
 
 #include <algorithm>
@@ -43,25 +44,6 @@ bool isFile(const fs::path& path)
 enum class TextEncoding { utf8, utf8WithMark, utf16le, utf16be };
 
 constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
-
-void appendUtf8(std::string& out, char32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xc0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xe0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    } else {
-        out.push_back(static_cast<char>(0xf0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3f)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3f)));
-    }
-}
 
 // UTF-16 bytes (after the mark) as UTF-8, or nothing when they are not UTF-16
 // text: an odd length, or a surrogate without its pair.

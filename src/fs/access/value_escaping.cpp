@@ -6,8 +6,6 @@
 
 namespace lockstep {
 
-namespace {
-
 void appendUtf8(std::string& out, uint32_t codePoint)
 {
     if (codePoint < 0x80) {
@@ -26,6 +24,9 @@ void appendUtf8(std::string& out, uint32_t codePoint)
         out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
     }
 }
+
+namespace {
+
 
 bool isXmlChar(uint32_t c)
 {

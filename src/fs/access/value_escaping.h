@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,9 @@ enum class Escaping {
     cString,        // the body of a C or C++ string literal (wide or narrow): \" and \\ and the C escapes
     xcconfigValue,  // the rest of a build settings line: "//" would start a comment, so it is written /$()/
 };
+
+// Appends the UTF-8 bytes of one code point.
+void appendUtf8(std::string& out, uint32_t codePoint);
 
 // The value shown for the raw text of a line.
 std::string decodeValue(Escaping escaping, std::string_view raw);

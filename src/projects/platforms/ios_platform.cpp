@@ -118,18 +118,6 @@ std::optional<PlatformValue> IosFiles::value(Setting setting) const
     return std::nullopt;
 }
 
-namespace {
-
-AppleTargets::EditProjectLine projectLineEditor(IosFiles& files)
-{
-    return [&files](std::string_view key, std::string_view configurationId, const std::string& v) {
-        if (const std::optional<size_t> index = files.xcodeProject->buildSettingIndex(key, configurationId))
-            files.xcodeProject = files.xcodeProject->editBuildSetting(*index, v);
-    };
-}
-
-}  // namespace
-
 std::shared_ptr<const PlatformFiles> IosFiles::with(Setting setting, const std::string& value) const
 {
     auto files = std::make_shared<IosFiles>(*this);

@@ -48,18 +48,6 @@ std::vector<const SettingsRecord*> MacosFiles::records() const
     return out;
 }
 
-namespace {
-
-AppleTargets::EditProjectLine projectLineEditor(MacosFiles& files)
-{
-    return [&files](std::string_view key, std::string_view configurationId, const std::string& v) {
-        if (const std::optional<size_t> index = files.xcodeProject->buildSettingIndex(key, configurationId))
-            files.xcodeProject = files.xcodeProject->editBuildSetting(*index, v);
-    };
-}
-
-}  // namespace
-
 std::shared_ptr<const PlatformFiles> MacosFiles::withTargetsVersion(Setting setting, const std::string& value) const
 {
     auto files = std::make_shared<MacosFiles>(*this);
