@@ -234,7 +234,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 19:
         load<MacosInfoPlist>(
-            text, MacosInfoPlist::fromXml, [&](const MacosInfoPlist& r) { return r.edit(value); }, CommentSyntax::xml);
+            text, [](std::shared_ptr<const std::string> content) { return MacosInfoPlist::fromXml(std::move(content)); },
+            [&](const MacosInfoPlist& r) { return r.edit(value); }, CommentSyntax::xml);
         break;
     default:
         load<AndroidManifest>(
