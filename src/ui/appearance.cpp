@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QLabel>
 #include <QWidget>
 
 #include <algorithm>
@@ -146,6 +147,17 @@ MessageColours messageColours(const QPalette& palette, MessageKind kind)
 void useDimmedText(QWidget* widget)
 {
     widget->installEventFilter(new DimmedText(widget));
+}
+
+void useNoteStyle(QLabel* label)
+{
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true);
+    useDimmedText(label);
+    QFont small = label->font();
+    small.setPointSizeF(small.pointSizeF() * 0.9);
+    label->setFont(small);
 }
 
 QFont textFont(const QFont& base)

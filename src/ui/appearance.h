@@ -4,6 +4,7 @@
 
 class QColor;
 class QFont;
+class QLabel;
 class QWidget;
 
 namespace lockstep {
@@ -50,6 +51,10 @@ MessageColours messageColours(const QPalette& palette, MessageKind kind);
 // Shows `widget`'s text (its foreground role and, for an input, its
 // placeholder) in the dimmed colour, following palette changes.
 void useDimmedText(QWidget* widget);
+
+// Styles `label` as a small note under a field: plain text, selectable,
+// wrapping, dimmed, nine tenths of its font's size.
+void useNoteStyle(QLabel* label);
 
 // The 11-point text style of inputs and titles, and the 10-point caption style.
 QFont textFont(const QFont& base);

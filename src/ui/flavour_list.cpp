@@ -14,13 +14,7 @@ QLabel* group(QVBoxLayout* layout, const QString& objectName)
 {
     auto* label = new QLabel;
     label->setObjectName(objectName);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
-    useDimmedText(label);
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    label->setFont(small);
+    useNoteStyle(label);
     label->hide();
     layout->addWidget(label);
     return label;

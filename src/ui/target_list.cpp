@@ -24,13 +24,7 @@ QString text(std::string_view view)
 QLabel* smallLabel(const QString& text)
 {
     auto* label = new QLabel(text);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
-    useDimmedText(label);
-    QFont small = label->font();
-    small.setPointSizeF(small.pointSizeF() * 0.9);
-    label->setFont(small);
+    useNoteStyle(label);
     return label;
 }
 

@@ -87,6 +87,14 @@ size_t lineStartOf(std::string_view text, size_t offset)
 }  // namespace
 
 // The string is <string>text</string>, or an empty <string/>.
+void appendPlistValue(std::string& out, const PlistPlace& place, const std::string& written)
+{
+    if (place.empty)
+        out.append("<string>").append(written).append("</string>");
+    else
+        out.append(written);
+}
+
 std::optional<PlistKey> findPlistKey(std::string_view text, std::string_view key, const CommentRanges& comments)
 {
     size_t at = 0;
@@ -240,10 +248,7 @@ std::string IosInfoPlist::updatedContent() const
             continue;
         }
         const PlistPlace& place = _places[slot];
-        if (place.empty)
-            out.append("<string>").append(value(slot).written()).append("</string>");
-        else
-            out.append(value(slot).written());
+        appendPlistValue(out, place, value(slot).written());
         copied = place.end;
     }
     out.append(text, copied);

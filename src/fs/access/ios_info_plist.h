@@ -20,6 +20,10 @@ struct PlistPlace {
     bool empty = false;  // an empty <string/> element
 };
 
+// Appends a value written at `place`: as it stands between the tags, or as a
+// whole <string> element in place of an empty <string/>.
+void appendPlistValue(std::string& out, const PlistPlace& place, const std::string& written);
+
 // A key of a property list ("<key>CFBundleDisplayName</key>") as a load finds
 // it: the first one outside comments, and the string that follows it, past
 // blanks and comments, when the element there is one.

@@ -120,10 +120,7 @@ std::string MacosInfoPlist::updatedContent() const
     for (const size_t slot : order) {
         const PlistPlace& place = _places[slot];
         out.append(text, copied, place.begin - copied);
-        if (place.empty)
-            out.append("<string>").append(value(slot).written()).append("</string>");
-        else
-            out.append(value(slot).written());
+        appendPlistValue(out, place, value(slot).written());
         copied = place.end;
     }
     out.append(text, copied);
