@@ -348,6 +348,13 @@ std::vector<ValueProblem> ValidProject::problems() const
         std::vector<ValueProblem> found = file->problems();
         all.insert(all.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     }
+    // A flavour's value that breaks its rule is pending, as typed, until it is mended.
+    for (const auto& platform : _fields.platforms) {
+        for (const PlatformFiles::FlavourValueEdit& edit : platform->flavourEdits) {
+            if (edit.problem)
+                all.push_back(*edit.problem);
+        }
+    }
     // A build number that Android's versionCode takes over must be one
     // Android accepts, which the pubspec alone does not require.
     const PubspecYaml& pubspec = *pubspecYaml();

@@ -150,6 +150,13 @@ SavePlan planSave(const ValidProject& project)
             titles += (titles.empty() ? "" : " or ") + std::string(platformFacts(platform).title);
         throw Error("the new icon would reach no platform: a " + titles + " app keeps no icon in the project");
     }
+    // A flavour's value that breaks its rule is refused before anything is written.
+    for (const auto& files : project.platformFiles()) {
+        for (const PlatformFiles::FlavourValueEdit& edit : files->flavourEdits) {
+            if (edit.problem)
+                throw Error(edit.problem->message());
+        }
+    }
     SavePlan out;
     for (const auto& files : project.platformFiles()) {
         for (const SettingsRecord* record : files->allRecords())

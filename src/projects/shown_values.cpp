@@ -50,6 +50,12 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
                 if (const std::string* name = android->pendingFlavourValue(f.name, FlavourValue::appName))
                     shown.appName = *name;
             }
+            for (const FlavourValue value : {FlavourValue::applicationId, FlavourValue::applicationIdSuffix,
+                                             FlavourValue::versionNameSuffix, FlavourValue::appName}) {
+                if (std::optional<std::string> refusal =
+                        flavourValueRefusal(project.androidFlavours(), script->path(), f.name, value))
+                    shown.readOnly.emplace(value, std::move(*refusal));
+            }
             flavours.push_back(std::move(shown));
         }
     }
@@ -62,16 +68,34 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
                 if (isConfigurationOf(c.name, edit.flavour))
                     id = edit.text;
             }
-            flavours.push_back({.platform = SupportedPlatform::ios,
-                                .kind = Flavour::Kind::configuration,
-                                .name = c.name,
-                                .applicationId = id});
+            Flavour shown{.platform = SupportedPlatform::ios,
+                          .kind = Flavour::Kind::configuration,
+                          .name = c.name,
+                          .applicationId = id};
+            // The configuration the app's id is read from is edited as the app's id.
+            const xcode::Target* app = xcode->structure().appTarget();
+            const xcode::BuildConfiguration* own = app ? app->releaseOrFirstConfiguration() : nullptr;
+            if (own && own->name == c.name)
+                shown.readOnly.emplace(FlavourValue::applicationId,
+                                       "it gives the app's own bundle id: edit the App ID");
+            flavours.push_back(std::move(shown));
         }
     }
     return flavours;
 }
 
 }  // namespace
+
+std::optional<std::string> ShownValues::Flavour::valueOf(FlavourValue which) const
+{
+    switch (which) {
+    case FlavourValue::applicationId: return applicationId;
+    case FlavourValue::applicationIdSuffix: return applicationIdSuffix;
+    case FlavourValue::versionNameSuffix: return versionNameSuffix;
+    case FlavourValue::appName: return appName;
+    }
+    return std::nullopt;
+}
 
 std::string flavourLine(const ShownValues::Flavour& flavour)
 {

@@ -46,6 +46,11 @@ struct ShownValues {
         std::optional<std::string> applicationIdSuffix = std::nullopt;
         std::optional<std::string> versionNameSuffix = std::nullopt;
         std::optional<std::string> appName = std::nullopt;
+        // Why a value cannot be edited (not stated as a plain string, made by
+        // code, the app's own configuration), for each that cannot.
+        std::map<FlavourValue, std::string> readOnly = {};
+        // The value of that kind it shows, if it states one.
+        std::optional<std::string> valueOf(FlavourValue which) const;
         bool operator==(const Flavour&) const = default;
     };
 

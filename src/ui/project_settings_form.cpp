@@ -7,11 +7,10 @@
 #include "ui/app_icons_section.h"
 #include "ui/appearance.h"
 #include "ui/banner_area.h"
-#include "ui/flavour_list.h"
+#include "ui/disclosed_input_list.h"
 #include "ui/glyph.h"
 #include "ui/icon_image_cache.h"
 #include "ui/linked_text_field.h"
-#include "ui/localized_name_list.h"
 #include "ui/platform_label.h"
 #include "ui/review_dialog.h"
 #include "ui/separator.h"
@@ -55,7 +54,7 @@ QString problemOf(const std::vector<ValueProblem>& problems, Setting setting, Se
                   const std::string& ownFile = {})
 {
     for (const ValueProblem& problem : problems) {
-        if (problem.setting == setting && problem.source == source)
+        if (problem.setting == setting && problem.source == source && problem.flavour.empty())
             return QString::fromStdString(
                 ownFile.empty() || problem.file == ownFile ? problem.reason : problem.file + ": " + problem.reason);
     }
@@ -66,10 +65,62 @@ QString problemOf(const std::vector<ValueProblem>& problems, Setting setting, Se
 QString problemInFile(const std::vector<ValueProblem>& problems, const PlatformValue& value)
 {
     for (const ValueProblem& problem : problems) {
-        if (problem.file == value.file && problem.value == value.shown)
+        if (problem.file == value.file && problem.value == value.shown && problem.flavour.empty())
             return QString::fromStdString(problem.reason);
     }
     return {};
+}
+
+// A row for each value a flavour states: its id (or id suffix), its name and
+// its version suffix; an iOS configuration's bundle id. `edits` gets, for
+// each row, the edit that takes the row's text.
+std::vector<DisclosedInputList::Row> flavourRows(const std::vector<ShownValues::Flavour>& flavours,
+                                                 const std::vector<ValueProblem>& problems,
+                                                 std::vector<FlavourEdit>& edits)
+{
+    using Flavour = ShownValues::Flavour;
+    std::vector<DisclosedInputList::Row> rows;
+    for (const Flavour& flavour : flavours) {
+        const QString name = QString::fromStdString(flavour.name);
+        const QString what = flavour.kind == Flavour::Kind::flavour     ? QStringLiteral("the flavour ")
+                             : flavour.kind == Flavour::Kind::buildType ? QStringLiteral("the build type ")
+                                                                        : QStringLiteral("the configuration ");
+        const QString builds = name + QStringLiteral(" builds ") +
+                               QString::fromStdString(flavour.applicationId.value_or("an id its script makes"));
+        const bool suffix = !flavour.ownId && flavour.applicationIdSuffix;
+        const auto add = [&](FlavourValue which, const QString& caption, const QString& noun) {
+            const std::string key = flavour.platform == SupportedPlatform::ios ? "PRODUCT_BUNDLE_IDENTIFIER"
+                                                                               : std::string(flavourValueKey(which));
+            QString problem;
+            for (const ValueProblem& p : problems) {
+                if (p.flavour == flavour.name && p.source == settingSourceOf(flavour.platform) && p.key == key)
+                    problem = QString::fromStdString(p.reason);
+            }
+            const auto readOnly = flavour.readOnly.find(which);
+            rows.push_back({.platform = flavour.platform,
+                            .key = QString::fromLatin1(platformName(flavour.platform)) + QLatin1Char(' ') + name +
+                                   QLatin1Char(' ') + QString::fromLatin1(flavourValueKey(which)),
+                            .caption = caption,
+                            .accessibleName = platformTitle(flavour.platform) + QLatin1Char(' ') + noun +
+                                              QStringLiteral(" of ") + what + name,
+                            .value = QString::fromStdString(flavour.valueOf(which).value_or(std::string())),
+                            .tip = builds,
+                            .problem = problem,
+                            .readOnly = readOnly == flavour.readOnly.end() ? QString()
+                                                                           : QString::fromStdString(readOnly->second)});
+            edits.push_back({flavour.platform, flavour.name, which, {}});
+        };
+        if (suffix)
+            add(FlavourValue::applicationIdSuffix, name + QStringLiteral(" id suffix"), QStringLiteral("id suffix"));
+        else
+            add(FlavourValue::applicationId, name, QStringLiteral("id"));
+        if (flavour.appName)
+            add(FlavourValue::appName, name + QStringLiteral(" name"), QStringLiteral("name"));
+        if (flavour.versionNameSuffix)
+            add(FlavourValue::versionNameSuffix, name + QStringLiteral(" version suffix"),
+                QStringLiteral("version suffix"));
+    }
+    return rows;
 }
 
 EditTarget targetOf(bool linked, const PlatformDataDescriptor& descriptor)
@@ -274,9 +325,9 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     , _folder(new ElidedLabel)
     , _banners(new BannerArea)
     , _appName(new LinkedTextField)
-    , _localizedNames(new LocalizedNameList)
+    , _localizedNames(new DisclosedInputList(QStringLiteral("localizedNamesToggle")))
     , _applicationId(new LinkedTextField)
-    , _flavours(new FlavourList)
+    , _flavours(new DisclosedInputList(QStringLiteral("flavoursToggle")))
     , _icons(new AppIconsSection(icons))
     , _visibleVersion(new TriSourceTextField)
     , _internalVersion(new TriSourceTextField)
@@ -387,14 +438,20 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
             [this](const QString& text, bool linked, const PlatformDataDescriptor& descriptor) {
                 edit(AppNameEdit{text.toStdString(), targetOf(linked, descriptor)});
             });
-    connect(_localizedNames, &LocalizedNameList::changed, this,
-            [this](const LocalizedNameList::Row& row, const QString& text) {
-                edit(LocalizedNameEdit{row.locale.toStdString(), text.toStdString(), row.platform, row.kind});
-            });
+    connect(_localizedNames, &DisclosedInputList::changed, this, [this](size_t row, const QString& text) {
+        LocalizedNameEdit name = _localizedNameRows.at(row);
+        name.appName = text.toStdString();
+        edit(name);
+    });
     connect(_applicationId, &LinkedTextField::changed, this,
             [this](const QString& text, bool linked, const PlatformDataDescriptor& descriptor) {
                 edit(ApplicationIdEdit{text.toStdString(), targetOf(linked, descriptor)});
             });
+    connect(_flavours, &DisclosedInputList::changed, this, [this](size_t row, const QString& text) {
+        FlavourEdit value = _flavourRows.at(row);
+        value.text = text.toStdString();
+        edit(value);
+    });
     connect(_targets, &TargetList::bringInStepRequested, this, [this] { edit(TargetsInStepEdit{}); });
     connect(_icons, &AppIconsSection::iconChosen, this,
             [this](const std::filesystem::path& file) { edit(AppIconEdit{file.string()}); });
@@ -472,6 +529,7 @@ void ProjectSettingsForm::resizeEvent(QResizeEvent* event)
     _appName->setTitleAbove(narrow);
     _localizedNames->setTitleAbove(narrow);
     _applicationId->setTitleAbove(narrow);
+    _flavours->setTitleAbove(narrow);
     _icons->setTitleAbove(narrow);
     _visibleVersion->setTitleAbove(narrow);
     _internalVersion->setTitleAbove(narrow);
@@ -588,11 +646,21 @@ void ProjectSettingsForm::revertFocusedInput()
     };
     if (_appName->isAncestorOf(input)) {
         revertLinked(_appName, values.appName, [](const std::string& v, EditTarget t) { return AppNameEdit{v, t}; });
-    } else if (const std::optional<LocalizedNameList::Row> row = _localizedNames->rowOf(input)) {
+    } else if (const std::optional<size_t> row = _localizedNames->rowOf(input)) {
         // A language's input puts back that language's name as read.
+        const LocalizedNameEdit& shown = _localizedNameRows.at(*row);
         for (const ShownValues::LocalizedName& name : values.localizedNames) {
-            if (name.platform == row->platform && name.kind == row->kind && name.locale == row->locale.toStdString())
+            if (name.platform == shown.target && name.kind == shown.kind && name.locale == shown.locale)
                 edit(LocalizedNameEdit{name.locale, name.value.shown, name.platform, name.kind});
+        }
+    } else if (const std::optional<size_t> row = _flavours->rowOf(input)) {
+        // A flavour's input puts back that value of the flavour as read.
+        FlavourEdit value = _flavourRows.at(*row);
+        for (const ShownValues::Flavour& flavour : values.flavours) {
+            if (flavour.platform == value.platform && flavour.name == value.flavour) {
+                value.text = flavour.valueOf(value.value).value_or(std::string());
+                edit(value);
+            }
         }
     } else if (_applicationId->isAncestorOf(input)) {
         revertLinked(_applicationId, values.applicationId, [](const std::string& v, EditTarget t) {
@@ -616,12 +684,22 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
     const QString nameHelp = helpOf(Setting::appName, nameSides);
     _appName->setProps({QStringLiteral("App Name"), std::move(nameSides)});
     _appName->setHelp(nameHelp);
-    std::vector<LocalizedNameList::Row> names;
-    for (const ShownValues::LocalizedName& name : values.localizedNames)
-        names.push_back({name.platform, name.kind, QString::fromStdString(name.locale),
-                         QString::fromStdString(name.value.shown), QString::fromStdString(name.value.file),
-                         problemInFile(problems, name.value), text(name.value.readOnly)});
-    _localizedNames->setRows(names);
+    std::vector<DisclosedInputList::Row> names;
+    _localizedNameRows.clear();
+    for (const ShownValues::LocalizedName& name : values.localizedNames) {
+        const QString locale = QString::fromStdString(name.locale);
+        const QString caption = name.kind == LocalizedNameKind::listing ? locale + QStringLiteral(" store") : locale;
+        names.push_back({.platform = name.platform,
+                         .key = QString::fromLatin1(platformName(name.platform)) + QLatin1Char(' ') + caption,
+                         .caption = caption,
+                         .accessibleName = platformTitle(name.platform) + QStringLiteral(" name in ") + caption,
+                         .value = QString::fromStdString(name.value.shown),
+                         .tip = QString::fromStdString(name.value.file),
+                         .problem = problemInFile(problems, name.value),
+                         .readOnly = text(name.value.readOnly)});
+        _localizedNameRows.push_back({name.locale, {}, name.platform, name.kind});
+    }
+    _localizedNames->setRows(QStringLiteral("Languages and store listings (%1)").arg(names.size()), names);
     std::vector<LinkedTextField::Side> idSides = sidesOf(p, Setting::applicationId, values.applicationId, problems);
     // Only the web and Windows: no platform has an id to show.
     _applicationId->setVisible(!idSides.empty());
@@ -630,10 +708,9 @@ void ProjectSettingsForm::setProject(std::shared_ptr<const ValidProject> project
         _applicationId->setProps({QStringLiteral("App ID"), std::move(idSides)});
         _applicationId->setHelp(idHelp);
     }
-    std::vector<FlavourList::Line> flavours;
-    for (const ShownValues::Flavour& flavour : values.flavours)
-        flavours.push_back({flavour.platform, QString::fromStdString(flavourLine(flavour))});
-    _flavours->setLines(flavours);
+    _flavourRows.clear();
+    _flavours->setRows(QStringLiteral("Flavours and build configurations (%1)").arg(values.flavours.size()),
+                       flavourRows(values.flavours, problems, _flavourRows));
     std::vector<TargetList::Line> targets;
     for (const TargetInStep& target : targetsInStep(p))
         targets.push_back(
@@ -865,6 +942,8 @@ std::vector<QWidget*> ProjectSettingsForm::focusOrder() const
     if (_applicationId->isVisibleTo(this))
         for (QWidget* widget : _applicationId->focusOrder())
             order.push_back(widget);
+    for (QWidget* widget : _flavours->focusOrder())
+        order.push_back(widget);
     for (QWidget* widget : _icons->findChildren<QWidget*>()) {
         if ((widget->focusPolicy() & Qt::TabFocus) && widget->isVisibleTo(this) && !widget->focusProxy())
             order.push_back(widget);

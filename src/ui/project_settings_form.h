@@ -21,11 +21,10 @@ namespace lockstep {
 
 class AppIconsSection;
 class BannerArea;
-class FlavourList;
+class DisclosedInputList;
 class TargetList;
 class IconImageCache;
 class LinkedTextField;
-class LocalizedNameList;
 class TriSourceTextField;
 
 // The settings form of one opened project. It keeps no data of its own: every
@@ -107,9 +106,12 @@ private:
     QString _reviewKeys;
 
     LinkedTextField* _appName;
-    LocalizedNameList* _localizedNames;
+    DisclosedInputList* _localizedNames;
+    // What each row of the list above stands for, as an edit that takes the row's text.
+    std::vector<LocalizedNameEdit> _localizedNameRows;
     LinkedTextField* _applicationId;
-    FlavourList* _flavours;
+    DisclosedInputList* _flavours;
+    std::vector<FlavourEdit> _flavourRows;
     AppIconsSection* _icons;
     TriSourceTextField* _visibleVersion;
     TriSourceTextField* _internalVersion;

@@ -157,6 +157,37 @@ TEST(SetCommand, FlavorScopesTheOptionsAfterItToThatFlavourOnEachPlatform)
     EXPECT_EQ(runLockstep({"set", courier.path(), "--flavor", "dev"}).status, 2);
 }
 
+// One project with targets, languages, listings and flavours: a rename, a
+// new id and a new version reach each of them that showed the old value, and
+// name the others as kept.
+TEST(SetCommand, ARenameAndANewVersionReachEveryTargetLanguageListingAndFlavour)
+{
+    TempProject habits("habits");
+    EXPECT_EQ(runLockstep({"check", habits.path()}).status, 1);
+    const Outcome run = runLockstep({"set", habits.path(), "--name", "Routine", "--id", "com.example.routine",
+                                     "--version-name", "2.0.0", "--build-number", "50"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.out.find("android keeps the name in fr (\"La Boutique\") and pt-BR (\"Shop\"): they were not the "
+                           "old name \"Habits\".\n"
+                           "android keeps the store listing name in de-DE (\"Habits - Einkaufen leicht\"): it was not "
+                           "the old name \"Habits\".\n"
+                           "ios keeps the name in ja (\"ショップ\"): it was not the old name "
+                           "\"Habits\".\n"),
+              std::string::npos)
+        << run.out;
+    const Outcome check = runLockstep({"check", habits.path()});
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    const Outcome show = runLockstep({"show", habits.path()});
+    for (const char* line :
+         {"    values-de/strings.xml: Routine\n", "    fastlane/metadata/android/en-US/title.txt: Routine\n",
+          "    de.lproj/InfoPlist.strings: Routine\n", "    InfoPlist.xcstrings (es): Routine\n",
+          "    ios/fastlane/metadata/en-US/name.txt: Routine\n",
+          "    dev: com.example.routine.dev, version suffix -dev, named Habits Dev\n",
+          "    Widget com.example.routine.Widget 2.0.0 (50)\n",
+          "    ShareExtension com.example.routine.Share 2.0.0 (50)\n"})
+        EXPECT_NE(show.out.find(line), std::string::npos) << line << show.out;
+}
+
 TEST(CheckCommand, LiteralPlatformVersionsAreComparedWithThePubspec)
 {
     TempProject shop("shop");

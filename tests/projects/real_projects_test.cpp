@@ -364,7 +364,7 @@ TEST(Flavours, EachValueIsWrittenInItsFlavourAloneAndWinsOverTheDefaultItFollowe
                                    {"\"-profile\"", "\"-p\""}}));
 }
 
-TEST(Flavours, AValueTheFlavourCannotTakeIsRefusedBeforeAnythingIsPending)
+TEST(Flavours, AValueTheFlavourCannotTakeIsRefusedAndOneThatBreaksItsRuleStaysPending)
 {
     TempProject p("flavoured");
     TempProject kts("flavoured-kts");
@@ -390,13 +390,13 @@ TEST(Flavours, AValueTheFlavourCannotTakeIsRefusedBeforeAnythingIsPending)
          "applicationId of its own, in android/app/build.gradle: set its suffix"},
         {*courier,
          {SupportedPlatform::android, "beta", FlavourValue::applicationId, "com.example.1beta"},
-         "the applicationId \"com.example.1beta\" of the flavour beta: "},
+         "cannot write applicationId \"com.example.1beta\" of beta to android/app/build.gradle: "},
         {*courier,
          {SupportedPlatform::android, "dev", FlavourValue::applicationIdSuffix, "-dev"},
-         "the applicationIdSuffix \"-dev\" of the flavour dev (id com.example.courier-dev): "},
+         "cannot write applicationIdSuffix \"-dev\" of dev to android/app/build.gradle: "},
         {*courier,
          {SupportedPlatform::android, "dev", FlavourValue::appName, ""},
-         "the resValue \"\" of the flavour dev: must not be empty"},
+         "cannot write resValue \"\" of dev to android/app/build.gradle: must not be empty"},
         {*courier,
          {SupportedPlatform::ios, "qa", FlavourValue::applicationId, "com.example.qa"},
          "no configuration of the flavour qa in ios/Runner.xcodeproj/project.pbxproj: it has Debug-dev, Release-prod, "
@@ -410,16 +410,22 @@ TEST(Flavours, AValueTheFlavourCannotTakeIsRefusedBeforeAnythingIsPending)
          "the iOS configurations of the flavour dev keep no name of their own"},
         {*courier,
          {SupportedPlatform::ios, "beta", FlavourValue::applicationId, "com.example_beta"},
-         "the bundle id \"com.example_beta\" of the flavour beta: "},
+         "cannot write PRODUCT_BUNDLE_IDENTIFIER \"com.example_beta\" of beta to "
+         "ios/Runner.xcodeproj/project.pbxproj: "},
         {*meter,
          {SupportedPlatform::android, "templated", FlavourValue::applicationId, "io.meter.t"},
          "cannot set the applicationId \"io.meter.t\": the flavour templated makes its applicationId by code in "
          "android/app/build.gradle.kts: edit it there"},
     };
+    // A value that the flavour cannot take is refused; one that breaks its
+    // rule stays pending, as typed, and a save refuses it.
     for (const Case& c : cases) {
         try {
-            applyEdit(c.project, c.edit);
-            ADD_FAILURE() << c.message;
+            const auto edited = applyEdit(c.project, c.edit);
+            const std::vector<ValueProblem> problems = edited->problems();
+            ASSERT_EQ(problems.size(), 1u) << c.message;
+            EXPECT_TRUE(problems.front().message().starts_with(c.message)) << problems.front().message();
+            EXPECT_THROW(planSave(*edited), Error);
         } catch (const Error& error) {
             EXPECT_TRUE(std::string(error.what()).starts_with(c.message)) << error.what();
         }

@@ -1,12 +1,14 @@
 // The desktop window in the states that are worth looking at, for screenshots:
 // desktop_gallery [--dark] home|review|banner|platforms|icons|icons-review [SECONDS]
-// desktop_gallery [--dark] --grab FOLDER six|flavours|unreadable|targets|languages
+// desktop_gallery [--dark] --grab FOLDER six|flavours|unreadable|targets|languages|whole
 // The second form saves the window at 1600x1000, 900x700, 700x600 and its
 // smallest size as FOLDER/SCENE-light|dark-WxH.png, then ends: "six" is the
 // six-platform project, "flavours" one with Android flavours, "unreadable"
 // the six-platform project with a truncated AndroidManifest.xml, "targets"
 // an iOS app with a widget, a share extension, a watch app and an App Clip,
-// "languages" one with translated names and store listings, their list open. The dark
+// "languages" one with translated names and store listings, their list open,
+// "whole" an app with targets, languages, listings and flavours, its lists
+// open, saved once more scrolled to the targets (-targets). The dark
 // palette leaves the placeholder colour unset, as some desktops do.
 // "home": the home pane with recent projects, one of them gone; "review": the
 // review of pending edits; "banner": a file changed on disk under pending
@@ -21,8 +23,8 @@
 #include "projects/available_projects.h"
 #include "projects/recent_projects.h"
 #include "ui/app_icons_section.h"
+#include "ui/disclosed_input_list.h"
 #include "ui/linked_text_field.h"
-#include "ui/localized_name_list.h"
 #include "ui/main_window.h"
 #include "ui/sidebar_delegate.h"
 
@@ -182,9 +184,12 @@ int main(int argc, char** argv)
         fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "extensions", extensions, fs::copy_options::recursive);
         fs::create_directories(languages.parent_path());
         fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "languages", languages, fs::copy_options::recursive);
-        open = {QString::fromStdString(six.string()), QString::fromStdString(flavoured.string()),
+        const fs::path whole = base / "work" / "whole" / "habits";
+        fs::create_directories(whole.parent_path());
+        fs::copy(fs::path(LOCKSTEP_FIXTURES_DIR) / "habits", whole, fs::copy_options::recursive);
+        open = {QString::fromStdString(six.string()),        QString::fromStdString(flavoured.string()),
                 QString::fromStdString(unreadable.string()), QString::fromStdString(extensions.string()),
-                QString::fromStdString(languages.string())};
+                QString::fromStdString(languages.string()),  QString::fromStdString(whole.string())};
     }
     recent.setOpenFolders(open);
 
@@ -204,10 +209,11 @@ int main(int argc, char** argv)
                         : scene == QStringLiteral("flavours")  ? 2
                         : scene == QStringLiteral("targets")   ? 4
                         : scene == QStringLiteral("languages") ? 5
+                        : scene == QStringLiteral("whole")     ? 6
                                                                : 3;
         window.select(row);
         QTest::qWait(200);
-        for (LocalizedNameList* names : window.findChildren<LocalizedNameList*>())
+        for (DisclosedInputList* names : window.findChildren<DisclosedInputList*>())
             names->setOpen(true);
         const QSize smallest = window.minimumSizeHint().expandedTo(window.minimumSize());
         for (const QSize size : {QSize(1600, 1000), QSize(900, 700), QSize(700, 600), smallest}) {
@@ -225,6 +231,15 @@ int main(int argc, char** argv)
                                      .arg(window.width())
                                      .arg(window.height());
             window.grab().save(file);
+            if (scene == QStringLiteral("whole")) {
+                QWidget* pane = window.findChild<QStackedWidget*>()->currentWidget();
+                if (auto* scroll = pane->findChild<QScrollArea*>(QStringLiteral("formScroll")))
+                    scroll->ensureWidgetVisible(pane->findChild<QWidget*>(QStringLiteral("targets")), 0, 0);
+                QTest::qWait(100);
+                window.grab().save(QString(file).replace(QStringLiteral(".png"), QStringLiteral("-targets.png")));
+                if (auto* scroll = pane->findChild<QScrollArea*>(QStringLiteral("formScroll")))
+                    scroll->ensureVisible(0, 0);
+            }
         }
         return 0;
     }

@@ -548,7 +548,7 @@ private slots:
         auto* hint = f.window.findChild<QLabel*>(QStringLiteral("dropHint"));
         QVERIFY(contrastRatio(hint->palette().color(hint->foregroundRole()), window) >= textContrast);
         f.open(flavoured.path());
-        auto* flavours = currentPane(&f.window)->findChild<QLabel*>(QStringLiteral("androidFlavours"));
+        auto* flavours = currentPane(&f.window)->findChild<QAbstractButton*>(QStringLiteral("flavoursToggle"));
         QVERIFY(flavours->isVisible());
         QVERIFY(contrastRatio(flavours->palette().color(flavours->foregroundRole()), window) >= textContrast);
     }

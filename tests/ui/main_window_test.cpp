@@ -174,23 +174,60 @@ private slots:
         QVERIFY(!input(&f.window, QStringLiteral("App Name"))->hasSelectedText());
     }
 
-    void theFlavoursUnderTheIdFollowWhatIsTyped()
+    // The flavours under the id follow a new default id as it is typed; each
+    // value a flavour states is typed in on its own, a value that breaks its
+    // rule stays as typed with its reason and holds Apply back, and Escape
+    // puts back the one value.
+    void flavoursFollowTheIdAndTakeTheirOwnValues()
     {
         TempProject flavoured("flavoured");
         Fixture f;
         f.open(flavoured.path());
         auto* pane = f.window.findChild<QStackedWidget*>()->currentWidget();
-        auto* android = pane->findChild<QLabel*>(QStringLiteral("androidFlavours"));
-        auto* ios = pane->findChild<QLabel*>(QStringLiteral("iosConfigurations"));
-        QVERIFY(android && ios);
-        QVERIFY(android->isVisibleTo(&f.window) && ios->isVisibleTo(&f.window));
-        QVERIFY(android->text().contains(QStringLiteral("    beta: com.example.courier.beta, named Courier {Beta}\n")));
-        QVERIFY(ios->text().endsWith(QStringLiteral("    Release-beta: com.example.courier.beta")));
+        auto* disclosure = pane->findChild<QAbstractButton*>(QStringLiteral("flavoursToggle"));
+        QVERIFY(disclosure && disclosure->isVisibleTo(&f.window));
+        QCOMPARE(disclosure->text(), QStringLiteral("Flavours and build configurations (8)"));
+        QVERIFY(!input(&f.window, QStringLiteral("Android id of the flavour beta")));
+        QTest::mouseClick(disclosure, Qt::LeftButton);
+        QLineEdit* beta = input(&f.window, QStringLiteral("Android id of the flavour beta"));
+        QLineEdit* iosBeta = input(&f.window, QStringLiteral("iOS id of the configuration Release-beta"));
+        QLineEdit* betaName = input(&f.window, QStringLiteral("Android name of the flavour beta"));
+        QLineEdit* devSuffix = input(&f.window, QStringLiteral("Android id suffix of the flavour dev"));
+        QVERIFY(beta && iosBeta && betaName && devSuffix);
+        QCOMPARE(betaName->text(), QStringLiteral("Courier {Beta}"));
+        QCOMPARE(devSuffix->text(), QStringLiteral(".dev"));
+        QVERIFY(input(&f.window, QStringLiteral("iOS id of the configuration Release-prod"))->isReadOnly());
 
         typeInto(input(&f.window, QStringLiteral("App ID")), QStringLiteral("s"));
-        QTRY_VERIFY(android->text().contains(QStringLiteral("    beta: com.example.couriers.beta,")));
-        QVERIFY(android->text().contains(QStringLiteral("    partner: org.partner.courier\n")));
-        QVERIFY(ios->text().endsWith(QStringLiteral("    Release-beta: com.example.couriers.beta")));
+        QTRY_COMPARE(beta->text(), QStringLiteral("com.example.couriers.beta"));
+        QCOMPARE(iosBeta->text(), QStringLiteral("com.example.couriers.beta"));
+        QCOMPARE(input(&f.window, QStringLiteral("Android id of the flavour partner"))->text(),
+                 QStringLiteral("org.partner.courier"));
+
+        typeInto(devSuffix, QStringLiteral("x"));
+        QTRY_COMPARE(devSuffix->toolTip(), QStringLiteral("dev builds com.example.couriers.devx"));
+        betaName->setFocus();
+        betaName->selectAll();
+        QTest::keyClick(betaName, Qt::Key_Delete);
+        QTRY_VERIFY(!applyButton(&f.window)->isEnabled());
+        QCOMPARE(betaName->text(), QString());
+        QVERIFY(betaName->hasFocus());
+        QStringList reasons;
+        for (const QLabel* reason : pane->findChildren<QLabel*>(QStringLiteral("flavoursProblem")))
+            if (reason->isVisibleTo(&f.window))
+                reasons << reason->text();
+        QCOMPARE(reasons, QStringList{QStringLiteral("must not be empty")});
+        QTest::keyClick(betaName, Qt::Key_Escape);
+        QTRY_COMPARE(betaName->text(), QStringLiteral("Courier {Beta}"));
+        QCOMPARE(devSuffix->text(), QStringLiteral(".devx"));
+
+        QTRY_VERIFY(applyButton(&f.window)->isEnabled());
+        QTest::mouseClick(applyButton(&f.window), Qt::LeftButton);
+        QTRY_VERIFY(flavoured.read("android/app/build.gradle").find("applicationIdSuffix \".devx\"") !=
+                    std::string::npos);
+        QVERIFY(flavoured.read("android/app/build.gradle")
+                    .find("applicationId \"com.example.couriers.beta\" // its own id") != std::string::npos);
+        QVERIFY(flavoured.read("android/app/build.gradle").find("\"Courier {Beta}\"") != std::string::npos);
     }
 
     void separateModeEditsOnePlatform()

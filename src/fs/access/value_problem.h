@@ -28,11 +28,15 @@ struct ValueProblem {
     std::string key;     // the key as the file names it: "android:label", "versionCode", "version", ...
     std::string value;   // the pending value, as shown
     std::string reason;  // short and plain, for the input: "must be three numbers, like 1.2.3"
+    // The flavour (or build configuration) the value is of; empty for the app's own.
+    std::string flavour = {};
 
     // "cannot write versionCode "1,2" to android/app/build.gradle.kts: must be a whole number"
+    // "cannot write applicationIdSuffix "-dev" of dev to android/app/build.gradle: ..."
     std::string message() const
     {
-        return "cannot write " + key + " \"" + echoedValue(value) + "\" to " + file + ": " + reason;
+        return "cannot write " + key + " \"" + echoedValue(value) + "\"" + (flavour.empty() ? "" : " of " + flavour) +
+               " to " + file + ": " + reason;
     }
 };
 

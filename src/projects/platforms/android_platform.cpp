@@ -176,22 +176,34 @@ std::shared_ptr<const PlatformFiles> AndroidFiles::withFlavourValue(const std::s
         throw Error("cannot set the " + std::string(flavourValueKey(value)) + " \"" + echoedValue(text) +
                     "\": " + *refusal);
     std::optional<std::string> broken;
+    Setting setting = Setting::applicationId;
     switch (value) {
     case FlavourValue::applicationId: broken = androidApplicationIdRule(text); break;
-    case FlavourValue::applicationIdSuffix: broken = androidApplicationIdRule(buildScript->appId() + text); break;
-    case FlavourValue::versionNameSuffix: broken = text.empty() ? std::nullopt : appNameRule(text); break;
-    case FlavourValue::appName: broken = text.empty() ? "must not be empty" : appNameRule(text); break;
-    }
-    if (broken) {
-        const std::string shown =
-            value == FlavourValue::applicationIdSuffix ? " (id " + buildScript->appId() + text + ")" : "";
-        throw Error("the " + std::string(flavourValueKey(value)) + " \"" + echoedValue(text) + "\" of the flavour " +
-                    flavour + shown + ": " + *broken);
+    case FlavourValue::applicationIdSuffix:
+        if ((broken = androidApplicationIdRule(buildScript->appId() + text)))
+            *broken += " (the id would be " + buildScript->appId() + text + ")";
+        break;
+    case FlavourValue::versionNameSuffix:
+        setting = Setting::visibleVersion;
+        broken = text.empty() ? std::nullopt : appNameRule(text);
+        break;
+    case FlavourValue::appName:
+        setting = Setting::appName;
+        broken = text.empty() ? "must not be empty" : appNameRule(text);
+        break;
     }
     auto files = std::make_shared<AndroidFiles>(*this);
     std::erase_if(files->flavourEdits,
                   [&](const FlavourValueEdit& e) { return e.flavour == flavour && e.value == value; });
     files->flavourEdits.push_back({flavour, value, text});
+    if (broken)
+        files->flavourEdits.back().problem = ValueProblem{setting,
+                                                          SettingSource::android,
+                                                          std::string(buildScript->path()),
+                                                          std::string(flavourValueKey(value)),
+                                                          text,
+                                                          *broken,
+                                                          flavour};
     return files;
 }
 

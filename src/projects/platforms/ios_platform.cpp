@@ -198,11 +198,17 @@ std::shared_ptr<const PlatformFiles> IosFiles::withFlavourValue(const std::strin
                         std::string(IosXcodeProject::filePath) + ": set it as the app's id");
     }
     const std::string id = value == FlavourValue::applicationId ? text : xcodeProject->bundleId() + text;
-    if (const std::optional<std::string> broken = iosBundleIdRule(id))
-        throw Error("the bundle id \"" + echoedValue(id) + "\" of the flavour " + flavour + ": " + *broken);
     auto files = std::make_shared<IosFiles>(*this);
     std::erase_if(files->flavourEdits, [&](const FlavourValueEdit& e) { return e.flavour == flavour; });
     files->flavourEdits.push_back({flavour, FlavourValue::applicationId, id});
+    if (const std::optional<std::string> broken = iosBundleIdRule(id))
+        files->flavourEdits.back().problem = ValueProblem{Setting::applicationId,
+                                                          SettingSource::ios,
+                                                          std::string(IosXcodeProject::filePath),
+                                                          "PRODUCT_BUNDLE_IDENTIFIER",
+                                                          id,
+                                                          *broken,
+                                                          flavour};
     return files;
 }
 

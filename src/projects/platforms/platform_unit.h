@@ -115,14 +115,18 @@ public:
         std::string flavour;
         FlavourValue value = FlavourValue::applicationId;
         std::string text;
+        // Why the text cannot be written, when it breaks the value's rule: it
+        // stays pending, as the form shows it, and a save refuses it.
+        std::optional<ValueProblem> problem = std::nullopt;
     };
     // In the order given; a later one of the same flavour and value replaces the earlier.
     std::vector<FlavourValueEdit> flavourEdits;
     // The pending value of that flavour, if there is one.
     const std::string* pendingFlavourValue(std::string_view flavour, FlavourValue value) const;
     // The files with that value of the flavour pending. Throws lockstep::Error
-    // saying why when the platform has no such flavour, the flavour states no
-    // such value where it can be written, or `text` breaks the value's rule.
+    // saying why when the platform has no such flavour or the flavour states
+    // no such value where it can be written; a `text` that breaks the value's
+    // rule is pending with its problem.
     virtual std::shared_ptr<const PlatformFiles> withFlavourValue(const std::string& flavour, FlavourValue value,
                                                                   const std::string& text) const;
     // A save writes the record for a pending value that completedText()

@@ -1,4 +1,4 @@
-#include "ui/localized_name_list.h"
+#include "ui/disclosed_input_list.h"
 
 #include "ui/appearance.h"
 #include "ui/field_input.h"
@@ -13,29 +13,14 @@
 
 namespace lockstep {
 
-namespace {
-
-// Two rows stand for the same name when platform, kind and locale agree.
-bool sameName(const LocalizedNameList::Row& a, const LocalizedNameList::Row& b)
-{
-    return a.platform == b.platform && a.kind == b.kind && a.locale == b.locale;
-}
-
-QString captionOf(const LocalizedNameList::Row& row)
-{
-    return row.kind == LocalizedNameKind::listing ? row.locale + QStringLiteral(" store") : row.locale;
-}
-
-}  // namespace
-
-LocalizedNameList::LocalizedNameList(QWidget* parent)
+DisclosedInputList::DisclosedInputList(const QString& toggleName, QWidget* parent)
     : QWidget(parent)
     , _toggle(new QToolButton)
     , _body(new QWidget)
     , _bodyLayout(new QVBoxLayout(_body))
     , _titleSpace(new QWidget)
 {
-    _toggle->setObjectName(QStringLiteral("localizedNamesToggle"));
+    _toggle->setObjectName(toggleName);
     _toggle->setCheckable(true);
     _toggle->setAutoRaise(true);
     _toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -44,8 +29,8 @@ LocalizedNameList::LocalizedNameList(QWidget* parent)
     _toggle->setFocusPolicy(Qt::StrongFocus);
     _bodyLayout->setContentsMargins(0, 2, 0, 0);
     _bodyLayout->setSpacing(4);
-    // Laid out as a field's row, so that the names stand under the name's
-    // inputs: an empty title share, the names, an empty buttons share.
+    // Laid out as a field's row, so that the rows stand under the field's
+    // inputs: an empty title share, the rows, an empty buttons share.
     auto* column = new QVBoxLayout;
     column->addWidget(_toggle, 0, Qt::AlignLeft);
     column->addWidget(_body);
@@ -66,50 +51,52 @@ LocalizedNameList::LocalizedNameList(QWidget* parent)
     connect(_toggle, &QToolButton::toggled, this, [this] { showOpen(); });
 }
 
-void LocalizedNameList::setTitleAbove(bool above)
+void DisclosedInputList::setTitleAbove(bool above)
 {
     _titleSpace->setVisible(!above);
 }
 
-bool LocalizedNameList::isOpen() const
+bool DisclosedInputList::isOpen() const
 {
     return _toggle->isChecked();
 }
 
-void LocalizedNameList::setOpen(bool open)
+void DisclosedInputList::setOpen(bool open)
 {
     _toggle->setChecked(open);
 }
 
-void LocalizedNameList::showOpen()
+void DisclosedInputList::showOpen()
 {
     _toggle->setArrowType(isOpen() ? Qt::DownArrow : Qt::RightArrow);
     _body->setVisible(isOpen());
 }
 
-void LocalizedNameList::setRows(const std::vector<Row>& rows)
+void DisclosedInputList::setRows(const QString& title, const std::vector<Row>& rows)
 {
+    _toggle->setText(title);
     if (rows == _rows)
         return;
-    const bool sameNames = rows.size() == _rows.size() && std::equal(rows.begin(), rows.end(), _rows.begin(), sameName);
+    const bool sameRows =
+        rows.size() == _rows.size() &&
+        std::equal(rows.begin(), rows.end(), _rows.begin(), [](const Row& a, const Row& b) { return a.key == b.key; });
     _rows = rows;
-    if (!sameNames)
+    if (!sameRows)
         rebuild();
     for (size_t i = 0; i < _rows.size(); ++i) {
         const Row& row = _rows[i];
         FieldInput* input = _inputs[i];
         input->setValue(row.value);
         input->setReadOnly(!row.readOnly.isEmpty());
-        input->setToolTip(row.readOnly.isEmpty() ? row.file : row.file + QStringLiteral(": ") + row.readOnly);
+        input->setToolTip(row.readOnly.isEmpty() ? row.tip : row.tip + QStringLiteral(": ") + row.readOnly);
         input->setMarked(!row.problem.isEmpty());
         _problems[i]->setText(row.problem);
         _problems[i]->setVisible(!row.problem.isEmpty());
     }
-    _toggle->setText(QStringLiteral("Languages and store listings (%1)").arg(_rows.size()));
     setVisible(!_rows.empty());
 }
 
-void LocalizedNameList::rebuild()
+void DisclosedInputList::rebuild()
 {
     for (FieldInput* input : _inputs)
         delete input;
@@ -119,10 +106,11 @@ void LocalizedNameList::rebuild()
     _problems.clear();
     for (size_t i = 0; i < _rows.size(); ++i) {
         auto* input = new FieldInput;
-        input->setObjectName(QStringLiteral("localizedName"));
-        input->setLabel(PlatformLabel::forPlatform(_rows[i].platform, captionOf(_rows[i])));
-        input->setAccessibleName(platformTitle(_rows[i].platform) + QStringLiteral(" name in ") + captionOf(_rows[i]));
+        input->setObjectName(objectName() + QStringLiteral("Input"));
+        input->setLabel(PlatformLabel::forPlatform(_rows[i].platform, _rows[i].caption));
+        input->setAccessibleName(_rows[i].accessibleName);
         auto* problem = new QLabel;
+        problem->setObjectName(objectName() + QStringLiteral("Problem"));
         problem->setTextFormat(Qt::PlainText);
         problem->setWordWrap(true);
         problem->setFont(captionFont(problem->font()));
@@ -133,20 +121,20 @@ void LocalizedNameList::rebuild()
         _problems.push_back(problem);
         updateProblemColor();
         connect(input, &QLineEdit::textEdited, this, [this, input](const QString& text) {
-            if (const std::optional<Row> row = rowOf(input))
+            if (const std::optional<size_t> row = rowOf(input))
                 emit changed(*row, text);
         });
     }
 }
 
-void LocalizedNameList::changeEvent(QEvent* event)
+void DisclosedInputList::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         updateProblemColor();
 }
 
-void LocalizedNameList::updateProblemColor()
+void DisclosedInputList::updateProblemColor()
 {
     // Only the text role is set on the reasons, so they keep following the
     // rest of the palette.
@@ -157,16 +145,16 @@ void LocalizedNameList::updateProblemColor()
     }
 }
 
-std::optional<LocalizedNameList::Row> LocalizedNameList::rowOf(const QWidget* widget) const
+std::optional<size_t> DisclosedInputList::rowOf(const QWidget* widget) const
 {
     for (size_t i = 0; i < _inputs.size(); ++i) {
         if (_inputs[i] == widget)
-            return _rows[i];
+            return i;
     }
     return std::nullopt;
 }
 
-std::vector<QWidget*> LocalizedNameList::focusOrder() const
+std::vector<QWidget*> DisclosedInputList::focusOrder() const
 {
     std::vector<QWidget*> order{_toggle};
     if (isOpen())
