@@ -28,8 +28,10 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
                           .versionNameSuffix = f.versionNameSuffix,
                           .appName = f.appName};
             // A name that was the default one follows a new default.
-            if (f.appName && script->hasLabel() && *f.appName == script->loadedLabel())
-                shown.appName = script->label();
+            const auto* android = dynamic_cast<const AndroidFiles*>(project.files(SupportedPlatform::android));
+            const auto rename = android ? android->pendingRename() : std::nullopt;
+            if (f.appName && rename && *f.appName == rename->first)
+                shown.appName = rename->second;
             // An id of its own that extends the default one follows a new default.
             if (f.applicationId && extendsId(*f.applicationId, script->loadedAppId()))
                 shown.applicationId = script->appId() + f.applicationId->substr(script->loadedAppId().size());

@@ -151,20 +151,38 @@ std::string AndroidFiles::followingText(const AppBuildGradle& record, std::strin
         text = std::move(followed);
     }
     // The flavours that had the old name take the new one.
-    if (script->hasLabel() && script->newLabel()) {
+    if (const std::optional<std::pair<std::string, std::string>> rename = pendingRename()) {
         std::vector<AndroidFlavour> kept;
-        text = withFlavourNamesFollowing(flavours, text, script->path(), script->loadedLabel(), script->label(), &kept,
-                                         syntax, name);
+        text = withFlavourNamesFollowing(flavours, text, script->path(), rename->first, rename->second, &kept, syntax,
+                                         name);
         for (const AndroidFlavour& flavour : kept)
             messages.push_back("The flavour " + flavour.name + " keeps its name \"" + *flavour.appName +
-                               "\": it was not the old name \"" + script->loadedLabel() + "\".");
+                               "\": it was not the old name \"" + rename->first + "\".");
     }
     return text;
 }
 
+std::optional<std::pair<std::string, std::string>> AndroidFiles::pendingRename() const
+{
+    if (buildScript->hasLabel()) {
+        if (!buildScript->newLabel() || buildScript->label() == buildScript->loadedLabel())
+            return std::nullopt;
+        return std::pair(buildScript->loadedLabel(), buildScript->label());
+    }
+    if (!labelString || !labelString->value(0).isModified())
+        return std::nullopt;
+    return std::pair(labelString->value(0).loaded, labelString->value(0).shown());
+}
+
 bool AndroidFiles::completes(const SettingsRecord& record) const
 {
-    return !flavourEdits.empty() && dynamic_cast<const AppBuildGradle*>(&record);
+    if (!dynamic_cast<const AppBuildGradle*>(&record))
+        return false;
+    // A rename through the string resource leaves the script's own values
+    // as they are, but its flavours' names may follow.
+    const bool namedFlavours = flavours && std::any_of(flavours->begin(), flavours->end(),
+                                                       [](const AndroidFlavour& f) { return f.appName.has_value(); });
+    return !flavourEdits.empty() || (namedFlavours && pendingRename());
 }
 
 std::shared_ptr<const PlatformFiles> AndroidFiles::withFlavourValue(const std::string& flavour, FlavourValue value,

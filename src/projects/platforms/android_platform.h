@@ -50,6 +50,10 @@ public:
     std::shared_ptr<const PlatformFiles> withFlavourValue(const std::string& flavour, FlavourValue value,
                                                           const std::string& text) const override;
     bool completes(const SettingsRecord& record) const override;
+    // The app's name as read and as it is to be, while a rename is pending
+    // where the label's string is defined (the build script's resValue or a
+    // string resource): the flavours whose own name was the old one follow.
+    std::optional<std::pair<std::string, std::string>> pendingRename() const;
 
 private:
     // The text with the flavours' ids and names that follow the default ones.
