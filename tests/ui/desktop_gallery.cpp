@@ -60,6 +60,9 @@ QPalette darkPalette()
     palette.setColor(QPalette::ButtonText, QColor(235, 235, 240));
     palette.setColor(QPalette::Highlight, QColor(10, 132, 255));
     palette.setColor(QPalette::HighlightedText, Qt::white);
+    // Disabled texts are dimmed, as a desktop's dark palette has them.
+    for (const QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, QColor(125, 125, 130));
     return palette;
 }
 
