@@ -299,6 +299,23 @@ void AvailableProjects::edit(const ProjectPtr& project, const ProjectEdit& edit)
     step(position, applyEdit(*valid, edit), editKind(edit));
 }
 
+void AvailableProjects::edit(const ProjectPtr& project, const std::vector<ProjectEdit>& edits)
+{
+    const size_t position = positionFor(project);
+    const ProjectPtr current = _projects[position];
+    auto edited = std::dynamic_pointer_cast<const ValidProject>(current);
+    if (!edited)
+        throw Error("cannot edit " + current->name() + ": it did not open");
+    // All are applied before the list changes, so one that fails leaves it as it was.
+    for (const ProjectEdit& one : edits)
+        edited = applyEdit(*edited, one);
+    if (edited == current || edits.empty())
+        return;
+    if (_slots[position].saving)
+        _slots[position].editsDuringSave.insert(_slots[position].editsDuringSave.end(), edits.begin(), edits.end());
+    step(position, edited, std::nullopt);
+}
+
 std::shared_ptr<const ValidProject> AvailableProjects::asRead(const ProjectPtr& project) const
 {
     const std::optional<size_t> position = positionOf(project);

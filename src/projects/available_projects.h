@@ -116,6 +116,9 @@ public:
     // Each edit is a step that undo takes back, except that edits of the same
     // input in a row make one step.
     void edit(const ProjectPtr& project, const ProjectEdit& edit);
+    // Applies every one of `edits` in their order as one step; when one
+    // throws, the list stays as it was.
+    void edit(const ProjectPtr& project, const std::vector<ProjectEdit>& edits);
 
     // The entry's project as it was read from disk, without pending values.
     std::shared_ptr<const ValidProject> asRead(const ProjectPtr& project) const;

@@ -162,6 +162,27 @@ private slots:
         QCOMPARE(label(projects), std::string("ShopXY"));
     }
 
+    // Edits given together (an identity file's) are one step, and all or none.
+    void editsGivenTogetherAreOneStepOrNone()
+    {
+        TempProject shop("shop");
+        AvailableProjects projects;
+        addAndWait(projects, shop.path());
+        const ProjectPtr drawn = projects.projects()[0];
+        projects.edit(drawn, AppNameEdit{"Shop!", everyPlatform});
+        projects.edit(drawn, {AppNameEdit{"Store", everyPlatform}, PubspecEdit{.versionNumber = "9"}});
+        QCOMPARE(label(projects), std::string("Store"));
+        QCOMPARE(valid(projects.projects()[0]).pubspecYaml()->versionNumber(), std::string("9"));
+        projects.undo(drawn);
+        QCOMPARE(label(projects), std::string("Shop!"));
+        QCOMPARE(valid(projects.projects()[0]).pubspecYaml()->versionNumber(), std::string("4"));
+
+        const ProjectPtr before = projects.projects()[0];
+        QVERIFY_THROWS_EXCEPTION(
+            Error, projects.edit(drawn, {PubspecEdit{.versionNumber = "10"}, AppNameEdit{"Bad \xff", everyPlatform}}));
+        QCOMPARE(projects.projects()[0], before);
+    }
+
     void filesChangedOnDiskAreFollowed()
     {
         TempProject clean("shop");
