@@ -4,6 +4,8 @@
 #include "fs/access/app_build_gradle.h"
 #include "fs/access/ios_info_plist.h"
 #include "projects/embedded_targets.h"
+#include "projects/identity/identity_reader.h"
+#include "projects/identity/project_identity.h"
 #include "projects/project.h"
 #include "projects/shown_values.h"
 
@@ -14,7 +16,7 @@ namespace lockstep::cli {
 
 namespace {
 
-constexpr const char* help = "Usage: lockstep check [--json] FOLDER...\n"
+constexpr const char* help = "Usage: lockstep check [--json] [--against FILE] FOLDER...\n"
                              "Prints one line per disagreement: the platforms name the app or its\n"
                              "application id differently (each platform the project has: Android, iOS,\n"
                              "macOS, web, Windows, Linux), or a platform's own version differs from the\n"
@@ -23,7 +25,11 @@ constexpr const char* help = "Usage: lockstep check [--json] FOLDER...\n"
                              "An app extension, widget, watch app or App Clip the iOS or macOS app embeds\n"
                              "is named when its version, build or id prefix is not the app's.\n"
                              "\n"
-                             "  --json   print one JSON array with an object per folder, each disagreement an object\n"
+                             "  --json          print one JSON array with an object per folder, each\n"
+                             "                  disagreement an object\n"
+                             "  --against FILE  compare with the identity file FILE instead: one line per\n"
+                             "                  value the file states that the project does not hold\n"
+                             "                  (platform, key, expected, found)\n"
                              "\n"
                              "A platform whose files cannot be read is named with the reason, and counts\n"
                              "as a disagreement.\n"
@@ -106,6 +112,17 @@ std::vector<Disagreement> disagreements(const ValidProject& project)
     return found;
 }
 
+std::string differencesJson(const std::vector<IdentityDifference>& found)
+{
+    std::string out = "[";
+    for (const IdentityDifference& d : found)
+        out += (out.size() > 1 ? ", " : "") + std::string("{\"platform\": ") + jsonString(d.platform) +
+               ", \"key\": " + jsonString(d.key) + ", \"expected\": " + jsonString(d.expected) +
+               ", \"found\": " + jsonString(d.found) + ", \"line\": " + std::to_string(d.at.line) +
+               ", \"column\": " + std::to_string(d.at.column) + "}";
+    return out + "]";
+}
+
 std::string disagreementsJson(const std::vector<Disagreement>& found)
 {
     std::string out = "[";
@@ -120,19 +137,37 @@ std::string disagreementsJson(const std::vector<Disagreement>& found)
 int checkCommand(const std::vector<std::string>& args, Streams io)
 {
     std::vector<std::string> folders;
-    for (const std::string& arg : args) {
+    std::optional<std::string> against;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             io.out << help;
             return exitOk;
         }
         if (arg == "--json")
             continue;
+        if (arg == "--against" || arg.starts_with("--against=")) {
+            if (arg == "--against" && i + 1 >= args.size())
+                return usageError(io, "check", "option '--against' needs a value");
+            against = arg == "--against" ? args[++i] : arg.substr(arg.find('=') + 1);
+            if (against->empty())
+                return usageError(io, "check", "--against takes the path of an identity file");
+            continue;
+        }
         if (arg.starts_with("-"))
             return usageError(io, "check", "unknown option '" + arg + "'");
         folders.push_back(arg);
     }
     if (folders.empty())
         return usageError(io, "check", "no folder given");
+    std::optional<IdentityDocument> document;
+    if (against) {
+        try {
+            document = readIdentityFile(*against);
+        } catch (const std::exception& error) {
+            return failure(io, "check", error.what(), *against);
+        }
+    }
 
     int status = exitOk;
     if (io.json)
@@ -156,6 +191,28 @@ int checkCommand(const std::vector<std::string>& args, Streams io)
             continue;
         }
         const auto& valid = static_cast<const ValidProject&>(*project);
+        if (document) {
+            const std::vector<IdentityDifference> differences = identityDifferences(valid, *document);
+            const bool matches = differences.empty() && valid.unreadablePlatforms().empty();
+            if (!matches)
+                status = exitFailed;
+            if (io.json) {
+                io.out << "{\"path\": " << jsonString(folder) << ", \"against\": " << jsonString(*against)
+                       << ", \"matches\": " << (matches ? "true" : "false")
+                       << ", \"differences\": " << differencesJson(differences)
+                       << ", \"unreadablePlatforms\": " << unreadablePlatformsJson(valid) << "}";
+                continue;
+            }
+            for (const IdentityDifference& d : differences)
+                io.out << folder << ": " << d.platform << " " << d.key << ": expected " << quoted(d.expected)
+                       << ", found " << (d.found == "(none)" ? d.found : quoted(d.found)) << " ("
+                       << document->at(d.at).substr(0, document->at(d.at).size() - 2) << ")\n";
+            for (const PlatformFailure& failure : valid.unreadablePlatforms())
+                io.out << folder << ": " << platformName(failure.platform) << " not read: " << failure.reason << "\n";
+            if (matches)
+                io.out << folder << ": matches " << *against << "\n";
+            continue;
+        }
         const std::vector<Disagreement> found = disagreements(valid);
         // A platform that could not be read cannot be said to agree.
         const bool inStep = found.empty() && valid.unreadablePlatforms().empty();

@@ -20,6 +20,8 @@ constexpr const char* overview = "Usage: lockstep COMMAND ...\n"
                                  "  set FOLDER [options]        change settings and save them in one go\n"
                                  "  bump FOLDER PART [options]  raise the version: major, minor, patch or build\n"
                                  "  check FOLDER...             fail when the platforms disagree\n"
+                                 "  export FOLDER [--output F]  write the project's identity as a file\n"
+                                 "  apply FOLDER FILE           set what an identity file states, in one go\n"
                                  "\n"
                                  "Every command takes --json: its result, or its error, as JSON on standard output.\n"
                                  "Exit status: 0 done, 1 refused, failed or disagreeing, 2 wrong usage.\n"
@@ -86,6 +88,10 @@ int runCommand(const std::vector<std::string>& args, Streams io)
         return bumpCommand(rest, io);
     if (command == "check")
         return checkCommand(rest, io);
+    if (command == "export")
+        return exportCommand(rest, io);
+    if (command == "apply")
+        return applyCommand(rest, io);
     return usageError(io, "", "unknown command '" + command + "'");
 }
 

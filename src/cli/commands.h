@@ -24,6 +24,8 @@ int showCommand(const std::vector<std::string>& args, Streams io);
 int setCommand(const std::vector<std::string>& args, Streams io);
 int bumpCommand(const std::vector<std::string>& args, Streams io);
 int checkCommand(const std::vector<std::string>& args, Streams io);
+int exportCommand(const std::vector<std::string>& args, Streams io);
+int applyCommand(const std::vector<std::string>& args, Streams io);
 
 // Runs `lockstep` with the words after the program's name. Never throws: an
 // error no command foresaw ends as a message (a JSON error with --json) and
