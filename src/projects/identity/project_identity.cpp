@@ -214,6 +214,7 @@ public:
     Applier(const ValidProject& project, const IdentityDocument& d)
         : _d(d)
         , _project(std::make_shared<const ValidProject>(project))
+        , _targetsRead(targetsInStep(project))
     {}
 
     IdentityEdits run()
@@ -413,17 +414,23 @@ private:
                     refuse(target.id->at, "the id of " + name + " follows the app's id, its suffix kept: it is " +
                                               t->target.id.shown + ", and cannot be set on its own");
                 const auto check = [&](const std::optional<Text>& text, const std::string& own, const std::string& app,
-                                       const char* what) {
+                                       const char* what, bool visible) {
                     if (!text || text->value == own)
                         return;
+                    const TargetInStep* before = findTarget(_targetsRead, platform, name);
+                    const std::string& read = visible ? before->versionName : before->versionNumber;
+                    if (text->value != app && text->value == read)
+                        refuse(text->at, std::string(what) + " " + text->value + " of " + name +
+                                             " follows the app's, to " + own + ", and cannot stay as it was: state " +
+                                             own);
                     if (text->value != app)
                         refuse(text->at, std::string(what) + " " + text->value + " of " + name +
                                              " is neither the app's (" + app + ") nor the target's own (" + own +
                                              "): an embedded target can only be brought in step with its app");
                     inStep = true;
                 };
-                check(target.version, t->versionName, t->appVersionName, "the version");
-                check(target.build, t->versionNumber, t->appVersionNumber, "the build");
+                check(target.version, t->versionName, t->appVersionName, "the version", true);
+                check(target.build, t->versionNumber, t->appVersionNumber, "the build", false);
             }
             if (!inStep)
                 continue;
@@ -500,6 +507,8 @@ private:
 
     const IdentityDocument& _d;
     std::shared_ptr<const ValidProject> _project;
+    // The targets as the project held them before any edit.
+    std::vector<TargetInStep> _targetsRead;
     IdentityEdits _out;
 };
 
