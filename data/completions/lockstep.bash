@@ -5,11 +5,11 @@ _lockstep()
     local cur prev words cword
     _init_completion || return
 
-    local commands="show set bump check"
+    local commands="show set bump check export apply"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            show | set | bump | check) command=${words[i]}; break ;;
+            show | set | bump | check | export | apply) command=${words[i]}; break ;;
         esac
     done
 
@@ -61,11 +61,47 @@ _lockstep()
             fi
             ((positional > 1)) && return
             ;;
-        show | check)
+        show)
             if [[ $cur == -* ]]; then
                 COMPREPLY=($(compgen -W "--json --help" -- "$cur"))
                 return
             fi
+            ;;
+        check)
+            if [[ $prev == --against ]]; then
+                _filedir '@(yaml|yml|json)'
+                return
+            fi
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--against --json --help" -- "$cur"))
+                return
+            fi
+            ;;
+        export)
+            if [[ $prev == --output ]]; then
+                _filedir
+                return
+            fi
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--output --json --help" -- "$cur"))
+                return
+            fi
+            ;;
+        apply)
+            if [[ $cur == -* ]]; then
+                COMPREPLY=($(compgen -W "--dry-run --json --help" -- "$cur"))
+                return
+            fi
+            # The identity file follows the folder.
+            local positional=0
+            for ((i = i + 1; i < cword; i++)); do
+                [[ ${words[i]} != -* ]] && ((positional++))
+            done
+            if ((positional == 1)); then
+                _filedir '@(yaml|yml|json)'
+                return
+            fi
+            ((positional > 1)) && return
             ;;
     esac
     _filedir -d

@@ -1,12 +1,14 @@
 # fish completion for lockstep
 
-set -l commands show set bump check
+set -l commands show set bump check export apply
 
 complete -c lockstep -f
 complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a show -d "Show each project's settings side by side"
 complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a set -d 'Change settings and save them in one go'
 complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a bump -d 'Raise the version'
 complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a check -d 'Fail when the platforms disagree'
+complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a export -d "Write the project's identity as a file"
+complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -a apply -d 'Set what an identity file states, in one go'
 complete -c lockstep -n "not __fish_seen_subcommand_from $commands" -s V -l version -d 'Show the version of Lockstep'
 complete -c lockstep -s h -l help -d 'Show the usage'
 complete -c lockstep -l json -d 'Print the result as JSON'
@@ -47,8 +49,12 @@ complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-backgrou
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-monochrome -d 'Android themed icon'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-dark -d 'iOS dark icon'
 complete -c lockstep -n '__fish_seen_subcommand_from set' -r -F -l icon-tinted -d 'iOS tinted icon'
-complete -c lockstep -n '__fish_seen_subcommand_from set bump' -l dry-run -d 'Print what would change and write nothing'
+complete -c lockstep -n '__fish_seen_subcommand_from set bump apply' -l dry-run -d 'Print what would change and write nothing'
 
 complete -c lockstep -n '__fish_seen_subcommand_from bump' -a 'major minor patch build' -d 'Part to raise'
 complete -c lockstep -n '__fish_seen_subcommand_from bump' -x -l set-build -d 'Write this build number'
 complete -c lockstep -n '__fish_seen_subcommand_from bump' -l release -d 'Drop the pre-release part'
+
+complete -c lockstep -n '__fish_seen_subcommand_from export' -r -F -l output -d 'Write the identity file instead of printing it'
+complete -c lockstep -n '__fish_seen_subcommand_from apply' -F -d 'Identity file'
+complete -c lockstep -n '__fish_seen_subcommand_from check' -r -F -l against -d 'Compare with an identity file'

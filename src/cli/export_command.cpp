@@ -42,7 +42,7 @@ int exportCommand(const std::vector<std::string>& args, Streams io)
         }
         if (arg == "--json")
             continue;
-        if (arg == "--output" || arg == "-o" || arg.starts_with("--output=")) {
+        if (arg == "--output" || arg.starts_with("--output=")) {
             if (arg.starts_with("--output=")) {
                 output = arg.substr(arg.find('=') + 1);
             } else {

@@ -12,7 +12,7 @@ missing=0
 check() {  # FILE EXTENDED-REGEX WHAT
   grep -qE -- "$2" "$1" || { echo "FAIL: $3 is not in ${1#"$source_dir"/}" >&2; missing=1; }
 }
-for command in show set bump check; do
+for command in show set bump check export apply; do
   options=$("$lockstep" "$command" --help | grep -oE '^  (-[A-Za-z], )?--[a-z][a-z-]*' | grep -oE -- '--[a-z-]+')
   [ -n "$options" ] || { echo "FAIL: 'lockstep $command --help' lists no option" >&2; exit 1; }
   for option in $options; do

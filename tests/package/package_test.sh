@@ -40,7 +40,7 @@ for file in \
   usr/share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256,512x512}/apps/$app_id.png \
   usr/share/man/man1/lockstep.1.gz usr/share/man/man1/lockstep-desktop.1.gz \
   usr/share/bash-completion/completions/lockstep usr/share/zsh/vendor-completions/_lockstep \
-  usr/share/fish/vendor_completions.d/lockstep.fish \
+  usr/share/fish/vendor_completions.d/lockstep.fish usr/share/lockstep/identity.schema.json \
   usr/share/doc/lockstep/copyright usr/share/doc/lockstep/changelog.gz; do
   [ -f "$root/$file" ] || fail "the package lacks /$file"
 done
