@@ -146,6 +146,27 @@ TEST(IdentityFile, ABrandsIconIsMadeIntoEveryIconAndMatchesAfterwards)
     EXPECT_EQ(p.read("assets/icon/icon.png"), p.read("brand/icon.png"));
 }
 
+// Without icon settings, each platform's current icon stands in the file;
+// a brand's image there is made into every icon.
+TEST(IdentityFile, WithoutIconSettingsTheCurrentIconsStandInTheFile)
+{
+    TempProject p("shop");
+    p.write("android/app/src/main/res/mipmap-mdpi/ic_launcher.png", png(48, 10));
+    p.write("android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png", png(192, 10));
+    const std::string text = exported(p);
+    EXPECT_NE(text.find("icon:\n  current:\n    android: android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(identityEdits(*open(p), readIdentity(text, "brand.yaml", p.dir())).edits.empty());
+
+    p.write("brand/icon.png", png(1024, 200));
+    const std::string brand =
+        replaced(text, "android: android/app/src/main/res/mipmap-xxxhdpi/ic_launcher.png", "android: brand/icon.png");
+    const IdentityEdits edits = identityEdits(*open(p), readIdentity(brand, "brand.yaml", p.dir()));
+    ASSERT_EQ(edits.edits.size(), 1u);
+    EXPECT_EQ(std::get<AppIconEdit>(edits.edits.front()).iconPath, (p.dir() / "brand/icon.png").string());
+}
+
 // check --against's differences after an outside edit: each value the file
 // states that the project no longer holds, where the file states it.
 TEST(IdentityFile, AnOutsideEditIsNamedByPlatformKeyExpectedAndFound)
@@ -158,6 +179,26 @@ TEST(IdentityFile, AnOutsideEditIsNamedByPlatformKeyExpectedAndFound)
     EXPECT_EQ(differences(p, text), "pubspec version: 1.2.3 / 1.2.4 @5\n"
                                     "android translations.de: Shop / Laden @9\n"
                                     "ios listings.en-US: Shop / Shop! @22\n");
+}
+
+// Text a plain scalar would read otherwise is quoted, and reads back as itself.
+TEST(IdentityFile, TextThatLooksLikeOtherYamlReadsBackAsWritten)
+{
+    IdentityDocument document;
+    const std::vector<std::string> names = {"yes",      "No",   "null",  "~",      "45",     "1.0",
+                                            "-dev",     ".inf", "12:30", "a: b",   "C# app", "x #y",
+                                            " padded ", "#1",   "'q'",   "\"dq\"", "{Beta}", "Caf\u00e9 \\ co",
+                                            "key:"};
+    for (size_t i = 0; i < names.size(); ++i)
+        document.translations[SupportedPlatform::android]["l" + std::to_string(10 + i)] = {names[i]};
+    document.translations[SupportedPlatform::android]["yes"] = {"key"};
+    const std::string yaml = identityYaml(document);
+    const IdentityDocument read = readIdentity(yaml, "brand.yaml", ".");
+    EXPECT_EQ(identityYaml(read), yaml);
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(read.translations.at(SupportedPlatform::android).at("l" + std::to_string(10 + i)).value, names[i])
+            << yaml;
+    EXPECT_EQ(identityYaml(readIdentity(identityJson(document), "brand.json", ".")), yaml);
 }
 
 // What a file may not hold is refused with the file, line and column.

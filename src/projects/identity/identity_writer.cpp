@@ -113,15 +113,17 @@ bool isReservedPlain(std::string_view text)
 {
     std::string lower(text);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    for (const char* word : {"true", "false", "yes", "no", "on", "off", "y", "n", "null", "~"}) {
+    for (const char* word :
+         {"true", "false", "yes", "no", "on", "off", "y", "n", "null", "~", ".inf", "-.inf", "+.inf", ".nan"}) {
         if (lower == word)
             return true;
     }
-    // Anything a YAML reader could take for a number: digits, signs, dots,
-    // exponents, and the 0x / 0o forms, with no other letter.
+    // Anything a YAML reader could take for a number, a date or a time:
+    // digits, signs, dots, colons, exponents, and the 0x / 0o forms, with no
+    // other letter.
     const bool numberLike = std::all_of(text.begin(), text.end(), [](unsigned char c) {
-        return std::isdigit(c) || c == '.' || c == '+' || c == '-' || c == '_' || c == 'e' || c == 'E' || c == 'x' ||
-               c == 'o' || c == 'X' || c == 'O';
+        return std::isdigit(c) || c == '.' || c == '+' || c == '-' || c == '_' || c == ':' || c == 'e' || c == 'E' ||
+               c == 'x' || c == 'o' || c == 'X' || c == 'O';
     });
     return numberLike && std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); }) &&
            std::count(text.begin(), text.end(), '.') < 2;
