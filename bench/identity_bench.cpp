@@ -2,8 +2,9 @@
 // version, languages, a listing, flavours) applied to a six-platform project
 // and saved, from opening the project to the last file written; then the
 // same with the brand's icon, beside `set --icon` of that image (open, the
-// icon edit, the save). Two brands take turns, so that every save writes.
-// Medians over several runs.
+// image decoded as the command line checks it, the icon edit, the save). Two brands take turns, so that every save
+// writes. Medians over several runs.
+#include "fs/icons/icon_source_check.h"
 #include "fs/icons/image.h"
 #include "large_pages.h"
 #include "projects/identity/identity_reader.h"
@@ -75,6 +76,8 @@ void addTranslationsAndFlavours(const fs::path& dir)
               "\"CFBundleDisplayName\" = \"Shop\";\n");
     for (const char* locale : {"en-US", "de-DE"})
         write(dir / "fastlane/metadata/android" / locale / "title.txt", "Shop\n");
+    // Where a template keeps the iOS icons, for the icon runs.
+    fs::create_directories(dir / "ios/Runner/Assets.xcassets/AppIcon.appiconset");
 }
 
 std::string png(uint8_t red)
@@ -101,6 +104,7 @@ void applyAndSave(const fs::path& project, const std::string& file)
 int main(int argc, char** argv)
 {
     lockstep::keepMemoryForReuse();
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCoreApplication app(argc, argv);
     std::string pattern = (fs::temp_directory_path() / "lockstep-bench-XXXXXX").string();
     const fs::path root = ::mkdtemp(pattern.data());
@@ -144,10 +148,13 @@ int main(int argc, char** argv)
     write(iconFiles[1], "format: 1\nicon:\n  source: icon.png\n");
     const double setIcon = medianMs(11, [&](int i) {
         std::shared_ptr<const ValidProject> project = ValidProject::fromDir(six.string());
-        project = applyEdit(*project, AppIconEdit{(root / (i % 2 ? "brands/a" : "brands/b") / "icon.png").string()});
+        const fs::path image = root / (i % 2 ? "brands/a" : "brands/b") / "icon.png";
+        // The command line decodes the image first, as apply does.
+        (void)checkIconSource(image);
+        project = applyEdit(*project, AppIconEdit{image.string()});
         saveProject(*project);
     });
-    std::printf("set --icon (open, edit, save):                   %8.3f ms (median of 11)\n", setIcon);
+    std::printf("set --icon (open, check, edit, save):            %8.3f ms (median of 11)\n", setIcon);
     const double applyIcon = medianMs(11, [&](int i) { applyAndSave(six, iconFiles[i % 2]); });
     std::printf("apply a file of an icon (open, edits, save):     %8.3f ms (median of 11)\n", applyIcon);
 
