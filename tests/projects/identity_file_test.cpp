@@ -269,6 +269,10 @@ TEST(IdentityFile, ValuesTheProjectCannotTakeAreRefusedWhereTheFileStatesThem)
         {"extensions", "version: 2.0.0\ntargets:\n  ios:\n    Widget:\n      version: \"1.0\"\n",
          "brand.yaml:5:16: the version 1.0 of Widget follows the app's, to 2.0.0, and cannot stay as it was: state "
          "2.0.0"},
+        {"languages", "listings:\n  android:\n    en-US: A name far longer than thirty characters\n",
+         "brand.yaml:3:12: cannot write title \"A name far longer than thirty characters\" to "
+         "fastlane/metadata/android/en-US/title.txt: a store listing's name is at most 30 characters, and this is "
+         "40"},
         {"quoted", "id: com.example.quoted_app\n",
          "brand.yaml:1:5: \"com.example.quoted_app\" cannot be the iOS id: can hold only letters A to Z, digits, "
          "hyphens and dots"},

@@ -215,7 +215,10 @@ public:
         : _d(d)
         , _project(std::make_shared<const ValidProject>(project))
         , _targetsRead(targetsInStep(project))
-    {}
+    {
+        for (const ValueProblem& problem : project.problems())
+            _problems.push_back(problem.message());
+    }
 
     IdentityEdits run()
     {
@@ -245,6 +248,15 @@ private:
             refuse(at, error.what());
         }
         _out.edits.push_back(edit);
+        // A value its file cannot take is refused where the document states it.
+        std::vector<std::string> problems;
+        for (const ValueProblem& problem : _project->problems())
+            problems.push_back(problem.message());
+        for (const std::string& problem : problems) {
+            if (std::find(_problems.begin(), _problems.end(), problem) == _problems.end())
+                refuse(at, problem);
+        }
+        _problems = std::move(problems);
     }
 
     ShownValues shown() const { return shownValues(*_project); }
@@ -509,6 +521,8 @@ private:
     std::shared_ptr<const ValidProject> _project;
     // The targets as the project held them before any edit.
     std::vector<TargetInStep> _targetsRead;
+    // The problems of the project's values so far, each message once named.
+    std::vector<std::string> _problems;
     IdentityEdits _out;
 };
 

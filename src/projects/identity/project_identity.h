@@ -30,8 +30,9 @@ struct IdentityEdits {
 // Throws lockstep::Error naming the file, line and column of the first value
 // the project cannot take: a platform, language, flavour or target it lacks
 // or could not read, a value it shows read-only, an id a platform refuses,
-// an embedded target's version that is neither the app's nor its own, an
-// image that is no image. Nothing is written.
+// an embedded target's version that is neither the app's nor its own, a
+// value its file's rule refuses (a listing name over 30 characters), an image
+// that is no image. Nothing is written.
 IdentityEdits identityEdits(const ValidProject& project, const IdentityDocument& document);
 
 // One value the document states that the project does not hold.
