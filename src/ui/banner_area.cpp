@@ -77,8 +77,12 @@ void BannerArea::setMessages(std::vector<Message> messages)
                 if (i >= _messages.size())
                     return;
                 for (const Action& current : _messages[i].actions) {
-                    if (current.name == name && current.run)
-                        current.run();
+                    if (current.name == name && current.run) {
+                        // A copy: the action may give the area new rows, this one among them.
+                        const std::function<void()> run = current.run;
+                        run();
+                        return;
+                    }
                 }
             });
         }

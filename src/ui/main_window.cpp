@@ -261,6 +261,17 @@ void MainWindow::buildMenus()
     });
     _revert->setText(QStringLiteral("Revert &Changes"));
     file->addSeparator();
+    _exportIdentity =
+        add(file, QStringLiteral("&Export Identity\u2026"), QStringLiteral("exportIdentityAction"), {}, [this] {
+            if (ProjectSettingsForm* form = selectedForm())
+                form->exportIdentity();
+        });
+    _applyIdentity =
+        add(file, QStringLiteral("Apply &Identity\u2026"), QStringLiteral("applyIdentityAction"), {}, [this] {
+            if (ProjectSettingsForm* form = selectedForm())
+                form->applyIdentity();
+        });
+    file->addSeparator();
     // Delete and Backspace act in the sidebar only: in an input they delete text.
     _remove = file->addAction(QStringLiteral("Remove from &Sidebar"));
     _remove->setObjectName(QStringLiteral("removeAction"));
@@ -339,6 +350,8 @@ void MainWindow::updateActions()
     _apply->setEnabled(form && form->canApply());
     _review->setEnabled(form && form->canApply());
     _revert->setEnabled(form && form->canRevert());
+    _exportIdentity->setEnabled(form && form->project());
+    _applyIdentity->setEnabled(form && form->project());
     _remove->setEnabled(selectedIndex() >= 1);
     const bool undoRemove = canUndoRemove();
     _undo->setText(undoRemove ? QStringLiteral("&Undo Remove from Sidebar") : QStringLiteral("&Undo"));

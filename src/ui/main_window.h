@@ -127,6 +127,8 @@ private:
     QAction* _apply = nullptr;
     QAction* _review = nullptr;
     QAction* _revert = nullptr;
+    QAction* _exportIdentity = nullptr;
+    QAction* _applyIdentity = nullptr;
     QAction* _undo = nullptr;
     QAction* _redo = nullptr;
     QAction* _remove = nullptr;

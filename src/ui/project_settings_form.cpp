@@ -1,8 +1,12 @@
 #include "ui/project_settings_form.h"
 
 #include "error.h"
+#include "fs/access/text_file.h"
 #include "projects/available_projects.h"
 #include "projects/embedded_targets.h"
+#include "projects/identity/identity_reader.h"
+#include "projects/identity/identity_writer.h"
+#include "projects/identity/project_identity.h"
 #include "projects/shown_values.h"
 #include "ui/app_icons_section.h"
 #include "ui/appearance.h"
@@ -19,6 +23,7 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -258,6 +263,18 @@ bool askUser(QWidget* parent, const QString& question, const QString& detail)
     return box.clickedButton() == reload;
 }
 
+std::optional<std::filesystem::path> pickIdentityFile(QWidget* parent, bool save,
+                                                      const std::filesystem::path& suggested)
+{
+    const QString start = QString::fromStdString(suggested.string());
+    const QString filter = QStringLiteral("Identity files (*.yaml *.yml *.json);;All files (*)");
+    const QString file = save ? QFileDialog::getSaveFileName(parent, QStringLiteral("Export Identity"), start, filter)
+                              : QFileDialog::getOpenFileName(parent, QStringLiteral("Apply Identity"), start, filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(file.toStdString());
+}
+
 QString joined(const std::vector<std::string>& files)
 {
     QStringList names;
@@ -316,6 +333,7 @@ ProjectSettingsForm::ProjectSettingsForm(AvailableProjects& projects, IconImageC
     , _projects(projects)
     , _iconCache(icons)
     , _confirm(askUser)
+    , _pickFile(pickIdentityFile)
     , _apply(new QPushButton(QStringLiteral("Apply")))
     , _review(new QPushButton(QStringLiteral("Review\u2026")))
     , _revert(new QPushButton(QStringLiteral("Revert")))
@@ -491,10 +509,74 @@ void ProjectSettingsForm::edit(const ProjectEdit& edit)
         _projects.edit(_project, edit);
     } catch (const Error& error) {
         // Not expected; said where the user looks rather than lost.
-        _editError = QStringLiteral("Edit failed: ") + QString::fromStdString(error.what());
-        if (const std::optional<size_t> position = _projects.positionOf(_project))
-            showMessages(_projects.status(_projects.keys()[*position]));
+        say(MessageKind::error, QStringLiteral("Edit failed: ") + QString::fromStdString(error.what()));
     }
+}
+
+void ProjectSettingsForm::say(MessageKind kind, const QString& text)
+{
+    _formMessage = std::pair(kind, text);
+    redrawMessages();
+}
+
+void ProjectSettingsForm::redrawMessages()
+{
+    if (const std::optional<size_t> position = _project ? _projects.positionOf(_project) : std::nullopt)
+        showMessages(_projects.status(_projects.keys()[*position]));
+}
+
+void ProjectSettingsForm::exportIdentity()
+{
+    const auto shown = _project ? std::dynamic_pointer_cast<const ValidProject>(_projects.current(_project)) : nullptr;
+    if (!shown)
+        return;
+    const std::optional<std::filesystem::path> file =
+        _pickFile(this, true, std::filesystem::path(shown->directory()) / "identity.yaml");
+    if (!file)
+        return;
+    const QString name = QString::fromStdString(file->string());
+    try {
+        // Image paths are written relative to the folder the file is kept in.
+        const std::filesystem::path absolute = std::filesystem::absolute(*file);
+        const IdentityDocument document = identityOf(*shown, absolute.parent_path());
+        writeFileAtomically({}, absolute.string(),
+                            absolute.extension() == ".json" ? identityJson(document) : identityYaml(document));
+        say(MessageKind::info, QStringLiteral("Exported the identity to ") + name);
+    } catch (const std::exception& error) {
+        say(MessageKind::error, QStringLiteral("Export failed: ") + QString::fromStdString(error.what()));
+    }
+}
+
+void ProjectSettingsForm::applyIdentity()
+{
+    const auto current =
+        _project ? std::dynamic_pointer_cast<const ValidProject>(_projects.current(_project)) : nullptr;
+    if (!current)
+        return;
+    const std::optional<std::filesystem::path> file =
+        _pickFile(this, false, std::filesystem::path(current->directory()));
+    if (!file)
+        return;
+    const QString name = QString::fromStdString(file->filename().string());
+    try {
+        const IdentityEdits made = identityEdits(*current, readIdentityFile(file->string()));
+        if (made.edits.empty()) {
+            say(MessageKind::info, QString::fromStdString(current->name()) + QStringLiteral(" already holds what ") +
+                                       name + QStringLiteral(" states."));
+            return;
+        }
+        _projects.edit(_project, made.edits);
+        QString text = name + QStringLiteral(" is in the form: Apply writes it, Undo takes it back.");
+        for (const std::string& warning : made.warnings)
+            text += QLatin1Char('\n') + QString::fromStdString(warning);
+        say(made.warnings.empty() ? MessageKind::info : MessageKind::warning, text);
+    } catch (const std::exception& error) {
+        say(MessageKind::error, QStringLiteral("Cannot apply ") + name + QStringLiteral(": ") +
+                                    QString::fromStdString(error.what()) + QStringLiteral(". Nothing changed."));
+        return;
+    }
+    // The list may draw the form again only later: the review is of what it holds now.
+    showReview();
 }
 
 bool ProjectSettingsForm::canApply() const
@@ -543,11 +625,15 @@ void ProjectSettingsForm::apply()
 
 void ProjectSettingsForm::review()
 {
-    if (!_project || !_review->isEnabled())
-        return;
+    if (_project && _review->isEnabled())
+        showReview();
+}
+
+void ProjectSettingsForm::showReview()
+{
     // What the list holds now, which a keystroke may have changed since the last redraw.
     const auto reviewed = std::dynamic_pointer_cast<const ValidProject>(_projects.current(_project));
-    if (!reviewed)
+    if (!reviewed || !reviewed->hasEdits())
         return;
     auto* dialog = new ReviewDialog(reviewed, _iconCache, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -922,11 +1008,15 @@ void ProjectSettingsForm::showMessages(const Status& status)
             .actions = {{QStringLiteral("Retry"), QStringLiteral("retryRead"), QStringLiteral("Read the files again"),
                          [this] { reloadFromDisk(); }}},
         });
-    if (!_editError.isEmpty())
-        messages.push_back({.kind = MessageKind::error,
-                            .text = _editError,
-                            .name = QStringLiteral("editBanner"),
-                            .textName = QStringLiteral("editError")});
+    if (_formMessage)
+        messages.push_back({.kind = _formMessage->first,
+                            .text = _formMessage->second,
+                            .name = QStringLiteral("formBanner"),
+                            .textName = QStringLiteral("formMessage"),
+                            .actions = {{QStringLiteral("Dismiss"), QStringLiteral("dismissMessage"), {}, [this] {
+                                             _formMessage.reset();
+                                             redrawMessages();
+                                         }}}});
     _banners->setMessages(std::move(messages));
 }
 

@@ -4,6 +4,7 @@
 #include "projects/project.h"
 #include "projects/project_edit.h"
 #include "projects/shown_values.h"
+#include "ui/appearance.h"
 
 #include <QWidget>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 class QBoxLayout;
 class QLabel;
@@ -40,6 +42,10 @@ public:
     using Status = AvailableProjects::EntryStatus;
     // Asks the user to confirm `question`; tests replace it.
     using Confirm = std::function<bool(QWidget* parent, const QString& question, const QString& detail)>;
+    // Asks for the identity file to write (`save`) or to read, starting at
+    // `suggested`; none when the user cancels. Tests replace it.
+    using PickFile = std::function<std::optional<std::filesystem::path>(QWidget* parent, bool save,
+                                                                        const std::filesystem::path& suggested)>;
 
     // `projects` and `icons` must outlive the form.
     ProjectSettingsForm(AvailableProjects& projects, IconImageCache& icons, QWidget* parent = nullptr);
@@ -50,6 +56,7 @@ public:
     const std::shared_ptr<const ValidProject>& project() const { return _project; }
 
     void setConfirm(Confirm confirm) { _confirm = std::move(confirm); }
+    void setFilePicker(PickFile pick) { _pickFile = std::move(pick); }
 
     // Starts saving the project, as a press of "Apply" does, when Apply is enabled.
     void apply();
@@ -59,6 +66,14 @@ public:
     void revert();
     void undo();
     void redo();
+    // Writes the identity the form shows to a file the user names (YAML, or
+    // JSON for a .json file).
+    void exportIdentity();
+    // Reads an identity file the user picks and makes what it states the
+    // form's pending values, one step for undo, then opens the review:
+    // nothing is written before Apply. A file that cannot be applied is
+    // refused as a whole, with its file, line and column.
+    void applyIdentity();
 
     bool canApply() const;
     bool canRevert() const;
@@ -87,11 +102,18 @@ private:
     void showMessages(const Status& status);
     void showHeader(const ShownValues& values);
     void showIcon();
+    // A message of the form's own (an edit that failed, an identity file
+    // exported or refused), shown until dismissed or replaced.
+    void say(MessageKind kind, const QString& text);
+    void redrawMessages();
+    // The review of what the list holds now for the project, when it has edits.
+    void showReview();
 
     AvailableProjects& _projects;
     std::shared_ptr<const ValidProject> _project;
     IconImageCache& _iconCache;
     Confirm _confirm;
+    PickFile _pickFile;
     QPushButton* _apply;
     QPushButton* _review;
     QPushButton* _revert;
@@ -101,7 +123,7 @@ private:
     QLabel* _folder;
     std::optional<std::filesystem::path> _iconFile;
     BannerArea* _banners;
-    QString _editError;
+    std::optional<std::pair<MessageKind, QString>> _formMessage;
     QString _applyKeys;
     QString _reviewKeys;
 

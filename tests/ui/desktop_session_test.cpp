@@ -13,6 +13,7 @@
 #include "ui/project_settings_form.h"
 #include "ui/sidebar_delegate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDialog>
@@ -284,6 +285,63 @@ private slots:
         QCOMPARE(build->text(), QStringLiteral("4"));
         QVERIFY(!f.project().hasEdits());
         QVERIFY(!inPane(&f.window, QStringLiteral("revert"))->isEnabled());
+    }
+
+    // File > Export Identity writes what the form shows; Apply Identity puts
+    // a file's values in the form, as one step, and opens the review: nothing
+    // is written before Apply. A file that cannot be applied changes nothing
+    // and says where it is wrong.
+    void anIdentityFileIsExportedAndAppliedThroughTheReview()
+    {
+        TempProject shop("shop");
+        const std::string pubspec = shop.read("pubspec.yaml");
+        Fixture f;
+        f.open(shop.path());
+        auto* form = currentPane(&f.window)->findChild<ProjectSettingsForm*>();
+        if (!form)
+            form = qobject_cast<ProjectSettingsForm*>(currentPane(&f.window));
+        QVERIFY(form);
+        std::filesystem::path chosen = shop.dir() / "brand" / "shop.yaml";
+        std::filesystem::create_directories(chosen.parent_path());
+        form->setFilePicker([&](QWidget*, bool, const std::filesystem::path&) { return std::optional(chosen); });
+        f.window.findChild<QAction*>(QStringLiteral("exportIdentityAction"))->trigger();
+        const std::string exported = shop.read("brand/shop.yaml");
+        QVERIFY2(exported.starts_with("# Lockstep identity, format 1.") &&
+                     exported.find("\nname: Shop\nid: com.example.shop\nversion: 1.2.3\nbuild: \"4\"\n") !=
+                         std::string::npos,
+                 exported.c_str());
+
+        std::string brand = exported;
+        brand.replace(brand.find("name: Shop"), 10, "name: Courier");
+        brand.replace(brand.find("build: \"4\""), 10, "build: \"31\"");
+        shop.write("brand/courier.yaml", brand);
+        chosen = shop.dir() / "brand" / "courier.yaml";
+        f.window.findChild<QAction*>(QStringLiteral("applyIdentityAction"))->trigger();
+        auto* dialog = f.window.findChild<QDialog*>(QStringLiteral("reviewDialog"));
+        QVERIFY(dialog);
+        QTRY_COMPARE(input(&f.window, QStringLiteral("App Name"))->text(), QStringLiteral("Courier"));
+        QCOMPARE(input(&f.window, QStringLiteral("Internal version"))->text(), QStringLiteral("31"));
+        QCOMPARE(shop.read("pubspec.yaml"), pubspec);
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("reviewClose")), Qt::LeftButton);
+        QTRY_VERIFY(!f.window.findChild<QDialog*>(QStringLiteral("reviewDialog")));
+        f.window.findChild<QAction*>(QStringLiteral("undoAction"))->trigger();
+        QTRY_COMPARE(input(&f.window, QStringLiteral("App Name"))->text(), QStringLiteral("Shop"));
+        QCOMPARE(input(&f.window, QStringLiteral("Internal version"))->text(), QStringLiteral("4"));
+
+        shop.write("brand/bad.yaml", "name: Courier\nnmae: Courier\n");
+        chosen = shop.dir() / "brand" / "bad.yaml";
+        f.window.findChild<QAction*>(QStringLiteral("applyIdentityAction"))->trigger();
+        auto* message = currentPane(&f.window)->findChild<QLabel*>(QStringLiteral("formMessage"));
+        QVERIFY(message);
+        QVERIFY2(message->text().startsWith(QStringLiteral("Cannot apply bad.yaml: ")) &&
+                     message->text().contains(QStringLiteral("bad.yaml:2:1: unknown key 'nmae'")) &&
+                     message->text().endsWith(QStringLiteral("Nothing changed.")),
+                 qPrintable(message->text()));
+        QVERIFY(!f.window.findChild<QDialog*>(QStringLiteral("reviewDialog")));
+        QVERIFY(!f.project().hasEdits());
+        QTest::mouseClick(currentPane(&f.window)->findChild<QPushButton*>(QStringLiteral("dismissMessage")),
+                          Qt::LeftButton);
+        QTRY_VERIFY(!currentPane(&f.window)->findChild<QLabel*>(QStringLiteral("formMessage")));
     }
 
     void reviewShowsTheDryRunAndAppliesFromThere()
