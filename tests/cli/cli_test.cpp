@@ -189,6 +189,13 @@ TEST(SetCommand, ARenameAndANewVersionReachEveryTargetLanguageListingAndFlavour)
           "    prod: com.example.routine, named Routine\n", "    Widget com.example.routine.Widget 2.0.0 (50)\n",
           "    ShareExtension com.example.routine.Share 2.0.0 (50)\n"})
         EXPECT_NE(show.out.find(line), std::string::npos) << line << show.out;
+
+    // A flavour given a name of its own in the same run is not told as keeping its old one.
+    const Outcome named =
+        runLockstep({"set", habits.path(), "--name", "Habit", "--flavor", "dev", "--name", "Habit Dev"});
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out.find("The flavour dev keeps"), std::string::npos) << named.out;
+    EXPECT_NE(habits.read("android/app/build.gradle.kts").find("\"Habit Dev\""), std::string::npos);
 }
 
 TEST(CheckCommand, LiteralPlatformVersionsAreComparedWithThePubspec)

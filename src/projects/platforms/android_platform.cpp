@@ -145,9 +145,11 @@ std::string AndroidFiles::followingText(const AppBuildGradle& record, std::strin
                 throw Error("cannot write applicationId \"" + expected + "\" of the flavour " + flavours[i].name +
                             " to " + std::string(script->path()) + ": it would not read back");
         }
+        // A flavour whose own value is edited is not one that keeps it.
         for (const AndroidFlavour& flavour : unrelated)
-            messages.push_back("The flavour " + flavour.name + " keeps its application id " + *flavour.applicationId +
-                               ": it does not extend " + oldId + ".");
+            if (!pendingFlavourValue(flavour.name, FlavourValue::applicationId))
+                messages.push_back("The flavour " + flavour.name + " keeps its application id " +
+                                   *flavour.applicationId + ": it does not extend " + oldId + ".");
         text = std::move(followed);
     }
     // The flavours that had the old name take the new one.
@@ -156,8 +158,9 @@ std::string AndroidFiles::followingText(const AppBuildGradle& record, std::strin
         text = withFlavourNamesFollowing(flavours, text, script->path(), rename->first, rename->second, &kept, syntax,
                                          name);
         for (const AndroidFlavour& flavour : kept)
-            messages.push_back("The flavour " + flavour.name + " keeps its name \"" + *flavour.appName +
-                               "\": it was not the old name \"" + rename->first + "\".");
+            if (!pendingFlavourValue(flavour.name, FlavourValue::appName))
+                messages.push_back("The flavour " + flavour.name + " keeps its name \"" + *flavour.appName +
+                                   "\": it was not the old name \"" + rename->first + "\".");
     }
     return text;
 }
