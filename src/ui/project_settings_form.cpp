@@ -566,10 +566,13 @@ void ProjectSettingsForm::applyIdentity()
             return;
         }
         _projects.edit(_project, made.edits);
-        QString text = name + QStringLiteral(" is in the form: Apply writes it, Undo takes it back.");
-        for (const std::string& warning : made.warnings)
-            text += QLatin1Char('\n') + QString::fromStdString(warning);
-        say(made.warnings.empty() ? MessageKind::info : MessageKind::warning, text);
+        // The review that opens is what was done; what the icon image gives to think of stays above the form.
+        if (!made.warnings.empty()) {
+            QStringList warnings;
+            for (const std::string& warning : made.warnings)
+                warnings << QString::fromStdString(warning);
+            say(MessageKind::warning, warnings.join(QLatin1Char('\n')));
+        }
     } catch (const std::exception& error) {
         say(MessageKind::error, QStringLiteral("Cannot apply ") + name + QStringLiteral(": ") +
                                     QString::fromStdString(error.what()) + QStringLiteral(". Nothing changed."));
