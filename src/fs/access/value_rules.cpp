@@ -134,6 +134,17 @@ std::optional<std::string> iosBundleIdRule(std::string_view id)
     return std::nullopt;
 }
 
+std::optional<std::string> platformIdRule(SupportedPlatform platform, std::string_view id)
+{
+    switch (platform) {
+    case SupportedPlatform::android: return androidApplicationIdRule(id);
+    case SupportedPlatform::ios:
+    case SupportedPlatform::macos: return iosBundleIdRule(id);
+    case SupportedPlatform::linuxDesktop: return linuxApplicationIdRule(id);
+    default: return std::nullopt;
+    }
+}
+
 std::optional<std::string> linuxApplicationIdRule(std::string_view id)
 {
     static const std::string rule =

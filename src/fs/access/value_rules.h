@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +24,9 @@ std::optional<std::string> iosBundleIdRule(std::string_view id);
 // an underscore followed by letters, digits, underscores or hyphens, at most
 // 255 characters: com.example.app.
 std::optional<std::string> linuxApplicationIdRule(std::string_view id);
+// The id rule of the platform's build: one of the three above; none for a
+// platform that keeps no id.
+std::optional<std::string> platformIdRule(SupportedPlatform platform, std::string_view id);
 // A whole number from 1 to 2100000000, digits only.
 std::optional<std::string> androidVersionCodeRule(std::string_view code);
 // Text any settings file can hold and show as typed: valid UTF-8; no control

@@ -482,7 +482,7 @@ private:
         IdentityDocument::Text id = text(node, path);
         if (!platformFacts(platform).hasId)
             _fail.at(node.at, std::string(platformFacts(platform).title) + " has no application id");
-        if (const std::optional<std::string> rule = idRule(platform, id.value))
+        if (const std::optional<std::string> rule = platformIdRule(platform, id.value))
             _fail.at(node.at, path + " \"" + echoedValue(id.value) + "\": " + *rule);
         return id;
     }
@@ -590,17 +590,6 @@ private:
         if (!std::filesystem::is_regular_file(file, ec))
             _fail.at(node.at, path + " " + value.value + " is not there (no such file beside the identity file)");
         return value;
-    }
-
-    static std::optional<std::string> idRule(SupportedPlatform platform, std::string_view id)
-    {
-        switch (platform) {
-        case SupportedPlatform::android: return androidApplicationIdRule(id);
-        case SupportedPlatform::ios:
-        case SupportedPlatform::macos: return iosBundleIdRule(id);
-        case SupportedPlatform::linuxDesktop: return linuxApplicationIdRule(id);
-        default: return std::nullopt;
-        }
     }
 
     const Failure& _fail;

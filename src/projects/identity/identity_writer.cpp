@@ -1,5 +1,6 @@
 #include "projects/identity/identity_writer.h"
 
+#include "fs/access/value_escaping.h"
 #include "projects/identity/identity_keys.h"
 
 #include <algorithm>
@@ -164,25 +165,7 @@ std::string yamlScalar(std::string_view text)
 
 std::string jsonText(std::string_view text)
 {
-    std::string out = "\"";
-    for (const char c : text) {
-        switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\t': out += "\\t"; break;
-        case '\r': out += "\\r"; break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    return out + "\"";
+    return '"' + encodeValue(Escaping::jsonString, text) + '"';
 }
 
 void writeYaml(std::string& out, const std::vector<Entry>& entries, size_t depth)

@@ -169,17 +169,6 @@ std::string path(SupportedPlatform platform, std::string_view a, std::string_vie
     return out;
 }
 
-std::optional<std::string> idRule(SupportedPlatform platform, std::string_view id)
-{
-    switch (platform) {
-    case SupportedPlatform::android: return androidApplicationIdRule(id);
-    case SupportedPlatform::ios:
-    case SupportedPlatform::macos: return iosBundleIdRule(id);
-    case SupportedPlatform::linuxDesktop: return linuxApplicationIdRule(id);
-    default: return std::nullopt;
-    }
-}
-
 // The platforms a document names per platform, with where each is named first.
 std::vector<std::pair<SupportedPlatform, TextPosition>> platformsNamed(const IdentityDocument& d)
 {
@@ -330,7 +319,7 @@ private:
             if (value->readOnly)
                 refuse(stated->at, platformTitle(platform) + "'s " + key + " cannot be set: " + *value->readOnly);
             if (setting == Setting::applicationId) {
-                if (const std::optional<std::string> rule = idRule(platform, stated->value))
+                if (const std::optional<std::string> rule = platformIdRule(platform, stated->value))
                     refuse(stated->at, "\"" + echoedValue(stated->value) + "\" cannot be the " +
                                            platformTitle(platform) + " id: " + *rule);
                 add(ApplicationIdEdit{stated->value, platform}, stated->at);
@@ -536,7 +525,7 @@ IdentityDocument identityOf(const ValidProject& project, const fs::path& documen
     commonAndOwn(v.appName, d.name, d.names);
     // An id a build makes from its settings ("$(BASE_BUNDLE_IDENTIFIER).dev") is no id a file can state.
     const auto isId = [](SupportedPlatform platform, const std::optional<std::string>& id) {
-        return id && !idRule(platform, *id);
+        return id && !platformIdRule(platform, *id);
     };
     ShownValues::PerPlatform ids = v.applicationId;
     std::erase_if(ids.values, [&](const auto& entry) { return !isId(entry.first, entry.second.shown); });
