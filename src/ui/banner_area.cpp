@@ -63,7 +63,11 @@ void BannerArea::setMessages(std::vector<Message> messages)
         text->setWordWrap(true);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         text->setFocusPolicy(Qt::NoFocus);
-        text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        // Its height follows the width it gets: a wrapped text's own size hint
+        // is narrow and tall.
+        QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        text->setSizePolicy(policy);
         text->setMinimumWidth(120);
         text->setAccessibleDescription(kindName(message.kind));
         layout->addWidget(text, 1);
