@@ -35,8 +35,7 @@ void FieldInput::setValue(const QString& value)
     setText(value);
     // The user is at work in this input: leave the caret where it was rather than
     // at the end, where setText puts it.
-    if (hasFocus())
-        setCursorPosition(qMin(caret, int(value.size())));
+    setCursorPosition(hasFocus() ? qMin(caret, int(value.size())) : 0);
 }
 
 void FieldInput::setLabel(const std::optional<PlatformLabel>& label)
@@ -83,7 +82,10 @@ bool FieldInput::event(QEvent* event)
         event->ignore();
         return false;
     }
-    return QLineEdit::event(event);
+    const bool handled = QLineEdit::event(event);
+    if (event->type() == QEvent::FocusOut && !hasFocus())
+        setCursorPosition(0);
+    return handled;
 }
 
 void FieldInput::keyPressEvent(QKeyEvent* event)

@@ -25,8 +25,10 @@ public:
 
     // Replaces the text only when `value` differs from it, so that caret,
     // selection and undo history survive a rebuild with the text the user has
-    // just typed. A replaced text drops the selection; the caret goes to the end,
-    // or stays at its place (within the new text) while the input has focus.
+    // just typed. A replaced text drops the selection; the caret stays at its
+    // place (within the new text) while the input has focus, else it goes to
+    // the start, so that an input narrower than its text shows how it begins.
+    // Leaving the input brings its start into view too.
     void setValue(const QString& value);
 
     void setLabel(const std::optional<PlatformLabel>& label);

@@ -113,7 +113,9 @@ void LinkedTextFieldTest::linkedFieldReportsTextModeAndSide()
     field.show();
     QSignalSpy changed(&field, &LinkedTextField::changed);
 
-    QTest::keyClick(input(field, qPrintable(inputName)), Qt::Key_X);
+    QLineEdit* edit = input(field, qPrintable(inputName));
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_X);
 
     QCOMPARE(changed.count(), 1);
     QCOMPARE(changed.at(0).at(0).toString(), text);

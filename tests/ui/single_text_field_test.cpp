@@ -144,10 +144,11 @@ void SingleTextFieldTest::replacingTheTextKeepsTheCaretOnlyWhenEqual()
     QCOMPARE(edit->selectedText(), QStringLiteral(".2."));
     QCOMPARE(edit->cursorPosition(), 4);
 
+    // A new text in an input the user is not in shows its start.
     field.setValue(QStringLiteral("1.2"));
     QCOMPARE(edit->text(), QStringLiteral("1.2"));
     QVERIFY(!edit->hasSelectedText());
-    QCOMPARE(edit->cursorPosition(), 3);
+    QCOMPARE(edit->cursorPosition(), 0);
 }
 
 void SingleTextFieldTest::labelSitsAtTheLeadingEdgeInTheDimmedColourOfTheAppearance()

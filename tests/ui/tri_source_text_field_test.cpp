@@ -140,7 +140,9 @@ void TriSourceTextFieldTest::eachVersionInputReportsThroughItsOwnSignal()
     QSignalSpy pubspec(&field, &TriSourceTextField::pubspecChanged);
     QSignalSpy platforms(&field, &TriSourceTextField::platformChanged);
 
-    QTest::keyClick(input(field, qPrintable(inputName)), Qt::Key_1);
+    QLineEdit* edit = input(field, qPrintable(inputName));
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_1);
 
     QCOMPARE(pubspec.count(), reporting == 0 ? 1 : 0);
     QCOMPARE(platforms.count(), reporting == 0 ? 0 : 1);
