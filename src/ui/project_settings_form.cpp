@@ -549,13 +549,13 @@ void ProjectSettingsForm::exportIdentity()
 
 void ProjectSettingsForm::applyIdentity()
 {
-    const auto current =
-        _project ? std::dynamic_pointer_cast<const ValidProject>(_projects.current(_project)) : nullptr;
-    if (!current)
+    if (!_project)
         return;
     const std::optional<std::filesystem::path> file =
-        _pickFile(this, false, std::filesystem::path(current->directory()));
-    if (!file)
+        _pickFile(this, false, std::filesystem::path(_project->directory()));
+    // What the list holds once the file is chosen: the project may have been read again meanwhile.
+    const auto current = std::dynamic_pointer_cast<const ValidProject>(_projects.current(_project));
+    if (!file || !current)
         return;
     const QString name = QString::fromStdString(file->filename().string());
     try {
