@@ -195,7 +195,10 @@ std::string targetsJson(const std::vector<TargetInStep>& targets)
             if (t.platform != platform)
                 continue;
             list += (list.empty() ? "" : ", ") + std::string("{\"name\": ") + jsonString(t.target.name) +
-                    ", \"productType\": " + jsonString(t.target.productType) +
+                    ", \"productType\": " + jsonString(t.target.productType) + ", \"displayName\": " +
+                    jsonValue(t.target.displayName.absent ? std::nullopt : std::optional(t.target.displayName.shown)) +
+                    ", \"companionId\": " +
+                    jsonValue(t.target.companionId.absent ? std::nullopt : std::optional(t.target.companionId.shown)) +
                     ", \"id\": " + jsonValue(t.target.id.absent ? std::nullopt : std::optional(t.target.id.shown)) +
                     ", \"versionName\": " +
                     jsonValue(t.target.versionName.absent ? std::nullopt : std::optional(t.versionName)) +
@@ -412,7 +415,9 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
             if (first)
                 out << "  " << platformFacts(platform).title << " embedded targets:\n";
             first = false;
-            out << "    " << targetLine(t) << (t.inStep() ? "" : ", out of step: " + t.drift()) << "\n";
+            out << "    " << targetLine(t)
+                << (t.target.displayName.absent ? "" : ", named " + t.target.displayName.shown)
+                << (t.inStep() ? "" : ", out of step: " + t.drift()) << "\n";
         }
     }
 }

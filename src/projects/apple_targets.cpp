@@ -14,6 +14,9 @@ namespace lockstep {
 namespace {
 
 constexpr std::string_view bundleIdKey = "PRODUCT_BUNDLE_IDENTIFIER";
+// The build settings a generated property list takes these keys from.
+constexpr std::string_view displayNameKey = "INFOPLIST_KEY_CFBundleDisplayName";
+constexpr std::string_view companionIdKey = "INFOPLIST_KEY_WKCompanionAppBundleIdentifier";
 
 bool isDottedExtension(std::string_view id, std::string_view base)
 {
@@ -27,13 +30,14 @@ PlatformValue shownValue(const AppleTargetValue& v)
     return out;
 }
 
-// The links of one target and one setting, as the app's own are edited.
+// The links of one target and one setting, as the app's own are edited. A
+// companion id's line is an id's too: it is told apart by its key.
 std::vector<BuildSettingLink> linksOf(const std::vector<BuildSettingLink>& links, const std::string& target,
-                                      Setting setting)
+                                      Setting setting, bool companion = false)
 {
     std::vector<BuildSettingLink> out;
     for (const BuildSettingLink& l : links) {
-        if (l.target == target && l.setting == setting)
+        if (l.target == target && l.setting == setting && (l.place.key == companionIdKey) == companion)
             out.push_back(l);
     }
     return out;
@@ -99,6 +103,17 @@ AppleTarget readTarget(const std::string& directory, AppleProjectFiles platform,
     }
     const bool generated = settings.resolve("$(GENERATE_INFOPLIST_FILE)", projectFile).release.value == "YES";
     std::optional<size_t> plistIndex;
+    // Targets that share a list share its record.
+    const auto plistRecord = [&]() {
+        if (!plistIndex) {
+            const auto same = std::find_if(out.plists.begin(), out.plists.end(),
+                                           [&](const auto& p) { return p->path() == plistPath; });
+            plistIndex = static_cast<size_t>(same - out.plists.begin());
+            if (same == out.plists.end())
+                out.plists.push_back(plist);
+        }
+        return plistIndex;
+    };
     for (const VersionKeys& keys : versionKeys) {
         AppleTargetValue& v = keys.setting == Setting::visibleVersion ? read.versionName : read.versionNumber;
         v.file = plistPath;
@@ -118,15 +133,7 @@ AppleTarget readTarget(const std::string& directory, AppleProjectFiles platform,
         if (!isBuildSettingReference(text)) {
             v.found = true;
             v.loaded = plist->value(keys.plistSlot).loaded;
-            if (!plistIndex) {
-                // Targets that share a list share its record.
-                const auto same = std::find_if(out.plists.begin(), out.plists.end(),
-                                               [&](const auto& p) { return p->path() == plistPath; });
-                plistIndex = static_cast<size_t>(same - out.plists.begin());
-                if (same == out.plists.end())
-                    out.plists.push_back(plist);
-            }
-            v.plist = plistIndex;
+            v.plist = plistRecord();
             continue;
         }
         const AppleBuildSettings::Resolution r = settings.resolve(text, plistPath.empty() ? projectFile : plistPath);
@@ -146,6 +153,49 @@ AppleTarget readTarget(const std::string& directory, AppleProjectFiles platform,
             v.readOnly = "built from " + text;
         }
     }
+
+    // The name the device shows and a watch app's companion id are the
+    // target's only as literals: the list's own, or the line a reference
+    // resolves to. A name built of other names is none of its own.
+    const auto readLiteral = [&](AppleTargetValue& v, Setting setting, size_t slot, std::string_view plistKey,
+                                 std::string_view generatedKey) {
+        if (plistError)
+            return;
+        std::string text;
+        if (plist && plist->value(slot).isFound())
+            text = plist->value(slot).raw;
+        else if (generated || plistPath.empty())
+            text = "$(" + std::string(generatedKey) + ")";
+        else
+            return;
+        v.file = plistPath;
+        v.key = plistKey;
+        if (!isBuildSettingReference(text)) {
+            v.found = true;
+            v.loaded = plist->value(slot).loaded;
+            v.plist = plistRecord();
+            return;
+        }
+        const AppleBuildSettings::Resolution r = settings.resolve(text, plistPath.empty() ? projectFile : plistPath);
+        if (!r.release.place || r.release.undefinedName)
+            return;
+        v.found = true;
+        v.loaded = r.release.value;
+        v.readOnly = r.release.readOnly;
+        v.file = r.release.place->file;
+        v.key = r.release.place->key;
+        // A companion id given by another name is the app's id as that name
+        // says it: it stays, and only its own line is written.
+        if (setting == Setting::applicationId && v.key != generatedKey) {
+            if (!v.readOnly)
+                v.readOnly = "given by " + text;
+            return;
+        }
+        link(setting, r);
+    };
+    readLiteral(read.displayName, Setting::appName, MacosInfoPlist::displayName, "CFBundleDisplayName", displayNameKey);
+    readLiteral(read.companionId, Setting::applicationId, MacosInfoPlist::companionId, "WKCompanionAppBundleIdentifier",
+                companionIdKey);
     return read;
 }
 
@@ -166,15 +216,15 @@ std::vector<EmbeddedTarget> AppleTargets::shown() const
 {
     std::vector<EmbeddedTarget> out;
     for (const AppleTarget& t : targets)
-        out.push_back(
-            {t.name, t.productType, shownValue(t.id), shownValue(t.versionName), shownValue(t.versionNumber)});
+        out.push_back({t.name, t.productType, shownValue(t.id), shownValue(t.versionName), shownValue(t.versionNumber),
+                       shownValue(t.displayName), shownValue(t.companionId)});
     return out;
 }
 
 void AppleTargets::setAside(std::string_view file)
 {
     for (AppleTarget& t : targets) {
-        for (AppleTargetValue* v : {&t.id, &t.versionName, &t.versionNumber}) {
+        for (AppleTargetValue* v : {&t.id, &t.versionName, &t.versionNumber, &t.displayName, &t.companionId}) {
             if (v->file == file && !v->fromPubspec && !v->plist && !v->readOnly)
                 v->readOnly = "set by " + v->key + " in " + std::string(file);
         }
@@ -213,6 +263,37 @@ void AppleTargets::editIds(const std::string& loadedAppId, const std::string& ne
         t.id.pending = id;
         editLinkedBuildSettings(linksOf(links, t.name, Setting::applicationId), xcconfigFiles, projectFile,
                                 Setting::applicationId, id, editProjectLine);
+    }
+    // A watch app names the iOS app it belongs to.
+    for (AppleTarget& t : targets) {
+        if (!t.companionId.writable() || t.companionId.loaded != loadedAppId)
+            continue;
+        t.companionId.pending = newAppId;
+        if (t.companionId.plist) {
+            auto& plist = plists[*t.companionId.plist];
+            plist = plist->edit(MacosInfoPlist::Changes{.companionId = newAppId});
+            continue;
+        }
+        editLinkedBuildSettings(linksOf(links, t.name, Setting::applicationId, true), xcconfigFiles, projectFile,
+                                Setting::applicationId, newAppId, editProjectLine);
+    }
+}
+
+void AppleTargets::editNames(const std::string& oldName, const std::string& newName,
+                             std::vector<std::shared_ptr<const XcconfigFile>>& xcconfigFiles,
+                             std::string_view projectFile, const EditProjectLine& editProjectLine)
+{
+    for (AppleTarget& t : targets) {
+        if (!t.displayName.writable() || t.displayName.shown() != oldName)
+            continue;
+        t.displayName.pending = newName;
+        if (t.displayName.plist) {
+            auto& plist = plists[*t.displayName.plist];
+            plist = plist->edit(MacosInfoPlist::Changes{.displayName = newName});
+            continue;
+        }
+        editLinkedBuildSettings(linksOf(links, t.name, Setting::appName), xcconfigFiles, projectFile, Setting::appName,
+                                newName, editProjectLine);
     }
 }
 

@@ -35,13 +35,17 @@ struct AppleTargetValue {
     bool writable() const { return found && !fromPubspec && !readOnly; }
 };
 
-// An embedded target as a load reads it.
+// An embedded target as a load reads it. Its display name and a watch
+// app's companion id are found only where they are literals: in its
+// property list, or on the build setting line a reference resolves to.
 struct AppleTarget {
     std::string name;
     std::string productType;
     AppleTargetValue id;
     AppleTargetValue versionName;
     AppleTargetValue versionNumber;
+    AppleTargetValue displayName;
+    AppleTargetValue companionId;  // WKCompanionAppBundleIdentifier: the iOS app's id
 };
 
 // The embedded targets of an Apple platform's app and the records their
@@ -73,10 +77,16 @@ struct AppleTargets {
     // The app's id read as `loadedAppId` becomes `newAppId`: the targets
     // whose id is it followed by "." and a suffix keep the suffix. The
     // project file's literal ids are written by the app's record; an id
-    // resolved to a line of its own is written here.
+    // resolved to a line of its own is written here. A companion id that
+    // was the old id becomes the new one.
     void editIds(const std::string& loadedAppId, const std::string& newAppId,
                  std::vector<std::shared_ptr<const XcconfigFile>>& xcconfigFiles, std::string_view projectFile,
                  const EditProjectLine& editProjectLine);
+    // The app's name shown as `oldName` becomes `newName`: each target whose
+    // display name is the old name takes the new one; the others keep theirs.
+    void editNames(const std::string& oldName, const std::string& newName,
+                   std::vector<std::shared_ptr<const XcconfigFile>>& xcconfigFiles, std::string_view projectFile,
+                   const EditProjectLine& editProjectLine);
 };
 
 // The writer of a project file line for editVersion and editIds, on the

@@ -40,6 +40,9 @@ std::string TargetInStep::drift() const
     if (!idInStep)
         out += (out.empty() ? "" : ", ") + std::string("id ") + shownOrNone(target.id.shown) + " does not start with " +
                appId + ".";
+    if (!companionInStep)
+        out += (out.empty() ? "" : ", ") + std::string("companion id ") + target.companionId.shown +
+               " is not the app's id " + appId;
     return out;
 }
 
@@ -66,6 +69,7 @@ std::vector<TargetInStep> targetsInStep(const ValidProject& project)
             t.idInStep = appId.empty() || target.id.shown.starts_with(appId + ".");
             t.versionNameInStep = t.versionName == appName;
             t.versionNumberInStep = t.versionNumber == appNumber;
+            t.companionInStep = appId.empty() || target.companionId.absent || target.companionId.shown == appId;
             t.target = std::move(target);
             out.push_back(std::move(t));
         }

@@ -23,8 +23,10 @@ struct TargetInStep {
     bool idInStep = false;
     bool versionNameInStep = false;
     bool versionNumberInStep = false;
+    // A watch app's companion id, where it has one, is the app's id.
+    bool companionInStep = true;
 
-    bool inStep() const { return idInStep && versionNameInStep && versionNumberInStep; }
+    bool inStep() const { return idInStep && versionNameInStep && versionNumberInStep && companionInStep; }
     // What is out of step: "version 1.0 (the app's 2.0.0), build 1 (the app's 7)"; empty when in step.
     std::string drift() const;
 };

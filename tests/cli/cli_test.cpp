@@ -178,6 +178,10 @@ TEST(SetCommand, ARenameAndANewVersionReachEveryTargetLanguageListingAndFlavour)
     EXPECT_NE(run.out.find("The flavour dev keeps its name \"Habits Dev\": it was not the old name \"Habits\".\n"),
               std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find("ios target ShareExtension keeps its name \"Share to Habits\": it was not the old name "
+                           "\"Habits\".\n"),
+              std::string::npos)
+        << run.out;
     const Outcome check = runLockstep({"check", habits.path()});
     EXPECT_EQ(check.status, 0) << check.out << check.err;
     const Outcome show = runLockstep({"show", habits.path()});
@@ -186,8 +190,10 @@ TEST(SetCommand, ARenameAndANewVersionReachEveryTargetLanguageListingAndFlavour)
           "    de.lproj/InfoPlist.strings: Routine\n", "    InfoPlist.xcstrings (es): Routine\n",
           "    ios/fastlane/metadata/en-US/name.txt: Routine\n",
           "    dev: com.example.routine.dev, version suffix -dev, named Habits Dev\n",
-          "    prod: com.example.routine, named Routine\n", "    Widget com.example.routine.Widget 2.0.0 (50)\n",
-          "    ShareExtension com.example.routine.Share 2.0.0 (50)\n"})
+          "    prod: com.example.routine, named Routine\n",
+          "    Widget com.example.routine.Widget 2.0.0 (50), named Streaks\n",
+          "    ShareExtension com.example.routine.Share 2.0.0 (50), named Share to Habits\n",
+          "    WatchApp com.example.routine.watchkitapp 2.0.0 (50), named Routine\n"})
         EXPECT_NE(show.out.find(line), std::string::npos) << line << show.out;
 
     // A flavour given a name of its own in the same run is not told as keeping its old one.

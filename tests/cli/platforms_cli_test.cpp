@@ -134,18 +134,19 @@ TEST(PlatformsCli, EmbeddedTargetsAreShownCheckedAndKeptInStepBySetAndBump)
 
     const Outcome show = runLockstep({"show", habits.path()});
     EXPECT_NE(show.out.find("  iOS embedded targets:\n"
-                            "    Widget com.example.habits.Widget 1.0 (1), out of step: version 1.0 (the app's "
-                            "1.2.3), build 1 (the app's 45)\n"
-                            "    ShareExtension com.example.habits.Share 1.0 (1), out of step: version 1.0 (the "
-                            "app's 1.2.3), build 1 (the app's 45)\n"
-                            "    WatchApp com.example.habits.watchkitapp 1.2.3 (45)\n"
-                            "    Clip com.example.habits.Clip 1.2.3 (45)\n"),
+                            "    Widget com.example.habits.Widget 1.0 (1), named Streaks, out of step: version 1.0 "
+                            "(the app's 1.2.3), build 1 (the app's 45)\n"
+                            "    ShareExtension com.example.habits.Share 1.0 (1), named Share to Habits, out of step: "
+                            "version 1.0 (the app's 1.2.3), build 1 (the app's 45)\n"
+                            "    WatchApp com.example.habits.watchkitapp 1.2.3 (45), named Habits\n"
+                            "    Clip com.example.habits.Clip 1.2.3 (45), named Habits\n"),
               std::string::npos)
         << show.out;
     const Outcome json = runLockstep({"show", "--json", habits.path()});
     EXPECT_NE(json.out.find(
                   "\"targets\": {\"ios\": [{\"name\": \"Widget\", \"productType\": "
-                  "\"com.apple.product-type.app-extension\", \"id\": \"com.example.habits.Widget\", \"versionName\": "
+                  "\"com.apple.product-type.app-extension\", \"displayName\": \"Streaks\", \"companionId\": null, "
+                  "\"id\": \"com.example.habits.Widget\", \"versionName\": "
                   "\"1.0\", \"versionNumber\": \"1\", \"places\": {\"id\": {\"value\": \"com.example.habits.Widget\", "
                   "\"file\": \"ios/Runner.xcodeproj/project.pbxproj\", \"key\": \"PRODUCT_BUNDLE_IDENTIFIER\", "
                   "\"fromPubspec\": false, \"readOnly\": null}, \"versionName\": {\"value\": \"1.0\", \"file\": "
@@ -165,7 +166,14 @@ TEST(PlatformsCli, EmbeddedTargetsAreShownCheckedAndKeptInStepBySetAndBump)
     EXPECT_EQ(runLockstep({"check", habits.path()}).out, habits.path() + ": in step\n");
     EXPECT_EQ(runLockstep({"bump", habits.path(), "minor"}).status, 0);
     EXPECT_EQ(runLockstep({"check", habits.path()}).out, habits.path() + ": in step\n");
-    EXPECT_NE(
-        runLockstep({"show", habits.path()}).out.find("    ShareExtension com.example.habits.Share 9.9.0 (987)\n"),
-        std::string::npos);
+    EXPECT_NE(runLockstep({"show", habits.path()})
+                  .out.find("    ShareExtension com.example.habits.Share 9.9.0 (987), named Share to Habits\n"),
+              std::string::npos);
+
+    // A watch app that names another app as its companion.
+    habits.replace("ios/WatchApp/Info.plist", "<string>com.example.habits</string>",
+                   "<string>com.example.other</string>");
+    EXPECT_EQ(runLockstep({"check", habits.path()}).out,
+              habits.path() + ": ios target WatchApp is out of step: companion id com.example.other is not the "
+                              "app's id com.example.habits\n");
 }

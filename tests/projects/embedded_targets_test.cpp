@@ -10,23 +10,29 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace lockstep;
 using namespace lockstep::testing;
 
 // The fixture "extensions": an iOS app at 1.2.3+45 (the pubspec's, by
 // reference) that embeds
-// - Widget: literal 1.0 and 1 in its own Info.plist (CRLF lines, a comment);
+// - Widget: literal 1.0 and 1 in its own Info.plist (CRLF lines, a comment),
+//   named Streaks;
 // - ShareExtension: $(MARKETING_VERSION) and $(CURRENT_PROJECT_VERSION), set
-//   to Xcode's 1.0 and 1 in both its configurations;
-// - WatchApp: $(FLUTTER_BUILD_NAME) and $(FLUTTER_BUILD_NUMBER);
+//   to Xcode's 1.0 and 1 in both its configurations, named Share to Habits;
+// - WatchApp: $(FLUTTER_BUILD_NAME) and $(FLUTTER_BUILD_NUMBER), named
+//   Habits as the app is, and the app's id as its companion;
 // - Clip: a generated property list, MARKETING_VERSION 1.2.3 and
-//   CURRENT_PROJECT_VERSION 45 in its build settings;
+//   CURRENT_PROJECT_VERSION 45 in its build settings, and
+//   INFOPLIST_KEY_CFBundleDisplayName Habits;
 // and a unit test bundle, which is no embedded target.
 
 namespace {
 
 constexpr std::string_view pbxproj = "ios/Runner.xcodeproj/project.pbxproj";
 constexpr std::string_view widgetPlist = "ios/Widget/Info.plist";
+constexpr std::string_view watchPlist = "ios/WatchApp/Info.plist";
 
 struct Row {
     std::string name, id, versionName, versionNumber, versionFile, versionKey;
@@ -86,6 +92,7 @@ TEST(EmbeddedTargets, AVersionAndIdSetForTheAppReachEveryTargetEveryOtherByteKep
     const std::string pbxprojBefore = habits.read(pbxproj);
     const std::string widgetBefore = habits.read(widgetPlist);
     const std::string sharePlistBefore = habits.read("ios/ShareExtension/Info.plist");
+    const std::string watchBefore = habits.read(watchPlist);
     auto project = open(habits);
     project = applyEdit(*project, PubspecEdit{.versionName = "9.8.7", .versionNumber = "987"});
     project = applyEdit(*project, ApplicationIdEdit{"com.new.id"});
@@ -115,7 +122,91 @@ TEST(EmbeddedTargets, AVersionAndIdSetForTheAppReachEveryTargetEveryOtherByteKep
                   {"CURRENT_PROJECT_VERSION = 45;", "CURRENT_PROJECT_VERSION = 987;"},
                   {"MARKETING_VERSION = 1.2.3;", "MARKETING_VERSION = 9.8.7;"}});
     EXPECT_EQ(habits.read(pbxproj), pbxprojAfter);
+    EXPECT_EQ(habits.read(watchPlist),
+              replaced(watchBefore, "<string>com.example.habits</string>", "<string>com.new.id</string>"));
     expectRows(rows(*open(habits)), expected);
+}
+
+TEST(EmbeddedTargets, ARenameReachesEachTargetThatShowedTheOldNameAndTellsOfTheOthers)
+{
+    TempProject habits("extensions");
+    const std::string pbxprojBefore = habits.read(pbxproj);
+    const std::string watchBefore = habits.read(watchPlist);
+    const std::string widgetBefore = habits.read(widgetPlist);
+    const std::string shareBefore = habits.read("ios/ShareExtension/Info.plist");
+    const auto names = [](const ValidProject& project) {
+        std::vector<std::string> out;
+        for (const TargetInStep& t : targetsInStep(project))
+            out.push_back(t.target.displayName.shown);
+        return out;
+    };
+    auto project = open(habits);
+    EXPECT_EQ(names(*project), (std::vector<std::string>{"Streaks", "Share to Habits", "Habits", "Habits"}));
+    project = applyEdit(*project, AppNameEdit{"Routine"});
+    EXPECT_EQ(names(*project), (std::vector<std::string>{"Streaks", "Share to Habits", "Routine", "Routine"}));
+    EXPECT_EQ(
+        planSave(*project).messages,
+        (std::vector<std::string>{
+            "ios target Widget keeps its name \"Streaks\": it was not the old name \"Habits\".",
+            "ios target ShareExtension keeps its name \"Share to Habits\": it was not the old name \"Habits\"."}));
+    ASSERT_EQ(saveError(*project), "(saved)");
+
+    EXPECT_EQ(habits.read(watchPlist), replaced(watchBefore, "<string>Habits</string>", "<string>Routine</string>"));
+    EXPECT_EQ(habits.read(pbxproj), replaced(pbxprojBefore, "INFOPLIST_KEY_CFBundleDisplayName = Habits;",
+                                             "INFOPLIST_KEY_CFBundleDisplayName = Routine;"));
+    EXPECT_EQ(habits.read(widgetPlist), widgetBefore);
+    EXPECT_EQ(habits.read("ios/ShareExtension/Info.plist"), shareBefore);
+    EXPECT_EQ(names(*open(habits)), (std::vector<std::string>{"Streaks", "Share to Habits", "Routine", "Routine"}));
+}
+
+TEST(EmbeddedTargets, ACompanionIdFollowsTheAppsIdWhereItIsALiteral)
+{
+    // The watch app's companion id in its generated property list's build
+    // setting, or by reference to a setting of its own.
+    constexpr std::string_view watchConfiguration = "INFOPLIST_FILE = WatchApp/Info.plist;";
+    struct Case {
+        const char* name;
+        std::string plistValue;
+        std::string buildSettings;
+        std::string companionAfter;
+        std::string drift;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"build setting", "",
+              "GENERATE_INFOPLIST_FILE = YES;\n\t\t\t\t"
+              "INFOPLIST_KEY_WKCompanionAppBundleIdentifier = com.example.habits;\n\t\t\t\t"
+              "MARKETING_VERSION = \"$(FLUTTER_BUILD_NAME)\";\n\t\t\t\t"
+              "CURRENT_PROJECT_VERSION = \"$(FLUTTER_BUILD_NUMBER)\";",
+              "com.new.id", ""},
+             {"reference", "$(PHONE_APP_ID)",
+              "INFOPLIST_FILE = WatchApp/Info.plist;\n\t\t\t\t"
+              "PHONE_APP_ID = com.example.habits;",
+              "com.example.habits", "companion id com.example.habits is not the app's id com.new.id"},
+         }) {
+        SCOPED_TRACE(c.name);
+        TempProject habits("extensions");
+        if (c.plistValue.empty())
+            habits.replace(watchPlist,
+                           "\t<key>WKCompanionAppBundleIdentifier</key>\n\t<string>com.example.habits</string>\n", "");
+        else
+            habits.replace(watchPlist, "<string>com.example.habits</string>", "<string>" + c.plistValue + "</string>");
+        habits.replace(pbxproj, std::string(watchConfiguration), c.buildSettings);
+        const std::string pbxprojBefore = habits.read(pbxproj);
+        auto project = open(habits);
+        EXPECT_EQ(targetsInStep(*project)[2].target.companionId.shown, "com.example.habits");
+        EXPECT_TRUE(targetsInStep(*project)[2].companionInStep);
+        project = applyEdit(*project, ApplicationIdEdit{"com.new.id"});
+        ASSERT_EQ(saveError(*project), "(saved)");
+        const TargetInStep watch = targetsInStep(*open(habits))[2];
+        EXPECT_EQ(watch.target.companionId.shown, c.companionAfter);
+        EXPECT_EQ(watch.drift(), c.drift);
+        std::string expected = replaced(pbxprojBefore, "com.example.habits.", "com.new.id.");
+        if (c.plistValue.empty())
+            expected = replaced(expected, "WKCompanionAppBundleIdentifier = com.example.habits;",
+                                "WKCompanionAppBundleIdentifier = com.new.id;");
+        EXPECT_EQ(habits.read(pbxproj), replaced(expected, "PRODUCT_BUNDLE_IDENTIFIER = com.example.habits;",
+                                                 "PRODUCT_BUNDLE_IDENTIFIER = com.new.id;"));
+    }
 }
 
 TEST(EmbeddedTargets, BringingTargetsInStepLeavesTheAppAsItIs)
@@ -205,4 +296,23 @@ TEST(EmbeddedTargets, AMacosWidgetKeepsItsVersionInItsOwnBuildSettingsFile)
     EXPECT_EQ(habits.read(xcconfig), replaced(before, {{"= 1.0 //", "= 2.1.0 //"}, {"= 1\n", "= 7\n"}}));
     expectRows(rows(*open(habits)), {{"HabitsWidget", "com.example.habits.HabitsWidget", "2.1.0", "7",
                                       std::string(xcconfig), "MARKETING_VERSION", false, true}});
+}
+
+TEST(EmbeddedTargets, AMacosWidgetNamedByItsOwnProductNameFollowsARename)
+{
+    // The widget's display name is $(PRODUCT_NAME), which its build settings
+    // file sets to the app's name; built from the target's name, it is none of its own.
+    constexpr std::string_view xcconfig = "macos/HabitsWidget/Widget.xcconfig";
+    for (const auto& [productName, after, named] : std::vector<std::tuple<std::string, std::string, bool>>{
+             {"Habits", "Routine", true}, {"$(TARGET_NAME)", "$(TARGET_NAME)", false}}) {
+        SCOPED_TRACE(productName);
+        TempProject habits("macextensions");
+        habits.replace(xcconfig, "PRODUCT_NAME = Habits", "PRODUCT_NAME = " + productName);
+        const std::string before = habits.read(xcconfig);
+        auto project = applyEdit(*open(habits), AppNameEdit{"Routine"});
+        EXPECT_EQ(!targetsInStep(*project)[0].target.displayName.absent, named);
+        EXPECT_EQ(planSave(*project).messages, std::vector<std::string>{});
+        ASSERT_EQ(saveError(*project), "(saved)");
+        EXPECT_EQ(habits.read(xcconfig), replaced(before, "PRODUCT_NAME = " + productName, "PRODUCT_NAME = " + after));
+    }
 }

@@ -15,20 +15,22 @@ bool refersToSetting(std::string_view text)
     return text.find("$(") != std::string_view::npos || text.find("${") != std::string_view::npos;
 }
 
-constexpr std::array<std::string_view, 3> keys = {
-    "<key>CFBundleDisplayName</key>", "<key>CFBundleShortVersionString</key>", "<key>CFBundleVersion</key>"};
+constexpr std::array<std::string_view, 4> keys = {"<key>CFBundleDisplayName</key>",
+                                                  "<key>CFBundleShortVersionString</key>", "<key>CFBundleVersion</key>",
+                                                  "<key>WKCompanionAppBundleIdentifier</key>"};
 
-const std::array<SettingDefinition, 3> definitions = {{
+const std::array<SettingDefinition, 4> definitions = {{
     {Setting::appName, "CFBundleDisplayName", &expandedNameRule},
     {Setting::visibleVersion, "CFBundleShortVersionString", &requiredTextRule},
     {Setting::internalVersion, "CFBundleVersion", &requiredTextRule},
+    {Setting::applicationId, "WKCompanionAppBundleIdentifier", &appleBundleIdRule},
 }};
 
 }  // namespace
 
 MacosInfoPlist::MacosInfoPlist(Passkey, std::string_view path, SettingSource source,
                                std::shared_ptr<const std::string> content, std::vector<SettingValue> values,
-                               std::array<PlistPlace, 3> places)
+                               std::array<PlistPlace, 4> places)
     : SettingsRecord(path, source, std::move(content), std::move(values))
     , _places(places)
 {}
@@ -49,7 +51,7 @@ std::shared_ptr<const MacosInfoPlist> MacosInfoPlist::fromXml(std::shared_ptr<co
     const std::string_view text = *content;
     const CommentRanges comments = CommentRanges::of(text, CommentSyntax::xml);
     std::vector<SettingValue> values;
-    std::array<PlistPlace, 3> places{};
+    std::array<PlistPlace, 4> places{};
     for (size_t slot = 0; slot < keys.size(); ++slot) {
         const std::optional<PlistKey> key = findPlistKey(text, keys[slot], comments);
         // An empty display name is none; an empty version is one, to be refused.
@@ -84,9 +86,10 @@ bool MacosInfoPlist::refersToBuildSetting(size_t index) const
 
 std::shared_ptr<const MacosInfoPlist> MacosInfoPlist::edit(const Changes& changes) const
 {
-    // A display name that the app does not show takes no edit.
-    return edited(
-        *this, {hasOwnDisplayName() ? changes.displayName : std::nullopt, changes.versionName, changes.versionNumber});
+    // A display name that the app does not show takes no edit, nor a companion id given by reference.
+    return edited(*this,
+                  {hasOwnDisplayName() ? changes.displayName : std::nullopt, changes.versionName, changes.versionNumber,
+                   refersToBuildSetting(companionId) ? std::nullopt : changes.companionId});
 }
 
 std::shared_ptr<const MacosInfoPlist>

@@ -13,7 +13,7 @@
 namespace lockstep {
 
 // The macOS app's property list, read for three things, each of which it may
-// lack:
+// lack (and the list of an embedded target, read for a fourth):
 // - a name of its own that the app shows, the string after
 //   CFBundleDisplayName. Usually the list has none and the app shows
 //   PRODUCT_NAME. A display name that refers to a build setting
@@ -23,6 +23,8 @@ namespace lockstep {
 //   CFBundleVersion: normally $(FLUTTER_BUILD_NAME) and
 //   $(FLUTTER_BUILD_NUMBER), the pubspec's; a literal, or a reference to a
 //   build setting ($(MARKETING_VERSION)), is the app's own.
+// - a watch app's WKCompanionAppBundleIdentifier, the id of the iOS app it
+//   belongs to; a literal is written, a reference is left as it is.
 // Keys are found as in the iOS list (past blanks and comments; a key in a
 // comment is not there); a key followed by anything but a string holds no
 // value. Values are shown with XML character references decoded and a new
@@ -33,7 +35,7 @@ class MacosInfoPlist final : public SettingsRecord {
 
 public:
     static constexpr std::string_view filePath = "macos/Runner/Info.plist";
-    enum Value : size_t { displayName, versionName, versionNumber };
+    enum Value : size_t { displayName, versionName, versionNumber, companionId };
 
     // The values an edit sets; an absent one keeps what the record holds, and
     // one the list lacks (or a display name not of its own) takes no edit.
@@ -41,6 +43,7 @@ public:
         std::optional<std::string> displayName = std::nullopt;
         std::optional<std::string> versionName = std::nullopt;
         std::optional<std::string> versionNumber = std::nullopt;
+        std::optional<std::string> companionId = std::nullopt;
     };
 
     static std::shared_ptr<const MacosInfoPlist> fromXml(std::shared_ptr<const std::string> content);
@@ -74,14 +77,14 @@ public:
     std::vector<ValueProblem> readBackProblems(std::string_view updated) const override;
 
     MacosInfoPlist(Passkey, std::string_view path, SettingSource source, std::shared_ptr<const std::string> content,
-                   std::vector<SettingValue> values, std::array<PlistPlace, 3> places);
+                   std::vector<SettingValue> values, std::array<PlistPlace, 4> places);
     MacosInfoPlist(const MacosInfoPlist&) = default;
 
 private:
     const SettingDefinition& definition(size_t index) const override;
 
-    std::array<PlistPlace, 3> _places;
-    std::array<bool, 3> _resolved = {};
+    std::array<PlistPlace, 4> _places;
+    std::array<bool, 4> _resolved = {};
 };
 
 }  // namespace lockstep

@@ -122,7 +122,13 @@ std::shared_ptr<const PlatformFiles> IosFiles::with(Setting setting, const std::
 {
     auto files = std::make_shared<IosFiles>(*this);
     switch (setting) {
-    case Setting::appName: editPlists(*files, {.displayName = value}); break;
+    case Setting::appName:
+        // The targets that showed the app's name show the new one.
+        if (const std::optional<PlatformValue> name = this->value(Setting::appName))
+            files->targets.editNames(name->shown, value, files->xcconfigFiles, IosXcodeProject::filePath,
+                                     projectLineEditor(*files));
+        editPlists(*files, {.displayName = value});
+        break;
     case Setting::applicationId:
         files->xcodeProject = xcodeProject->edit(value);
         editIosBuildSettings(*files, Setting::applicationId, value);

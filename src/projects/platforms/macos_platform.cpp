@@ -88,6 +88,10 @@ std::shared_ptr<const PlatformFiles> MacosFiles::with(Setting setting, const std
 {
     auto files = std::make_shared<MacosFiles>(*this);
     if (setting == Setting::appName) {
+        // The targets that showed the app's name show the new one.
+        if (const std::optional<PlatformValue> name = this->value(Setting::appName))
+            files->targets.editNames(name->shown, value, files->xcconfigFiles, MacosXcodeProject::filePath,
+                                     projectLineEditor(*files));
         const std::string oldProduct = appInfo->value(MacosAppInfo::productName).loaded;
         // A display name of the app's own is the name shown; PRODUCT_NAME
         // then repeats it only where it held the same name.

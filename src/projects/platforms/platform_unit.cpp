@@ -78,6 +78,13 @@ std::vector<std::string> PlatformFiles::namesKept() const
             (kind == LocalizedNameKind::translation ? " keeps the name in " : " keeps the store listing name in ") +
             list + (kept.size() == 1 ? ": it was" : ": they were") + " not the old name \"" + name->loaded + "\".");
     }
+    // A target with a name of its own, such as a share extension's.
+    for (const EmbeddedTarget& target : embeddedTargets()) {
+        const PlatformValue& own = target.displayName;
+        if (!own.absent && !own.changed() && own.loaded != name->loaded)
+            messages.push_back(std::string(platformName(platform())) + " target " + target.name + " keeps its name \"" +
+                               own.shown + "\": it was not the old name \"" + name->loaded + "\".");
+    }
     return messages;
 }
 

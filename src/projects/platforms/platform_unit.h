@@ -55,6 +55,11 @@ struct EmbeddedTarget {
     // `absent` when the target gives none; `fromPubspec` when it takes the pubspec's.
     PlatformValue versionName;
     PlatformValue versionNumber;
+    // What the device shows, `absent` unless a literal gives it.
+    PlatformValue displayName;
+    // A watch app's WKCompanionAppBundleIdentifier, `absent` when it has none;
+    // `readOnly` when it is a reference.
+    PlatformValue companionId;
 };
 
 // One platform's settings files as read, with the pending values edits gave
