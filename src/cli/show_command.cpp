@@ -415,9 +415,7 @@ void printProject(std::ostream& out, std::ostream& err, const Project& project)
             if (first)
                 out << "  " << platformFacts(platform).title << " embedded targets:\n";
             first = false;
-            out << "    " << targetLine(t)
-                << (t.target.displayName.absent ? "" : ", named " + t.target.displayName.shown)
-                << (t.inStep() ? "" : ", out of step: " + t.drift()) << "\n";
+            out << "    " << targetLine(t) << (t.inStep() ? "" : ", out of step: " + t.drift()) << "\n";
         }
     }
 }

@@ -80,7 +80,8 @@ std::vector<TargetInStep> targetsInStep(const ValidProject& project)
 std::string targetLine(const TargetInStep& t)
 {
     return t.target.name + " " + shownOrNone(t.target.id.shown) + " " + shownOrNone(t.versionName) + " (" +
-           shownOrNone(t.versionNumber) + ")";
+           shownOrNone(t.versionNumber) + ")" +
+           (t.target.displayName.absent ? "" : ", named " + t.target.displayName.shown);
 }
 
 }  // namespace lockstep

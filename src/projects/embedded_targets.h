@@ -36,7 +36,8 @@ struct TargetInStep {
 // ones included).
 std::vector<TargetInStep> targetsInStep(const ValidProject& project);
 
-// A target as one short line: "ShareExtension com.example.app.share 1.0 (1)".
+// A target as one short line: "ShareExtension com.example.app.share 1.0 (1)",
+// and ", named Share to Shop" when it has a display name of its own.
 std::string targetLine(const TargetInStep& target);
 
 }  // namespace lockstep

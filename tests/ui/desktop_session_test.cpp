@@ -494,13 +494,13 @@ private slots:
         Fixture f;
         f.open(habits.path());
         QCOMPARE(inPane<QLabel>(&f.window, QStringLiteral("target0"))->text(),
-                 QStringLiteral("Widget com.example.habits.Widget 1.0 (1): version 1.0 (the app's 1.2.3), build 1 "
-                                "(the app's 45)"));
+                 QStringLiteral("Widget com.example.habits.Widget 1.0 (1), named Streaks: version 1.0 (the app's "
+                                "1.2.3), build 1 (the app's 45)"));
         QVERIFY(!inPane(&f.window, QStringLiteral("apply"))->isEnabled());
         QTest::mouseClick(inPane(&f.window, QStringLiteral("bringTargetsInStep")), Qt::LeftButton);
         QTRY_VERIFY(inPane(&f.window, QStringLiteral("apply"))->isEnabled());
         QCOMPARE(inPane<QLabel>(&f.window, QStringLiteral("target0"))->text(),
-                 QStringLiteral("Widget com.example.habits.Widget 1.2.3 (45)"));
+                 QStringLiteral("Widget com.example.habits.Widget 1.2.3 (45), named Streaks"));
         QVERIFY(!inPane(&f.window, QStringLiteral("bringTargetsInStep"))->isVisible());
         QTest::mouseClick(inPane(&f.window, QStringLiteral("apply")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!f.project().hasEdits(), 20000);
