@@ -242,7 +242,20 @@ TEST(IdentityFile, BadFilesAreRefusedWithFileLineAndColumn)
         {"{\n  \"flavours\": {\"android\": {\"dev\": {\"suffix\": \".dev\"}}}\n}\n",
          "brand.yaml:2:36: unknown key 'suffix' in flavours.android.dev (it takes id, id-suffix, name, "
          "version-suffix)"},
-        {"{\"name\": \"Shop\",}\n", "brand.yaml: not valid JSON (a file that starts with '{' is read as JSON)"},
+        {"{\"name\": \"Shop\",}\n",
+         "brand.yaml:1:17: not valid JSON: a key in double quotes is expected (a file that starts with '{' is read "
+         "as JSON)"},
+        {"{\n  \"name\": \"Shop\"\n  \"id\": \"com.shop\"\n}\n",
+         "brand.yaml:3:3: not valid JSON: ',' or '}' is expected (a file that starts with '{' is read as JSON)"},
+        {"{\"name\": \"Shop\"",
+         "brand.yaml:1:16: not valid JSON: the text ends where ',' or '}' is expected (a file that starts with '{' "
+         "is read as JSON)"},
+        {"{\"name\": \"Sh\\u00\"}",
+         "brand.yaml:1:13: not valid JSON: \\u is followed by four hexadecimal digits (a file that starts with '{' "
+         "is read as JSON)"},
+        {"{\"x\": " + std::string(70, '[') + std::string(70, ']') + "}",
+         "brand.yaml:1:71: not valid JSON: nested deeper than 64 levels (a file that starts with '{' is read as "
+         "JSON)"},
     };
     for (const auto& [text, message] : cases)
         EXPECT_EQ(refusal([&] { readIdentity(text, "brand.yaml", p.dir()); }), message) << text;

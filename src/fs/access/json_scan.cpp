@@ -2,8 +2,6 @@
 
 #include "fs/access/value_escaping.h"
 
-#include <cstdio>
-
 namespace lockstep {
 
 const JsonValue* JsonValue::member(std::string_view key) const
@@ -24,18 +22,63 @@ public:
     std::optional<JsonValue> document()
     {
         std::optional<JsonValue> value = parseValue(0);
-        skipSpace();
-        if (!value || _at != _text.size())
+        if (!value)
             return std::nullopt;
+        skipSpace();
+        if (_at != _text.size())
+            return fail("more text after the document's end");
         return value;
     }
 
+    const JsonSyntaxError& error() const { return _error; }
+
 private:
+    // Where the text stops being JSON, and why; the first failure is the one
+    // met, the ones it makes on its way out only return.
+    std::nullopt_t fail(std::string reason)
+    {
+        if (_error.reason.empty())
+            _error = {std::min(_at, _text.size()), std::move(reason)};
+        return std::nullopt;
+    }
+
+    std::nullopt_t failExpecting(std::string_view expected)
+    {
+        return fail(_at >= _text.size() ? "the text ends where " + std::string(expected) + " is expected"
+                                        : std::string(expected) + " is expected");
+    }
+
     void skipSpace()
     {
         while (_at < _text.size() &&
                (_text[_at] == ' ' || _text[_at] == '\t' || _text[_at] == '\n' || _text[_at] == '\r'))
             ++_at;
+    }
+
+    // The four hexadecimal digits of a \u escape at `at`, all of them.
+    std::optional<unsigned> hexDigits(size_t at) const
+    {
+        if (at + 4 > _text.size())
+            return std::nullopt;
+        unsigned code = 0;
+        for (const char c : _text.substr(at, 4)) {
+            const int digit = hexValue(c);
+            if (digit < 0)
+                return std::nullopt;
+            code = code * 16 + static_cast<unsigned>(digit);
+        }
+        return code;
+    }
+
+    static int hexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
     }
 
     std::optional<std::string> parseString()
@@ -51,7 +94,7 @@ private:
                 continue;
             }
             if (_at >= _text.size())
-                return std::nullopt;
+                break;
             const char e = _text[_at++];
             switch (e) {
             case 'n': out.push_back('\n'); break;
@@ -60,18 +103,18 @@ private:
             case 'b': out.push_back('\b'); break;
             case 'f': out.push_back('\f'); break;
             case 'u': {
-                if (_at + 4 > _text.size())
-                    return std::nullopt;
-                unsigned code = 0;
-                if (std::sscanf(std::string(_text.substr(_at, 4)).c_str(), "%4x", &code) != 1)
-                    return std::nullopt;
+                const std::optional<unsigned> hex = hexDigits(_at);
+                if (!hex) {
+                    _at -= 2;
+                    return fail("\\u is followed by four hexadecimal digits");
+                }
+                unsigned code = *hex;
                 _at += 4;
                 // A surrogate pair gives one code point.
-                if (code >= 0xd800 && code < 0xdc00 && _text.substr(_at, 2) == "\\u" && _at + 6 <= _text.size()) {
-                    unsigned low = 0;
-                    if (std::sscanf(std::string(_text.substr(_at + 2, 4)).c_str(), "%4x", &low) == 1 && low >= 0xdc00 &&
-                        low < 0xe000) {
-                        code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+                if (code >= 0xd800 && code < 0xdc00 && _text.substr(_at, 2) == "\\u") {
+                    const std::optional<unsigned> low = hexDigits(_at + 2);
+                    if (low && *low >= 0xdc00 && *low < 0xe000) {
+                        code = 0x10000 + ((code - 0xd800) << 10) + (*low - 0xdc00);
                         _at += 6;
                     }
                 }
@@ -81,16 +124,16 @@ private:
             default: out.push_back(e); break;
             }
         }
-        return std::nullopt;
+        return fail("the text ends inside a string");
     }
 
     std::optional<JsonValue> parseValue(int depth)
     {
-        if (depth > 64)
-            return std::nullopt;
         skipSpace();
+        if (depth > 64)
+            return fail("nested deeper than 64 levels");
         if (_at >= _text.size())
-            return std::nullopt;
+            return failExpecting("a value");
         JsonValue value;
         value.begin = _at;
         const char c = _text[_at];
@@ -105,13 +148,13 @@ private:
             for (;;) {
                 skipSpace();
                 if (_at >= _text.size() || _text[_at] != '"')
-                    return std::nullopt;
+                    return failExpecting("a key in double quotes");
                 std::optional<std::string> key = parseString();
                 if (!key)
                     return std::nullopt;
                 skipSpace();
                 if (_at >= _text.size() || _text[_at] != ':')
-                    return std::nullopt;
+                    return failExpecting("':' after the key");
                 ++_at;
                 std::optional<JsonValue> member = parseValue(depth + 1);
                 if (!member)
@@ -126,7 +169,7 @@ private:
                     value.end = ++_at;
                     return value;
                 }
-                return std::nullopt;
+                return failExpecting("',' or '}'");
             }
         }
         if (c == '[') {
@@ -151,7 +194,7 @@ private:
                     value.end = ++_at;
                     return value;
                 }
-                return std::nullopt;
+                return failExpecting("',' or ']'");
             }
         }
         if (c == '"') {
@@ -175,7 +218,7 @@ private:
         while (_at < _text.size() && (std::string_view("+-0123456789.eE").find(_text[_at]) != std::string_view::npos))
             ++_at;
         if (_at == start)
-            return std::nullopt;
+            return fail("a value is expected (text in double quotes, a number, true, false, null, { or [)");
         value.kind = JsonValue::Kind::number;
         value.end = _at;
         return value;
@@ -183,13 +226,18 @@ private:
 
     std::string_view _text;
     size_t _at = 0;
+    JsonSyntaxError _error;
 };
 
 }  // namespace
 
-std::optional<JsonValue> parseJson(std::string_view text)
+std::optional<JsonValue> parseJson(std::string_view text, JsonSyntaxError* error)
 {
-    return Parser(text).document();
+    Parser parser(text);
+    std::optional<JsonValue> document = parser.document();
+    if (!document && error)
+        *error = parser.error();
+    return document;
 }
 
 std::string indentOf(std::string_view text, size_t pos)

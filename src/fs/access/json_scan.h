@@ -32,9 +32,16 @@ struct JsonMember {
     JsonValue value;
 };
 
+// Where a text stops being JSON: the byte offset and what was expected there.
+struct JsonSyntaxError {
+    size_t offset = 0;
+    std::string reason;
+};
+
 // The document, or nothing when the text is not one JSON value (nesting
-// deeper than 64 levels counts as not JSON).
-std::optional<JsonValue> parseJson(std::string_view text);
+// deeper than 64 levels counts as not JSON); `error`, when given, then says
+// where and why.
+std::optional<JsonValue> parseJson(std::string_view text, JsonSyntaxError* error = nullptr);
 
 // The whitespace between the start of the line holding `pos` and `pos`.
 std::string indentOf(std::string_view text, size_t pos);

@@ -608,9 +608,11 @@ IdentityDocument readIdentity(std::string_view text, const std::string& file, co
     Node top;
     const size_t first = text.find_first_not_of(" \t\r\n");
     if (first != std::string_view::npos && text[first] == '{') {
-        const std::optional<JsonValue> json = parseJson(text);
+        JsonSyntaxError error;
+        const std::optional<JsonValue> json = parseJson(text, &error);
         if (!json)
-            throw Error(file + ": not valid JSON (a file that starts with '{' is read as JSON)");
+            fail.at(positionOf(text, error.offset),
+                    "not valid JSON: " + error.reason + " (a file that starts with '{' is read as JSON)");
         top = fromJson(text, *json, fail);
     } else {
         top = YamlReader(text, fail).document();
