@@ -49,11 +49,19 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
 
     // A dry run shows the review that the desktop app shows before it applies.
     ChangeReview review;
+    SavePlan plan;
+    try {
+        if (project->hasEdits() && !run.dryRun)
+            plan = planSave(*project);
+    } catch (const std::exception& error) {
+        // The plan writes nothing: a file changed on disk, a value that
+        // would not read back, an icon that is no image.
+        return failure(io, run.command, std::string(error.what()) + ". Nothing was written.", run.folder);
+    }
     try {
         if (project->hasEdits() && run.dryRun) {
             review = reviewChanges(*project);
         } else if (project->hasEdits()) {
-            const SavePlan plan = planSave(*project);
             LauncherIconOutcome icons;
             savePlanned(*project, plan, &icons);
             for (const PlannedWrite& write : plan.writes)
