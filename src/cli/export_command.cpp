@@ -22,7 +22,8 @@ constexpr const char* help = "Usage: lockstep export FOLDER [--output FILE] [--j
                              "--against' compares a project with it. See docs/identity-file.md.\n"
                              "\n"
                              "  --output FILE   write the file (atomically) instead of printing it; image\n"
-                             "                  paths are relative to its folder (else to the current one)\n"
+                             "                  paths are relative to its folder (else to the current one);\n"
+                             "                  never one of the project's own files\n"
                              "  --json          the document as JSON (also when FILE ends in .json)\n"
                              "\n"
                              "Two exports of one project give the same bytes. Exit status: 0 written,\n"
@@ -70,6 +71,13 @@ int exportCommand(const std::vector<std::string>& args, Streams io)
         io.err << "lockstep export: warning: " << platformName(unread.platform) << " not read (" << unread.reason
                << "): its values are not in the file\n";
 
+    if (output) {
+        if (const std::optional<std::string> own = projectFileAt(*project, *output))
+            return failure(io, "export",
+                           "cannot write " + *output + ": it is the project's " + *own +
+                               "; give --output the path of a file of its own",
+                           *output);
+    }
     const bool json = io.json || (output && output->ends_with(".json"));
     std::filesystem::path documentFolder = std::filesystem::current_path();
     if (output)

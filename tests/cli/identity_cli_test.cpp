@@ -74,3 +74,24 @@ TEST(IdentityCommands, ARefusedFileWritesNothingAndSaysWhere)
     EXPECT_EQ(runLockstep({"apply", p.path()}).status, 2);
     EXPECT_EQ(p.files(), before);
 }
+
+// An export never takes the place of one of the project's own files, named
+// directly or through a link.
+TEST(IdentityCommands, ExportRefusesToWriteOverTheProjectsOwnFiles)
+{
+    TempProject p("languages");
+    TempProject elsewhere;
+    std::filesystem::create_symlink(p.path("pubspec.yaml"), elsewhere.dir() / "brand.yaml");
+    const auto before = p.files();
+    for (const auto& [output, own] : std::vector<std::pair<std::string, std::string>>{
+             {p.path("pubspec.yaml").string(), "pubspec.yaml"},
+             {p.path("android/app/src/main/res/values-de/strings.xml").string(),
+              "android/app/src/main/res/values-de/strings.xml"},
+             {(elsewhere.dir() / "brand.yaml").string(), "pubspec.yaml"}}) {
+        const Outcome run = runLockstep({"export", p.path(), "--output", output});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "lockstep export: cannot write " + output + ": it is the project's " + own +
+                               "; give --output the path of a file of its own\n");
+    }
+    EXPECT_EQ(p.files(), before);
+}

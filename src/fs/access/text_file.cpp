@@ -201,7 +201,16 @@ void writeFileAtomically(const std::filesystem::path& root, std::string_view rel
             throw Error(failure("write", relativePath, ec.message()));
     }
     // A link is written at its target, so the link itself stays a link.
-    const fs::path target = resolveInside(root, relativePath);
+    fs::path target = resolveInside(root, relativePath);
+    if (root.empty()) {
+        if (fs::path linked = fs::weakly_canonical(target, ec); !ec)
+            target = std::move(linked);
+    }
+    // A FIFO, a device or a socket is not a file to replace: renaming over
+    // it would take it away from whoever reads or writes it.
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        throw Error(failure("write", relativePath, "not a regular file"));
     mode_t mode = 0;
     if (const int error = replacementMode(target, mode))
         throw Error(failure("write", relativePath, std::strerror(error)));

@@ -89,7 +89,8 @@ struct WriteOptions {
 // Replaces root/relativePath with bytes atomically: a temporary file in the
 // same folder is written, flushed to disk, given the old file's permission
 // bits and renamed over the old one. A symbolic link is written at its target,
-// which must lie inside root. On failure the temporary file is removed, the
+// which must lie inside root (when root is given). Only a regular file is
+// replaced: a FIFO, a device or a socket there is refused. On failure the temporary file is removed, the
 // old file stands, and "cannot write <relativePath>: <reason>" is thrown.
 // Saves of a project go through commitFiles (file_transaction.h) instead,
 // which does the same for many files at once.

@@ -709,4 +709,23 @@ std::vector<IdentityDifference> identityDifferences(const ValidProject& project,
     return out;
 }
 
+std::optional<std::string> projectFileAt(const ValidProject& project, const std::filesystem::path& file)
+{
+    const fs::path folder(project.directory());
+    const auto names = [&](const fs::path& own) {
+        std::error_code ec;
+        return fs::equivalent(own, file, ec) && !ec;
+    };
+    for (const SettingsRecord* record : project.settingsFiles()) {
+        if (names(folder / record->path()))
+            return std::string(record->path());
+    }
+    for (const PlatformFacts& facts : platforms()) {
+        const std::optional<ImageReference> icon = project.iconImage(facts.platform);
+        if (icon && names(folder / icon->file))
+            return (folder / icon->file).lexically_relative(folder).generic_string();
+    }
+    return std::nullopt;
+}
+
 }  // namespace lockstep

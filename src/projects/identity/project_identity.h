@@ -5,6 +5,7 @@
 #include "projects/project_edit.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ namespace lockstep {
 // written where it keeps one rather than take the pubspec's; the icon is the
 // image and layers the icon settings name, else each platform's current icon.
 IdentityDocument identityOf(const ValidProject& project, const std::filesystem::path& documentFolder);
+
+// The project's own file that `file` names (a settings file or a platform's
+// current icon, reached through links too), relative to the project's
+// folder; an identity file written there would take the file's place.
+std::optional<std::string> projectFileAt(const ValidProject& project, const std::filesystem::path& file);
 
 // What a document asks of a project: the edits that give it every value the
 // document states that it does not hold already, in the order they are to be

@@ -131,6 +131,27 @@ TEST(WriteFileAtomically, WritesALinkAtItsTarget)
     EXPECT_EQ(dir.read("real/Info.plist"), "new");
 }
 
+// A path given without a project folder (an exported file) is written at
+// its link's target too, and a FIFO or a device there is not replaced.
+TEST(WriteFileAtomically, WithoutARootALinkIsWrittenAtItsTargetAndOnlyAFileIsReplaced)
+{
+    TempDir dir;
+    dir.write("brands/shop.yaml", "old");
+    fs::create_symlink("brands/shop.yaml", dir.path / "shop.yaml");
+    writeFileAtomically({}, (dir.path / "shop.yaml").string(), "new");
+    EXPECT_TRUE(fs::is_symlink(dir.path / "shop.yaml"));
+    EXPECT_EQ(dir.read("brands/shop.yaml"), "new");
+
+    const std::string fifo = (dir.path / "fifo.yaml").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(messageOf([&] { writeFileAtomically({}, fifo, "new"); }),
+              "cannot write " + fifo + ": not a regular file");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(messageOf([&] { writeFileAtomically({}, "/dev/null", "new"); }),
+              "cannot write /dev/null: not a regular file");
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST(WriteFileAtomically, AFailureLeavesTheOldFileAndNoTemporary)
 {
     if (::geteuid() == 0)
