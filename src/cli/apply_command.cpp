@@ -58,7 +58,7 @@ int applyCommand(const std::vector<std::string>& args, Streams io)
     try {
         document = readIdentityFile(file);
     } catch (const std::exception& error) {
-        return failure(io, "apply", std::string(error.what()) + ". Nothing was written.", file);
+        return failure(io, "apply", nothingWritten(error.what()), file);
     }
     const auto project = openForEditing(folder, io);
     if (!project)
@@ -67,7 +67,7 @@ int applyCommand(const std::vector<std::string>& args, Streams io)
     try {
         edits = identityEdits(*project, document);
     } catch (const std::exception& error) {
-        return failure(io, "apply", std::string(error.what()) + ". Nothing was written.", folder);
+        return failure(io, "apply", nothingWritten(error.what()), folder);
     }
     for (const std::string& warning : edits.warnings)
         io.err << "lockstep apply: warning: " << warning << "\n";

@@ -59,6 +59,13 @@ int failure(Streams io, const std::string& command, const std::string& message, 
     return exitFailed;
 }
 
+std::string nothingWritten(std::string message)
+{
+    if (message.ends_with('.'))
+        message.pop_back();
+    return message + ". Nothing was written.";
+}
+
 namespace {
 
 int runCommand(const std::vector<std::string>& args, Streams io)

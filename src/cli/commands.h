@@ -39,6 +39,10 @@ int usageError(Streams io, const std::string& command, const std::string& messag
 // on the error stream, or {"error": {"message": ..., "path": ...}} with --json.
 int failure(Streams io, const std::string& command, const std::string& message, const std::string& path);
 
+// The message of a refusal that wrote nothing, told so: "REASON. Nothing was
+// written.", with one full stop where the reason ends in one already.
+std::string nothingWritten(std::string message);
+
 // "WHAT is not valid UTF-8 text (byte N)" for an argument that a settings
 // file would receive, or nothing when it is text.
 std::optional<std::string> invalidArgumentMessage(const std::string& what, const std::string& value);

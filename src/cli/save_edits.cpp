@@ -31,7 +31,7 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
             project = applyEdit(*project, edit);
         problems = project->problems();
     } catch (const std::exception& error) {
-        return failure(io, run.command, std::string(error.what()) + ". Nothing was written.", run.folder);
+        return failure(io, run.command, nothingWritten(error.what()), run.folder);
     }
     if (!problems.empty()) {
         if (io.json) {
@@ -56,7 +56,7 @@ int saveEdits(const EditRun& run, std::shared_ptr<const ValidProject> project, c
     } catch (const std::exception& error) {
         // The plan writes nothing: a file changed on disk, a value that
         // would not read back, an icon that is no image.
-        return failure(io, run.command, std::string(error.what()) + ". Nothing was written.", run.folder);
+        return failure(io, run.command, nothingWritten(error.what()), run.folder);
     }
     try {
         if (project->hasEdits() && run.dryRun) {

@@ -394,7 +394,7 @@ int setCommand(const std::vector<std::string>& args, Streams io)
                 for (const std::string& warning : checkIconSource(icon->iconPath).warnings)
                     io.err << "lockstep set: warning: " << warning << "\n";
             } catch (const Error& error) {
-                return failure(io, "set", std::string(error.what()) + ". Nothing was written.", icon->iconPath);
+                return failure(io, "set", nothingWritten(error.what()), icon->iconPath);
             }
         }
     }

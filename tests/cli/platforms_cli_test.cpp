@@ -86,7 +86,9 @@ TEST(PlatformsCli, APlatformThatCannotBeReadIsNeitherInStepNorPassedOver)
 
     const Outcome every = runLockstep({"set", desktop.path(), "--name", "Till"});
     EXPECT_EQ(every.status, 1);
-    EXPECT_NE(every.err.find("the new name would not reach it"), std::string::npos) << every.err;
+    EXPECT_EQ(every.err, "lockstep set: windows not read (" + reason +
+                             "): the new name would not reach it. Mend the file, or set the name of the other "
+                             "platforms one by one. Nothing was written.\n");
     const Outcome other = runLockstep({"set", desktop.path(), "--macos-name", "Till"});
     EXPECT_EQ(other.status, 0) << other.err;
 }
