@@ -261,6 +261,16 @@ TEST(IdentityFile, BadFilesAreRefusedWithFileLineAndColumn)
         EXPECT_EQ(refusal([&] { readIdentity(text, "brand.yaml", p.dir()); }), message) << text;
 }
 
+// An image whose name only starts with two dots is inside the file's folder.
+TEST(IdentityFile, AnImageNamedWithLeadingDotsIsInsideTheFilesFolder)
+{
+    TempProject p;
+    p.write("..icon.png", png(16, 1));
+    const IdentityDocument document = readIdentity("icon:\n  source: ..icon.png\n", "brand.yaml", p.dir());
+    ASSERT_TRUE(document.icon && document.icon->source);
+    EXPECT_EQ(document.icon->source->value, "..icon.png");
+}
+
 // What a project cannot take is refused before anything is written, where the file states it.
 TEST(IdentityFile, ValuesTheProjectCannotTakeAreRefusedWhereTheFileStatesThem)
 {

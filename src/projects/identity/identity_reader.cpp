@@ -578,14 +578,15 @@ private:
             return value;
         }
         const std::filesystem::path relative(value.value);
-        if (relative.is_absolute() || relative.lexically_normal().string().starts_with(".."))
+        const std::filesystem::path normal = relative.lexically_normal();
+        if (relative.is_absolute() || (!normal.empty() && *normal.begin() == ".."))
             _fail.at(node.at, path + " " + value.value + " is outside the folder of the file; image paths are " +
                                   "relative to it and stay inside it");
         std::error_code ec;
         const std::filesystem::path folder = std::filesystem::weakly_canonical(_folder, ec);
         const std::filesystem::path file = std::filesystem::weakly_canonical(_folder / relative, ec);
-        const std::string inside = file.lexically_relative(folder).string();
-        if (ec || inside.empty() || inside.starts_with(".."))
+        const std::filesystem::path inside = file.lexically_relative(folder);
+        if (ec || inside.empty() || *inside.begin() == "..")
             _fail.at(node.at, path + " " + value.value + " links outside the folder of the file");
         if (!std::filesystem::is_regular_file(file, ec))
             _fail.at(node.at, path + " " + value.value + " is not there (no such file beside the identity file)");
