@@ -43,11 +43,11 @@ struct PlistScan {
     std::array<std::optional<SettingValue>, slotCount> fields;
 };
 
-PlistScan scan(std::string_view text, std::string_view nameKey, const CommentRanges& comments)
+PlistScan scan(std::string_view text, std::string_view nameKey, const CommentRanges& comments, std::string_view path)
 {
     PlistScan found;
     for (size_t slot = 0; slot < slotCount; ++slot) {
-        found.keys[slot] = findPlistKey(text, slot == displayNameSlot ? nameKey : keys[slot], comments);
+        found.keys[slot] = findPlistKey(text, slot == displayNameSlot ? nameKey : keys[slot], comments, path);
         if (found.keys[slot] && found.keys[slot]->place) {
             const PlistPlace& place = *found.keys[slot]->place;
             const std::string_view raw =
@@ -95,13 +95,27 @@ void appendPlistValue(std::string& out, const PlistPlace& place, const std::stri
         out.append(written);
 }
 
-std::optional<PlistKey> findPlistKey(std::string_view text, std::string_view key, const CommentRanges& comments)
+std::optional<PlistKey> findPlistKey(std::string_view text, std::string_view key, const CommentRanges& comments,
+                                     std::string_view path)
 {
+    const auto lineOf = [&](size_t offset) {
+        return std::to_string(std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(offset), '\n') + 1);
+    };
     size_t at = 0;
     while ((at = text.find(key, at)) != std::string_view::npos) {
         if (comments.contains(at)) {
             at += key.size();
             continue;
+        }
+        for (size_t again = text.find(key, at + key.size()); again != std::string_view::npos;
+             again = text.find(key, again + key.size())) {
+            if (comments.contains(again))
+                continue;
+            const std::string_view name = key.substr(5, key.size() - 11);  // within <key>...</key>
+            throw NotFoundError("values missing in xml", std::string(path) + " line " + lineOf(again) + ": " +
+                                                             std::string(name) +
+                                                             " is given a second time (first on line " + lineOf(at) +
+                                                             "); keep one, since a build reads only one");
         }
         PlistKey read{at, std::nullopt};
         size_t next = at + key.size();
@@ -163,7 +177,7 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
                                                           std::string_view path)
 {
     const CommentRanges comments = CommentRanges::of(*content, CommentSyntax::xml);
-    PlistScan found = scan(*content, displayNameKey, comments);
+    PlistScan found = scan(*content, displayNameKey, comments, path);
     std::optional<size_t> bundleNameKeyLine;
     bool noAppName = false;
     if (!found.fields[displayNameSlot]) {
@@ -172,7 +186,7 @@ std::shared_ptr<const IosInfoPlist> IosInfoPlist::fromXml(std::shared_ptr<const 
         // pass it over, and CFBundleName is the name then; it is rewritten in
         // place, since a second display name key would make the list invalid.
         const bool displayNameKeyThere = found.keys[displayNameSlot].has_value();
-        PlistScan byBundleName = scan(*content, bundleNameKey, comments);
+        PlistScan byBundleName = scan(*content, bundleNameKey, comments, path);
         if (byBundleName.fields[displayNameSlot]) {
             if (!displayNameKeyThere)
                 bundleNameKeyLine = lineStartOf(*content, byBundleName.keys[displayNameSlot]->keyBegin);

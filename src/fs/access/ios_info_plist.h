@@ -31,7 +31,10 @@ struct PlistKey {
     size_t keyBegin = 0;
     std::optional<PlistPlace> place;  // none when that element is no string
 };
-std::optional<PlistKey> findPlistKey(std::string_view text, std::string_view key, const CommentRanges& comments);
+// The first key outside comments. A key given twice would leave the value a
+// build reads unknown: NotFoundError names the file and both lines.
+std::optional<PlistKey> findPlistKey(std::string_view text, std::string_view key, const CommentRanges& comments,
+                                     std::string_view path);
 
 // The iOS app's property list: CFBundleDisplayName, CFBundleShortVersionString
 // and CFBundleVersion. A key's value is the element that follows it (on its

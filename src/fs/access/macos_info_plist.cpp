@@ -53,7 +53,7 @@ std::shared_ptr<const MacosInfoPlist> MacosInfoPlist::fromXml(std::shared_ptr<co
     std::vector<SettingValue> values;
     std::array<PlistPlace, 4> places{};
     for (size_t slot = 0; slot < keys.size(); ++slot) {
-        const std::optional<PlistKey> key = findPlistKey(text, keys[slot], comments);
+        const std::optional<PlistKey> key = findPlistKey(text, keys[slot], comments, path);
         // An empty display name is none; an empty version is one, to be refused.
         if (!key || !key->place || (slot == displayName && key->place->empty)) {
             values.push_back(SettingValue::missing(Escaping::xmlText));

@@ -4,6 +4,7 @@
 #include "fs/access/ecma_regex.h"
 #include "fs/access/line_text.h"
 #include "fs/access/not_found_error.h"
+#include "fs/access/text_file.h"
 #include "fs/access/value_rules.h"
 
 namespace lockstep {
@@ -58,6 +59,24 @@ StringResource::StringResource(Passkey, std::shared_ptr<const Storage> storage, 
 std::shared_ptr<const StringResource> StringResource::read(std::string path, std::string_view name,
                                                            std::shared_ptr<const std::string> content)
 {
+    // A resource defined twice in one file fails the build, and would leave
+    // one of its texts unwritten.
+    const EcmaRegex startTag(R"(<string\s(?:[^>]*\s)?name\s*=\s*")" + escapedName(name) + "\"");
+    const CommentRanges comments = CommentRanges::of(*content, CommentSyntax::xml);
+    std::vector<size_t> lines;
+    size_t number = 0;
+    for (const std::string_view line : splitLines(*content)) {
+        ++number;
+        const size_t lineStart = static_cast<size_t>(line.data() - content->data());
+        if (line.find(name) != std::string_view::npos && searchOutsideComments(startTag, line, lineStart, comments))
+            lines.push_back(number);
+    }
+    if (lines.size() > 1) {
+        const std::string detail = path + " line " + std::to_string(lines[1]) + ": string " + std::string(name) +
+                                   " is defined a second time (first on line " + std::to_string(lines[0]) +
+                                   "); keep one, since the build refuses a resource defined twice";
+        throw NotFoundError(detail, detail);
+    }
     try {
         return std::make_shared<const StringResource>(Passkey{}, describe(path, name), std::string(name),
                                                       std::move(content));

@@ -1,6 +1,7 @@
 #include "error.h"
 #include "fs/access/android_manifest.h"
 #include "fs/access/app_build_gradle.h"
+#include "fs/access/not_found_error.h"
 #include "fs/access/string_resource.h"
 
 #include <gtest/gtest.h>
@@ -133,4 +134,22 @@ TEST(CommentedValues, AStringOnlyCommentedOutIsNotDefined)
     EXPECT_FALSE(StringResource::defines(commented, "app_name"));
     EXPECT_FALSE(StringResource::mentions(commented, "app_name"));
     EXPECT_THROW(AndroidManifest::fromXml(text("<!-- <application android:label=\"A\"> -->")), Error);
+}
+
+// A string defined twice fails the build; a rename would write only one of
+// them, so the file is refused with both lines, a commented copy aside.
+TEST(CommentedValues, AStringDefinedTwiceIsRefusedWithBothLines)
+{
+    const auto content = std::make_shared<const std::string>("<resources>\n"
+                                                             "    <string name=\"app_name\">Shop</string>\n"
+                                                             "    <!-- <string name=\"app_name\">Old</string> -->\n"
+                                                             "    <string name=\"app_name\">Store</string>\n"
+                                                             "</resources>\n");
+    try {
+        StringResource::read("res/values/strings.xml", "app_name", content);
+        ADD_FAILURE() << "read";
+    } catch (const NotFoundError& error) {
+        EXPECT_EQ(error.detail(), "res/values/strings.xml line 4: string app_name is defined a second time (first on "
+                                  "line 2); keep one, since the build refuses a resource defined twice");
+    }
 }

@@ -210,6 +210,12 @@ TEST(IosInfoPlist, AFileThatCannotBeReadSaysWhichKeyIsMissing)
                   "and written"},
              Case{"<key>CFBundleName</key>\n<string>a</string>\n<key>CFBundleVersion</key>\n<string>1</string>",
                   "ios/Runner/Info.plist: CFBundleShortVersionString not found"},
+             // A key given twice: which value builds take is not certain, so neither is written.
+             Case{"<key>CFBundleDisplayName</key>\n<string>Other</string>\n<!-- <key>CFBundleDisplayName</key> -->\n"
+                  "<key>CFBundleDisplayName</key>\n<string>Shop</string>\n<key>CFBundleShortVersionString</key>\n"
+                  "<string>1.0</string>\n<key>CFBundleVersion</key>\n<string>1</string>",
+                  "ios/Runner/Info.plist line 4: CFBundleDisplayName is given a second time (first on line 1); keep "
+                  "one, since a build reads only one"},
          }) {
         SCOPED_TRACE(c.text);
         try {
