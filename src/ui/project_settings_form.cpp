@@ -535,6 +535,11 @@ void ProjectSettingsForm::exportIdentity()
     if (!file)
         return;
     const QString name = QString::fromStdString(file->string());
+    if (const std::optional<std::string> own = projectFileAt(*shown, *file)) {
+        say(MessageKind::error, QStringLiteral("Export failed: ") + name + QStringLiteral(" is the project's ") +
+                                    QString::fromStdString(*own) + QStringLiteral("; choose a file of its own."));
+        return;
+    }
     try {
         // Image paths are written relative to the folder the file is kept in.
         const std::filesystem::path absolute = std::filesystem::absolute(*file);

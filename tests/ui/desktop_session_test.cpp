@@ -311,6 +311,15 @@ private slots:
                          std::string::npos,
                  exported.c_str());
 
+        // Never over one of the project's own files.
+        chosen = shop.dir() / "pubspec.yaml";
+        f.window.findChild<QAction*>(QStringLiteral("exportIdentityAction"))->trigger();
+        QCOMPARE(shop.read("pubspec.yaml"), pubspec);
+        QVERIFY(currentPane(&f.window)
+                    ->findChild<QLabel*>(QStringLiteral("formMessage"))
+                    ->text()
+                    .startsWith(QStringLiteral("Export failed: ")));
+
         std::string brand = exported;
         brand.replace(brand.find("name: Shop"), 10, "name: Courier");
         brand.replace(brand.find("build: \"4\""), 10, "build: \"31\"");
