@@ -420,7 +420,9 @@ private:
             folder = std::string(iosAssetCatalog) + "/AppIcon.appiconset";
         }
         if (!std::filesystem::is_directory(_dir / folder, ec))
-            throw Error("cannot write " + folder + "/Icon-App-20x20@1x.png: No such file or directory");
+            throw Error("the iOS icon set " + folder +
+                        " is missing: the icons are written into the set the Xcode "
+                        "project names; restore the folder, or add the set in Xcode, first");
         if (missing)
             addEdit(std::string(xcodeProjectFile),
                     [&](std::string_view text) { return rewriteXcodeAppIconName(text, *missing, setName); });

@@ -383,7 +383,8 @@ TEST(LauncherIconSet, StopsAtTheFirstFailureLeavingWhatWasWritten)
          "cannot read android/app/src/main/AndroidManifest.xml: not valid UTF-8 text (byte 10)", nothing},
         {"icon set folder missing", [](const TempProject& p) { std::filesystem::remove(p.path(iconSetFolder)); },
          "source.png",
-         "cannot write ios/Runner/Assets.xcassets/AppIcon.appiconset/Icon-App-20x20@1x.png: No such file or directory",
+         "the iOS icon set ios/Runner/Assets.xcassets/AppIcon.appiconset is missing: the icons are written into the "
+         "set the Xcode project names; restore the folder, or add the set in Xcode, first",
          nothing},
         {"xcode project missing", [](const TempProject& p) { std::filesystem::remove(p.path(xcodeProjectPath)); },
          "source.png", "cannot read ios/Runner.xcodeproj/project.pbxproj: No such file or directory", nothing},
