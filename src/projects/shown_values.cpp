@@ -18,6 +18,8 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
     std::vector<Flavour> flavours;
     if (const std::shared_ptr<const AppBuildGradle>& script = project.appBuildGradle()) {
         const bool byCode = script->appIdReadOnly().has_value();
+        const AndroidFiles* android = project.filesOf<AndroidFiles>();
+        const auto rename = android ? android->pendingRename() : std::nullopt;
         for (const AndroidFlavour& f : project.androidFlavours()) {
             Flavour shown{.platform = SupportedPlatform::android,
                           .kind = f.kind == AndroidFlavour::Kind::flavour ? Flavour::Kind::flavour
@@ -28,8 +30,6 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
                           .versionNameSuffix = f.versionNameSuffix,
                           .appName = f.appName};
             // A name that was the default one follows a new default.
-            const auto* android = dynamic_cast<const AndroidFiles*>(project.files(SupportedPlatform::android));
-            const auto rename = android ? android->pendingRename() : std::nullopt;
             if (f.appName && rename && *f.appName == rename->first)
                 shown.appName = rename->second;
             // An id of its own that extends the default one follows a new default.
@@ -38,7 +38,7 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
             else if (f.applicationId || (!byCode && !f.idByCode))
                 shown.applicationId = f.idWith(script->appId());
             // A value edited on its own wins over the one it followed.
-            if (const PlatformFiles* android = project.files(SupportedPlatform::android)) {
+            if (android) {
                 if (const std::string* id = android->pendingFlavourValue(f.name, FlavourValue::applicationId))
                     shown.applicationId = *id;
                 if (const std::string* suffix =
@@ -63,20 +63,21 @@ std::vector<ShownValues::Flavour> flavoursOf(const ValidProject& project)
     }
     if (const std::shared_ptr<const IosXcodeProject>& xcode = project.iosXcodeProject()) {
         const PlatformFiles* ios = project.files(SupportedPlatform::ios);
+        // The configuration the app's id is read from is edited as the app's id.
+        const xcode::Target* app = xcode->structure().appTarget();
+        const xcode::BuildConfiguration* own = app ? app->releaseOrFirstConfiguration() : nullptr;
         for (const IosConfiguration& c : project.iosConfigurations()) {
             std::optional<std::string> id = xcode->savedIdOf(c.bundleId);
-            for (const PlatformFiles::FlavourValueEdit& edit :
-                 ios ? ios->flavourEdits : decltype(ios->flavourEdits){}) {
-                if (isConfigurationOf(c.name, edit.flavour))
-                    id = edit.text;
+            if (ios) {
+                for (const PlatformFiles::FlavourValueEdit& edit : ios->flavourEdits) {
+                    if (isConfigurationOf(c.name, edit.flavour))
+                        id = edit.text;
+                }
             }
             Flavour shown{.platform = SupportedPlatform::ios,
                           .kind = Flavour::Kind::configuration,
                           .name = c.name,
                           .applicationId = id};
-            // The configuration the app's id is read from is edited as the app's id.
-            const xcode::Target* app = xcode->structure().appTarget();
-            const xcode::BuildConfiguration* own = app ? app->releaseOrFirstConfiguration() : nullptr;
             if (own && own->name == c.name)
                 shown.readOnly.emplace(FlavourValue::applicationId,
                                        "it gives the app's own bundle id: edit the App ID");
