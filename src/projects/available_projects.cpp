@@ -301,6 +301,8 @@ void AvailableProjects::edit(const ProjectPtr& project, const ProjectEdit& edit)
 
 void AvailableProjects::edit(const ProjectPtr& project, const std::vector<ProjectEdit>& edits)
 {
+    if (edits.empty())
+        return;
     const size_t position = positionFor(project);
     const ProjectPtr current = _projects[position];
     auto edited = std::dynamic_pointer_cast<const ValidProject>(current);
@@ -309,8 +311,6 @@ void AvailableProjects::edit(const ProjectPtr& project, const std::vector<Projec
     // All are applied before the list changes, so one that fails leaves it as it was.
     for (const ProjectEdit& one : edits)
         edited = applyEdit(*edited, one);
-    if (edited == current || edits.empty())
-        return;
     if (_slots[position].saving)
         _slots[position].editsDuringSave.insert(_slots[position].editsDuringSave.end(), edits.begin(), edits.end());
     step(position, edited, std::nullopt);

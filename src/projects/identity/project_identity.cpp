@@ -2,14 +2,13 @@
 
 #include "error.h"
 #include "fs/access/pubspec_yaml.h"
+#include "fs/access/text_file.h"
 #include "fs/access/value_rules.h"
 #include "fs/icons/icon_source_check.h"
 #include "projects/embedded_targets.h"
 #include "projects/shown_values.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 namespace lockstep {
 
@@ -63,14 +62,6 @@ std::optional<std::string> declaredSource(const ValidProject& project)
     return std::nullopt;
 }
 
-std::string bytesOf(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The same image: the same file, or files of the same bytes (a project keeps
 // an applied image at its own path).
 bool sameImage(const fs::path& a, const fs::path& b)
@@ -82,7 +73,13 @@ bool sameImage(const fs::path& a, const fs::path& b)
     if (ec)
         return false;
     const auto sizeB = fs::file_size(b, ec);
-    return !ec && sizeA == sizeB && bytesOf(a) == bytesOf(b);
+    if (ec || sizeA != sizeB)
+        return false;
+    try {
+        return readFile({}, a.string()) == readFile({}, b.string());
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool isColour(std::string_view value)
